@@ -109,75 +109,82 @@ std::vector<TPicasaFace> TPicasaContacts::ParseFaces(const QByteArray &value) {
 }
 
 void TPicasaContacts::LoadFolder(const QString &folder) {
-  QString iniFile = FolderIniFile(folder);
-  if (iniFile.isEmpty()) return;
+  const QString prefix = SlashTerminated(folder);
+  TFaceFiles read;
+  const QString iniFile = FolderIniFile(folder);
   QFile file(iniFile);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray data = file.readAll();
-
-  std::map<QString, std::vector<TPicasaFace>> read;
-  std::optional<QString> section;
-  for (const QByteArray &rawLine : data.split('\n')) {
-    QByteArray line = rawLine.trimmed();
-    if (auto name = SectionName(line)) {
-      section = SlashTerminated(folder) + QString::fromUtf8(*name);
-      read.try_emplace(*section);
-      continue;
+  if (!iniFile.isEmpty() && file.open(QIODevice::ReadOnly)) {
+    const QByteArray data = file.readAll();
+    std::optional<QString> section;
+    for (const QByteArray &rawLine : data.split('\n')) {
+      QByteArray line = rawLine.trimmed();
+      if (auto name = SectionName(line)) {
+        section = prefix + QString::fromUtf8(*name);
+        read.try_emplace(*section);
+        continue;
+      }
+      if (!section) continue;
+      qsizetype equals = line.indexOf('=');
+      if (equals < 0 || line.left(equals).trimmed().compare("faces", Qt::CaseInsensitive) != 0) continue;
+      read[*section] = ParseFaces(line.mid(equals + 1).trimmed());
     }
-    if (!section) continue;
-    qsizetype equals = line.indexOf('=');
-    if (equals < 0 || line.left(equals).trimmed().compare("faces", Qt::CaseInsensitive) != 0) continue;
-    read[*section] = ParseFaces(line.mid(equals + 1).trimmed());
   }
 
-  std::lock_guard guard(FLock);
+  std::lock_guard guard(FFilesLock);
+  // Read again, the folder's file replaces what it said before: a section the organiser dropped goes.
+  for (auto it = FFiles.lower_bound(prefix); it != FFiles.end() && it->first.startsWith(prefix, Qt::CaseInsensitive);) {
+    if (it->first.indexOf(u'/', prefix.size()) < 0)
+      it = FFiles.erase(it);
+    else
+      ++it;
+  }
   for (auto &[path, faces] : read) FFiles[path] = std::move(faces);
 }
 
 void TPicasaContacts::ClearFiles() {
-  std::lock_guard guard(FLock);
+  std::lock_guard guard(FFilesLock);
   FFiles.clear();
 }
 
 int TPicasaContacts::GetFaceCount(const QString &imagePath) const {
-  std::lock_guard guard(FLock);
+  std::lock_guard guard(FFilesLock);
   auto found = FFiles.find(imagePath);
   return found == FFiles.end() ? 0 : static_cast<int>(found->second.size());
 }
 
 std::optional<TPicasaFace> TPicasaContacts::GetFace(const QString &imagePath, int index) const {
-  std::lock_guard guard(FLock);
+  std::lock_guard guard(FFilesLock);
   auto found = FFiles.find(imagePath);
   if (found == FFiles.end() || index < 0 || index >= static_cast<int>(found->second.size())) return std::nullopt;
   return found->second[static_cast<size_t>(index)];
 }
 
 std::vector<TPicasaFace> TPicasaContacts::GetFaces(const QString &imagePath) const {
-  std::lock_guard guard(FLock);
+  std::lock_guard guard(FFilesLock);
   auto found = FFiles.find(imagePath);
   return found == FFiles.end() ? std::vector<TPicasaFace>{} : found->second;
 }
 
 QString TPicasaContacts::GetContactName(const QByteArray &contactId) const {
-  std::lock_guard guard(FLock);
   auto found = FContacts.find(contactId.toLower());
   return found == FContacts.end() ? QString() : found->second;
 }
 
 int TPicasaContacts::GetContactCount() const {
-  std::lock_guard guard(FLock);
   return static_cast<int>(FContacts.size());
 }
 
 void TPicasaContacts::RenameFile(const QString &oldPath, const QString &newPath) {
   if (oldPath == newPath) return;
   {
-    std::lock_guard guard(FLock);
+    std::lock_guard guard(FFilesLock);
     auto found = FFiles.find(oldPath);
     if (found != FFiles.end()) {
       std::vector<TPicasaFace> faces = std::move(found->second);
       FFiles.erase(found);
-      FFiles[newPath] = std::move(faces);
+      // A name that differs only in case is the same key: erased first, it takes the new spelling.
+      FFiles.erase(newPath);
+      FFiles.emplace(newPath, std::move(faces));
     }
   }
 
@@ -193,7 +200,7 @@ void TPicasaContacts::RenameFile(const QString &oldPath, const QString &newPath)
   const QByteArray newName = QFileInfo(newPath).fileName().toUtf8();
   auto isSection = [&](const QByteArray &line, const QByteArray &name) {
     auto section = SectionName(line);
-    return section && *section == name;
+    return section && QString::fromUtf8(*section).compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0;
   };
   auto oldHeader = std::find_if(lines.begin(), lines.end(), [&](const QByteArray &l) { return isSection(l, oldName); });
   if (oldHeader == lines.end()) return;

@@ -20,8 +20,10 @@ struct TPicasaFace {
 };
 
 // The photo organiser's people: contact names from its contacts.xml and the faces of the images of
-// the folders read so far. Shared between the user-interface thread and the refresh thread, so
-// every call takes the lock and answers with copies.
+// the folders read so far. The file list changes the faces while the refresh thread reads them, so
+// every call on them takes their lock and answers with copies; the contacts never change after the
+// constructor. Image paths match without regard to case, as the organiser may have written them on
+// a system that ignores it.
 class TPicasaContacts {
  public:
   // Reads the contacts file; a missing file, or one that nests its elements too deeply, leaves the
@@ -31,7 +33,8 @@ class TPicasaContacts {
   // contacts.xml below the user's local data folder.
   static QString DefaultContactsFile();
 
-  // Reads the folder's ".picasa.ini" (else "picasa.ini"); faces of earlier folders stay.
+  // Reads the folder's ".picasa.ini" (else "picasa.ini") in place of the faces read from it before;
+  // faces of other folders stay.
   void LoadFolder(const QString &folder);
   void ClearFiles();
 
@@ -43,18 +46,24 @@ class TPicasaContacts {
   int GetContactCount() const;
 
   // Follows a rename made by the program: the faces move to the new path, and the folder's INI file
-  // gets its section renamed in place; no other line of that file changes.
+  // gets its section renamed in place (a section of the new name goes); no other line of that file
+  // changes.
   void RenameFile(const QString &oldPath, const QString &newPath);
 
   // Splits the organiser's "faces" value into faces.
   static std::vector<TPicasaFace> ParseFaces(const QByteArray &value);
 
  private:
+  struct TPathLess {
+    bool operator()(const QString &a, const QString &b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+  };
+  using TFaceFiles = std::map<QString, std::vector<TPicasaFace>, TPathLess>;
+
   static QString FolderIniFile(const QString &folder);
 
-  mutable std::mutex FLock;  // guards FContacts and FFiles
   std::map<QByteArray, QString> FContacts;  // key: contact id in lower case
-  std::map<QString, std::vector<TPicasaFace>> FFiles;
+  mutable std::mutex FFilesLock;  // guards FFiles
+  TFaceFiles FFiles;  // key: the image's path
 };
 
 // The program-wide contacts, read on first use.

@@ -1,5 +1,6 @@
 #include "mainwindow/commands/FileRename.h"
 
+#include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/CompanionFiles.h"
 #include "imagedata/record/ImageData.h"
 
@@ -98,6 +99,8 @@ bool RenameImageWithCompanions(const QString &from, const QString &to) {
     for (size_t j = i; j-- > 0;) MoveFileNoReplace(moves[j].To, moves[j].From);
     return false;
   }
+  // The photo organiser's faces of the image follow it, in memory and in its folder's file.
+  GPicasaContacts().RenameFile(from, to);
   return true;
 }
 

@@ -17,7 +17,8 @@ bool MoveFileNoReplace(const QString &from, const QString &to);
 
 // Renames an image with its sidecar (".xmp") and camera thumbnail (".thm"), each companion keeping
 // its extension's case, and ExifTool's backups of them ("_original"). Every target is checked before anything moves; when one step fails, the
-// steps done before it are undone. False when nothing was renamed.
+// steps done before it are undone. False when nothing was renamed. After a rename the photo
+// organiser's faces follow the image (its folder's INI section too).
 bool RenameImageWithCompanions(const QString &from, const QString &to);
 
 // The outcome of one record's rename.

@@ -2,6 +2,7 @@
 
 #include "common/base/Errors.h"
 #include "common/files/FileSearch.h"
+#include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/FileFormat.h"
 #include "platform/CodePageConversion.h"
 
@@ -39,6 +40,8 @@ bool TFlatScan::Scan(const QStringList &topFolders) {
         ++FCounts.FoldersScanned;
         currentFolder = folder;
         folderCounted = false;
+        // Before the folder's records are made: their reads look for their persons.
+        GPicasaContacts().LoadFolder(folder);
         if (OnFolder) OnFolder(folder);
         return;
       }

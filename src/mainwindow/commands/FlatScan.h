@@ -19,7 +19,8 @@ struct TFlatScanCounts {
 
 // Walks folders and all their sub-folders for the images the file-format groups know, without
 // following symbolic links, and hands each to AddItem: first the top folder's direct sub-folders
-// as folder items, then the images of every level.
+// as folder items, then the images of every level. Each folder's photo-album faces are loaded as
+// the scan enters it.
 class TFlatScan {
  public:
   explicit TFlatScan(const TFileFormatGroups &formats) : FFormats(formats) {}

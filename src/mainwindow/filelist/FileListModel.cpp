@@ -2,6 +2,7 @@
 
 #include "common/files/Paths.h"
 #include "common/text/TextTools.h"
+#include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/CompanionIndex.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataQueue.h"
@@ -131,6 +132,8 @@ void TFileListModel::Clear() {
   FPendingAt = 0;
   FChangedWhileListing = false;
   if (!FWatcher.directories().isEmpty()) FWatcher.removePaths(FWatcher.directories());
+  // The faces of the folders listed go with their items; each builder loads its folders' again.
+  GPicasaContacts().ClearFiles();
   if (OnClearing && !FItems.empty()) OnClearing();
   if (OnItemRemoving)
     for (auto &item : FItems) OnItemRemoving(*item);
@@ -164,6 +167,8 @@ void TFileListModel::SetRootFolder(const QString &folder) {
   FExplicitFiles.clear();
   FFoldersFound = 0;
   FRoot = PathKey(folder);
+  // Before the first record is made: its read on the refresh thread looks for its persons.
+  GPicasaContacts().LoadFolder(FRoot);
   FPending = FolderEntries();
   ListNextBatch(false);
   if (QFileInfo(FRoot).isDir()) FWatcher.addPath(FRoot);
@@ -235,12 +240,19 @@ void TFileListModel::BuildCollectionList(const QStringList &paths) {
   Clear();
   FRoot.clear();
   FExplicitFiles = paths;
+  QSet<QString> loaded;
   QSet<QString> folders;
   for (const QString &path : paths) {
     const QFileInfo info(path);
     const QString extension = info.suffix().left(10);
     if (extension.isEmpty() || !FFormats.ContainsExtension(extension, true)) continue;
-    if (AddFileItem(path, false)) folders.insert(PathKey(info.absolutePath()));
+    const QString folder = PathKey(info.absolutePath());
+    // A folder's faces are there before the record of its first file is made.
+    if (!loaded.contains(folder)) {
+      loaded.insert(folder);
+      GPicasaContacts().LoadFolder(folder);
+    }
+    if (AddFileItem(path, false)) folders.insert(folder);
   }
   FFoldersFound = static_cast<int>(folders.size());
 }
@@ -255,6 +267,8 @@ void TFileListModel::Refresh() {
     BuildCollectionList(FExplicitFiles);
     return;
   }
+  // The records read again find the folder's faces as they are now.
+  GPicasaContacts().LoadFolder(FRoot);
   FolderChanged();
 }
 

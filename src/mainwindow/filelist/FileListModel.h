@@ -43,7 +43,8 @@ bool IsListedEntry(const QFileInfo &entry, const TFileFormatGroups &formats);
 // The file list's items: one folder's entries, or an explicit list of files (a collection, files of
 // several folders from the command line, records of an earlier run). Column 0 is the name; the other
 // columns show the fields given by SetColumns. A watcher keeps a folder's items in step with the disk:
-// a change adds or removes single items, other records stay.
+// a change adds or removes single items, other records stay. The photo organiser's faces of the
+// folders listed are loaded before their records are made, so that each read finds its persons.
 class TFileListModel : public QAbstractTableModel {
  public:
   enum Roles {

@@ -3,6 +3,7 @@
 #include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -84,6 +85,65 @@ TEST(PicasaContacts, SectionNamesAreUtf8FileNames) {
   TPicasaContacts contacts(dir.filePath("none.xml"));
   contacts.LoadFolder(dir.path());
   EXPECT_EQ(contacts.GetFaceCount(dir.filePath(QStringLiteral(u"Straße.jpg"))), 1);
+}
+
+// The organiser may have written its file on a system that ignores case: a section matches its
+// photo's name in any case, and a rename carries it.
+TEST(PicasaContacts, SectionsMatchTheirPhotoWithoutRegardToCase) {
+  const struct Case {
+    const char *Name;
+    QByteArray Section;
+    QString Photo;
+  } cases[] = {
+      {"upper-case section", "P.JPG", QStringLiteral("p.jpg")},
+      {"lower-case section", "img.jpg", QStringLiteral("IMG.JPG")},
+      {"mixed case, non-ASCII", QStringLiteral(u"ÄrGER.jpg").toUtf8(), QStringLiteral(u"ärger.JPG")},
+  };
+  for (const Case &c : cases) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.filePath(".picasa.ini"), "[" + c.Section + "]\nfaces=rect64(0000000080008000),a\n"));
+    TPicasaContacts contacts(dir.filePath("none.xml"));
+    contacts.LoadFolder(dir.path());
+    EXPECT_EQ(contacts.GetFaceCount(dir.filePath(c.Photo)), 1) << c.Name;
+
+    contacts.RenameFile(dir.filePath(c.Photo), dir.filePath("renamed.jpg"));
+    EXPECT_EQ(ReadFile(dir.filePath(".picasa.ini")), QByteArray("[renamed.jpg]\nfaces=rect64(0000000080008000),a\n")) << c.Name;
+    EXPECT_EQ(contacts.GetFaceCount(dir.filePath(c.Photo)), 0) << c.Name;
+    EXPECT_EQ(contacts.GetFaceCount(dir.filePath("renamed.jpg")), 1) << c.Name;
+  }
+}
+
+// A rename that changes only the case keeps the faces under the new spelling, in memory and in the file.
+TEST(PicasaContacts, ACaseOnlyRenameKeepsTheFaces) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(test::WriteFile(dir.filePath(".picasa.ini"), "[p.jpg]\nfaces=rect64(0000000080008000),a\n"));
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.LoadFolder(dir.path());
+  contacts.RenameFile(dir.filePath("p.jpg"), dir.filePath("P.jpg"));
+  EXPECT_EQ(ReadFile(dir.filePath(".picasa.ini")), QByteArray("[P.jpg]\nfaces=rect64(0000000080008000),a\n"));
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("P.jpg")), 1);
+}
+
+// A folder read again replaces what its file said before; the faces of other folders, its
+// sub-folders too, stay.
+TEST(PicasaContacts, AFolderReadAgainReplacesOnlyItsOwnFaces) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  ASSERT_TRUE(test::WriteFile(dir.filePath(".picasa.ini"), "[a.jpg]\nfaces=rect64(0000000080008000),a\n"
+                                                           "[b.jpg]\nfaces=rect64(0000000080008000),b\n"));
+  ASSERT_TRUE(test::WriteFile(dir.filePath("sub/.picasa.ini"), "[c.jpg]\nfaces=rect64(0000000080008000),c\n"));
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.LoadFolder(dir.path());
+  contacts.LoadFolder(dir.filePath("sub"));
+  ASSERT_TRUE(test::WriteFile(dir.filePath(".picasa.ini"), "[a.jpg]\nfaces=rect64(0000000080008000),x;rect64(0000000080008000),y\n"));
+  contacts.LoadFolder(dir.path() + "/");
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("a.jpg")), 2);
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("b.jpg")), 0);
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("sub/c.jpg")), 1);
+  ASSERT_TRUE(QFile::remove(dir.filePath(".picasa.ini")));
+  contacts.LoadFolder(dir.path());
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("a.jpg")), 0);
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("sub/c.jpg")), 1);
 }
 
 TEST(PicasaContacts, RenameMovesFacesAndEditsOnlyTheSectionLine) {

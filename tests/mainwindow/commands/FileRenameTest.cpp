@@ -137,6 +137,26 @@ TEST_F(FileRenameTest, ExifToolsBackupsFollowTheirFiles) {
   EXPECT_EQ(Files(), (QStringList{"b.jpg", "c.jpg_original", "c.xmp", "c.xmp_original"}));
 }
 
+// The photo organiser's section of an image follows every rename: a swap through intermediate names
+// (a section written in other case too), and qvinfo's rename, which takes the same road.
+TEST_F(FileRenameTest, TheOrganisersSectionFollowsTheImage) {
+  Write("a.jpg", "image a");
+  Write("b.jpg", "image b");
+  Write(".picasa.ini", "[Picasa]\r\nname=Trip\r\n[a.jpg]\r\nfaces=rect64(0000000080008000),aa\r\n"
+                       "[B.JPG]\r\nfaces=rect64(0000000080008000),bb\r\n");
+  const std::vector<TRenameResult> results =
+      RenameRecordFiles({TImageData::CreateEmpty(Path("a.jpg")), TImageData::CreateEmpty(Path("b.jpg"))},
+                        {QString(), Path("b_tmp.jpg")}, {Path("b.jpg"), Path("a.jpg")});
+  ASSERT_TRUE(results[0].Done && results[1].Done);
+  EXPECT_EQ(Read(".picasa.ini"), "[Picasa]\r\nname=Trip\r\n[b.jpg]\r\nfaces=rect64(0000000080008000),aa\r\n"
+                                 "[a.jpg]\r\nfaces=rect64(0000000080008000),bb\r\n");
+
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
+                                 {QStringLiteral("rename"), QStringLiteral("renamed"), Path("a.jpg")}));
+  EXPECT_EQ(Read(".picasa.ini"), "[Picasa]\r\nname=Trip\r\n[b.jpg]\r\nfaces=rect64(0000000080008000),aa\r\n"
+                                 "[renamed.jpg]\r\nfaces=rect64(0000000080008000),bb\r\n");
+}
+
 TEST_F(FileRenameTest, QvinfoRenamesByTemplateAndReportsEachFile) {
   Write("x1.JPG", "one");
   Write("x1.XMP", "one sidecar");
