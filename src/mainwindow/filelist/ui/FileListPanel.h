@@ -130,7 +130,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void SetSortDescending(bool descending);
   void SetSortTakenDateByUtc(bool byUtc);
   QList<qint32> &RecentSortFields() { return FRecentSortFields; }
-  // Every column without direction, sorted by name ascending.
+  // Every column without direction, the sort field the name, ascending (the window stores it).
   void ResetSortToName();
   // "Select sort column (<caption>, <direction>)".
   QString SortHint() const;
