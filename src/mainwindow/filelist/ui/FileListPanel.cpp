@@ -424,9 +424,10 @@ void TFileListPanel::GoNext() {
   FHistory.GoNext([this](const QString &path) { BrowseTo(path); }, [this] { return FModel->RootFolder(); });
 }
 
-void TFileListPanel::Refresh() {
-  FModel->Refresh();
+std::vector<TImageDataPtr> TFileListPanel::Refresh(bool dropChanges) {
+  std::vector<TImageDataPtr> reread = FModel->Refresh(dropChanges);
   AfterRootRebuild();
+  return reread;
 }
 
 QString TFileListPanel::GetCurrentFolder() const { return AddTrailingSlash(FModel->RootFolder()); }

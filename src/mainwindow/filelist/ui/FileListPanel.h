@@ -143,7 +143,9 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void DirectoryUp();
   void GoBack();
   void GoNext();
-  void Refresh();
+  // Lists the folder or collection again and reads the changed files again (TFileListModel::Refresh);
+  // returns the records read again.
+  std::vector<TImageDataPtr> Refresh(bool dropChanges = false);
 
   // The list's folder with a final "/"; empty in collection mode.
   QString GetCurrentFolder() const;
