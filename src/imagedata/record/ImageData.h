@@ -98,6 +98,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // --- reading the file ---
   // Fills the record from its file; false when the record is being destroyed.
   bool Refresh(bool notify);
+  // Forgets what was read and queues the record as CreateForItem does: it is read anew at the back of
+  // its item's refresh thread (on demand when the item uses none) and notifies as after its first read.
+  void ReadAgain(const TImageDataFileItem &item);
   void DecodeRawTexts();
   // Makes the file's positions, direction reference and zones current; runs before the record counts
   // as loaded, since getters of a loaded record read without the lock.

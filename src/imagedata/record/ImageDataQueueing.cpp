@@ -24,12 +24,32 @@ std::shared_ptr<TImageData> TImageData::Create(const TImageDataFileItem *item,
   return record;
 }
 
-std::shared_ptr<TImageData> TImageData::CreateForItem(const TImageDataFileItem &item) {
-  std::shared_ptr<TImageDataRefreshThread> thread;
+namespace {
+
+std::shared_ptr<TImageDataRefreshThread> RefreshThreadOf(const TImageDataFileItem &item) {
   const auto &threads = GRefreshThreads();
-  if (item.UsesRefreshThread() && !threads.empty())
-    thread = threads[static_cast<size_t>(item.GetItemNumber()) % threads.size()];
-  return Create(&item, thread);
+  if (!item.UsesRefreshThread() || threads.empty()) return nullptr;
+  return threads[static_cast<size_t>(item.GetItemNumber()) % threads.size()];
+}
+
+}  // namespace
+
+std::shared_ptr<TImageData> TImageData::CreateForItem(const TImageDataFileItem &item) {
+  return Create(&item, RefreshThreadOf(item));
+}
+
+void TImageData::ReadAgain(const TImageDataFileItem &item) {
+  std::shared_ptr<TImageDataRefreshThread> thread = RefreshThreadOf(item);
+  {
+    std::lock_guard link(FLinkLock);
+    FRefreshThread = thread;
+  }
+  {
+    std::lock_guard guard(FLock);
+    ResetLocked();
+    FFileSize = item.GetFileSize();
+  }
+  if (thread) thread->Enqueue(shared_from_this(), false);
 }
 
 bool TImageData::LoadLazily() {

@@ -18,6 +18,7 @@ enum class TRecordChange {
   Renamed = 0x08,   // the file has a new name; the old names ride along
   Removed = 0x10,   // the file left the disk or the list
   Saved = 0x20,     // the file was written and its record read again: it holds no changes any more
+  Reread = 0x40,    // the file was read again as another program left it: its picture may differ too
 };
 Q_DECLARE_FLAGS(TRecordChanges, TRecordChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TRecordChanges)

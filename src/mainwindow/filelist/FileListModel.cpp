@@ -1,10 +1,13 @@
 #include "mainwindow/filelist/FileListModel.h"
 
+#include "common/files/Logger.h"
 #include "common/files/Paths.h"
 #include "common/text/TextTools.h"
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/CompanionIndex.h"
 #include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/FileStamp.h"
+#include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/filelist/FolderScan.h"
 
@@ -240,20 +243,29 @@ void TFileListModel::BuildCollectionList(const QStringList &paths) {
   Clear();
   FRoot.clear();
   FExplicitFiles = paths;
+  ListCollection();
+}
+
+void TFileListModel::ListCollection() {
+  // A file listed already stands for one mention of its path; a path named twice is listed twice.
+  QHash<QString, int> listed;
+  for (const auto &item : FItems) ++listed[item->GetFilePath()];
   QSet<QString> loaded;
-  QSet<QString> folders;
-  for (const QString &path : paths) {
+  for (const QString &path : FExplicitFiles) {
     const QFileInfo info(path);
     const QString extension = info.suffix().left(10);
     if (extension.isEmpty() || !FFormats.ContainsExtension(extension, true)) continue;
     const QString folder = PathKey(info.absolutePath());
-    // A folder's faces are there before the record of its first file is made.
+    // A folder's faces are there before the record of its first file is made or read again.
     if (!loaded.contains(folder)) {
       loaded.insert(folder);
       GPicasaContacts().LoadFolder(folder);
     }
-    if (AddFileItem(path, false)) folders.insert(folder);
+    if (int &count = listed[PathKey(info.absoluteFilePath())]; count > 0) --count;
+    else AddFileItem(path, false);
   }
+  QSet<QString> folders;
+  for (const auto &item : FItems) folders.insert(PathKey(QFileInfo(item->GetFilePath()).absolutePath()));
   FFoldersFound = static_cast<int>(folders.size());
 }
 
@@ -262,14 +274,56 @@ void TFileListModel::LeaveCollection(const QString &folder) {
   FRoot = PathKey(folder);
 }
 
-void TFileListModel::Refresh() {
+std::vector<TImageDataPtr> TFileListModel::Refresh(bool dropChanges) {
   if (IsCollectionMode()) {
-    BuildCollectionList(FExplicitFiles);
-    return;
+    for (int row = ItemCount() - 1; row >= 0; --row)
+      if (!QFileInfo::exists(Item(row)->GetFilePath())) RemoveRow(row);
+    ListCollection();
+  } else {
+    // The records read again find the folder's faces as they are now.
+    GPicasaContacts().LoadFolder(FRoot);
+    FolderChanged();
   }
-  // The records read again find the folder's faces as they are now.
-  GPicasaContacts().LoadFolder(FRoot);
-  FolderChanged();
+  return ReadChangedFilesAgain(dropChanges);
+}
+
+std::vector<TImageDataPtr> TFileListModel::ReadChangedFilesAgain(bool dropChanges) {
+  std::vector<TImageDataPtr> reread;
+  for (const auto &entry : FItems) {
+    TMyExplorerItem *item = entry.get();
+    // A record not read yet reads the file as it is now; one waiting for its save is read again by it.
+    if (!HasImageData(item) || !item->HasRecord() || !item->GetImageData().IsLoaded()) continue;
+    const TImageDataPtr record = item->GetImageDataPtr();
+    if (FQueue && FQueue->IsQueued(*record)) continue;
+    const QString file = item->GetFilePath();
+    // The stamp the read took: size and date of the image and its sidecar, and which files they are.
+    const bool fileChanged = record->FFileStamp != ReadImageFileStamp(file, TImageData::FindSidecarFile(file));
+    const bool keepChanges = !dropChanges && record->HasChanges();
+    if (!fileChanged && (keepChanges || !record->HasChanges())) continue;
+    if (fileChanged) {
+      item->SetFileSize(QFileInfo(file).size());
+      item->Thumbnail = QImage();
+      item->ThumbnailRequested = false;
+    }
+    if (keepChanges) {
+      // Changes the user was not asked about stay, over what the file holds now; the read is told as
+      // the refresh thread tells its reads, once the caller has heard which records are read again.
+      QString error;
+      if (!ReadAgainKeepingChanges(*record, error)) GLog(lcError, error);
+      QMetaObject::invokeMethod(
+          this,
+          [read = std::weak_ptr<TImageData>(record)] {
+            const TImageDataPtr merged = read.lock();
+            if (merged && merged->GetOnRefreshed()) merged->GetOnRefreshed()(*merged);
+          },
+          Qt::QueuedConnection);
+    } else {
+      record->ReadAgain(*item);
+    }
+    reread.push_back(record);
+    ItemChanged(item);
+  }
+  return reread;
 }
 
 TMyExplorerItem *TFileListModel::Item(int row) const {

@@ -88,8 +88,12 @@ class TFileListModel : public QAbstractTableModel {
   void LeaveCollection(const QString &folder);
   // Adds one item; false when the path does not exist.
   bool AddFileItem(const QString &path, bool isFolder);
-  // Re-reads the folder or the explicit list; records of items that stay are kept.
-  void Refresh();
+  // Lists the folder or the explicit list again: items of files gone leave, new files join, the others
+  // stay with their records. A record is read again when its file or sidecar changed since it was
+  // read (another size, date or file), and with dropChanges also when it holds unsaved changes; the
+  // changes of a changed file's record are kept over what it holds now unless dropped. A record whose
+  // save is queued is left to the save, which reads it again. Returns the records read again.
+  std::vector<TImageDataPtr> Refresh(bool dropChanges = false);
   void Clear();
 
   QString RootFolder() const { return FRoot; }
@@ -149,6 +153,9 @@ class TFileListModel : public QAbstractTableModel {
   void AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items);
   void RemoveRow(int row);
   void FolderChanged();
+  // Adds the files of the explicit list that are not listed yet, and counts the folders found.
+  void ListCollection();
+  std::vector<TImageDataPtr> ReadChangedFilesAgain(bool dropChanges);
   // The folder's entries, folders first, each kind in the list's order by name; an entry is looked
   // at closer (IsListedEntry, its size) only when it becomes an item.
   std::vector<TFolderEntry> FolderEntries() const;

@@ -37,6 +37,8 @@ class TMyExplorerItem : public TImageDataFileItem {
   bool IsFolder() const { return FIsFolder; }
   // After the file was renamed on disk: the item and its record follow it.
   void SetFilePath(const QString &path);
+  // After another program rewrote the file.
+  void SetFileSize(qint64 size) { FSize = size; }
   QString FileName() const;
   // The record, created now when it does not exist yet.
   TImageData &GetImageData();

@@ -338,7 +338,7 @@ class FileListCommandsTest : public QObject {
       QVERIFY2(tree.Make(), c.name);
       int asked = 0;
       QList<bool> saved;
-      tree.List.Commands->AskSaveChanges = [&](bool offerNo, bool deferSave) {
+      tree.List.Commands->AskSaveChanges = [&](bool offerNo, bool deferSave, bool *) {
         ++asked;
         return offerNo && deferSave && c.changesMayGo;
       };
@@ -393,7 +393,7 @@ class FileListCommandsTest : public QObject {
       TTreeBench tree;
       QVERIFY2(tree.Make(), c.name);
       if (c.flat) tree.List.Trigger(QStringLiteral("acFilesFlatMode"));
-      tree.List.Commands->AskSaveChanges = [&c](bool, bool) { return c.changesMayGo; };
+      tree.List.Commands->AskSaveChanges = [&c](bool, bool, bool *) { return c.changesMayGo; };
       QVERIFY2(test::WriteFile(tree.Folder + (c.flat ? QStringLiteral("/sub/new.jpg") : QStringLiteral("/new.jpg")), {}),
                c.name);
       tree.List.Trigger(QStringLiteral("acFilesRefresh"));

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QStatusBar>
@@ -105,6 +106,29 @@ class FlatModeCommandsTest : public QObject {
       const QStringList files = c.shown.filter(QStringLiteral(".jpg"));
       QVERIFY2(flat.Bench.Panel->Counts().FilesTotal == files.size(), c.name);
     }
+  }
+
+  // The flat scan sorts by name, whatever the list was sorted by: a sort by metadata would wait for the
+  // records of the whole tree. The window hears of the sort, to store it.
+  void theFlatScanSortsByName() {
+    TFlatBench flat;
+    QVERIFY(flat.Written);
+    TFileListPanel &list = *flat.Bench.Panel;
+    list.SetSortState({Ord(TImageDataItemType::ExifTakenDate), true, false});
+    int told = 0;
+    list.OnSortChanged = [&told] { ++told; };
+    flat.Bench.Context.Action(kFlatMode)->trigger();
+    QVERIFY(flat.Commands.IsOn());
+    QCOMPARE(list.SortState().Field, 1);
+    QVERIFY(!list.SortState().Descending);
+    QCOMPARE(told, 1);
+    QCOMPARE(list.ReportView()->header()->sortIndicatorSection(), 0);
+    QCOMPARE(list.ReportView()->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    // Once the records are read, as the window reads them.
+    QVERIFY(list.EnsureAllDataRead());
+    list.ApplySort();
+    QCOMPARE(flat.Bench.Shown(flat.Tree),
+             (QStringList{"x", "y", "z", "x/a.jpg", "y/b.jpg", "y/deeper/c.jpg", "z/d.jpg", "top.jpg"}));
   }
 
   // Leaving flat mode shows the folder of the focused file, or the scanned folder when none is focused.

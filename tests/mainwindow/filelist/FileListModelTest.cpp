@@ -1,6 +1,7 @@
 #include "../../support/ChildRun.h"
 #include "../../support/SharedFixtures.h"
 #include "common/text/TextTools.h"
+#include "common/values/DateTimeValue.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
@@ -388,6 +389,92 @@ TEST(FileListModel, FilesOfTwoFoldersMakeACollection) {
   model.SetRootFolder(root.filePath("one"));
   EXPECT_FALSE(model.IsCollectionMode());
   EXPECT_EQ(model.FoldersFound(), 0);
+}
+
+// A refresh reads again, in the background, the record of a file another program changed since it was
+// read; a record of an unchanged file stays as it was read. Unsaved changes go only when the refresh is
+// told to drop them, and changes kept stay over what the changed file holds now.
+TEST(FileListModel, ARefreshReadsTheChangedFilesAgain) {
+  using T = TImageDataItemType;
+  RefreshThread thread;
+  struct Case {
+    const char *what;
+    bool edited;     // the record holds a caption not saved
+    bool rewritten;  // another program gave the file new dates
+    bool dropChanges;
+    bool reread;
+  };
+  const Case cases[] = {
+      {"an unchanged file", false, false, false, false},
+      {"an unchanged file, changes to drop", false, false, true, false},
+      {"a rewritten file", false, true, false, true},
+      {"an edited file", true, false, false, false},
+      {"an edited file, its changes dropped", true, false, true, true},
+      {"an edited and rewritten file", true, true, false, true},
+      {"an edited and rewritten file, its changes dropped", true, true, true, true},
+  };
+  const QDateTime rewrittenDate(QDate(2019, 1, 2), QTime(3, 4, 5));
+  for (const Case &c : cases) {
+    QTemporaryDir root;
+    const QStringList files = test::CopyPhotos(root.path(), {"p.jpg"});
+    ASSERT_EQ(files.size(), 1) << c.what;
+    TFileFormatGroups formats;
+    TFileListModel model(formats);
+    model.SetRootFolder(root.path());
+    TMyExplorerItem *item = model.Item(0);
+    const TImageDataPtr record = item->GetImageDataPtr();
+    ASSERT_TRUE(WaitFor([&] { return record->IsLoaded(); })) << c.what;
+    const QDateTime readDate = FromDateTimeValue(record->GetValue(T::ExifTakenDate).ToDouble());
+    ASSERT_NE(readDate, rewrittenDate);
+    if (c.edited) record->SetValue(T::IptcCaption, Variant(QStringLiteral("mine")));
+    if (c.rewritten)
+      ASSERT_CHILD_OK(test::RunExifTool({"-overwrite_original", "-AllDates=2019:01:02 03:04:05", files[0]}));
+
+    const std::vector<TImageDataPtr> reread = model.Refresh(c.dropChanges);
+    EXPECT_EQ(reread, c.reread ? std::vector<TImageDataPtr>{record} : std::vector<TImageDataPtr>{}) << c.what;
+    ASSERT_EQ(model.Item(0), item) << c.what;
+    EXPECT_EQ(item->GetImageDataPtr(), record) << c.what;
+    ASSERT_TRUE(WaitFor([&] { return record->IsLoaded(); })) << c.what;
+    EXPECT_EQ(FromDateTimeValue(record->GetValue(T::ExifTakenDate).ToDouble()), c.rewritten ? rewrittenDate : readDate)
+        << c.what;
+    const bool kept = c.edited && !c.dropChanges;
+    EXPECT_EQ(record->GetValue(T::IptcCaption).ToString() == QStringLiteral("mine"), kept) << c.what;
+    EXPECT_EQ(record->HasChanges(), kept) << c.what;
+    EXPECT_EQ(item->GetFileSize(), QFileInfo(files[0]).size()) << c.what;
+  }
+}
+
+// A refresh of a collection takes out the files gone and puts back those that came again; the files
+// still there keep their items and records.
+TEST(FileListModel, ARefreshOfACollectionKeepsTheFilesStillThere) {
+  QTemporaryDir root;
+  const QStringList paths = {root.filePath("one/a.jpg"), root.filePath("one/b.jpg"), root.filePath("two/c.jpg"),
+                             root.filePath("one/a.jpg")};
+  for (const QString &path : paths) Touch(path);
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.BuildCollectionList(paths);
+  ASSERT_EQ(Names(model), QStringList({"a.jpg", "b.jpg", "c.jpg", "a.jpg"}));
+  const auto records = [&model] {
+    std::vector<const TImageData *> held;
+    for (int row = 0; row < model.ItemCount(); ++row) held.push_back(&model.Item(row)->GetImageData());
+    return held;
+  };
+  const std::vector<const TImageData *> before = records();
+
+  ASSERT_TRUE(QFile::remove(paths[1]));
+  EXPECT_TRUE(model.Refresh().empty());
+  EXPECT_EQ(Names(model), QStringList({"a.jpg", "c.jpg", "a.jpg"}));
+  EXPECT_EQ(records(), (std::vector<const TImageData *>{before[0], before[2], before[3]}));
+  EXPECT_EQ(model.FoldersFound(), 2);
+
+  Touch(paths[1]);
+  ASSERT_TRUE(QFile::remove(paths[2]));
+  model.Refresh();
+  EXPECT_EQ(Names(model), QStringList({"a.jpg", "a.jpg", "b.jpg"}));
+  EXPECT_EQ(model.FoldersFound(), 1);
+  EXPECT_TRUE(model.IsCollectionMode());
+  EXPECT_EQ(model.ExplicitFiles(), paths);
 }
 
 TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {

@@ -472,11 +472,43 @@ class FileListPanelTest : public QObject {
     QCOMPARE(panel.ThumbnailLinesCount(), 0);
     QCOMPARE(panel.ThumbnailCellSize().height(), 200);
     panel.SetThumbnailLinesCount(2);
-    QCOMPARE(panel.ThumbnailCellSize().height(), 200 + 2 * panel.fontMetrics().height() + 1);
+    // The default captions make one group.
+    QCOMPARE(panel.ThumbnailCellSize().height(), 200 + 2 * panel.fontMetrics().height() + 2);
     QCOMPARE(panel.ThumbnailLinesBox()->value(), 2);
     SaveWidgetPicture(&panel, "filelist_thumbnail_controls");
     panel.SetViewMode(0);
     QVERIFY(!panel.ThumbnailControls()->isVisible());
+  }
+
+  // A thumbnail cell holds the picture and, with caption lines, a line each, a pixel for each group the
+  // shown caption fields make and one more; a field further down the set starts no group of the shown ones.
+  void aThumbnailCellHoldsItsCaptionLinesAndTheirGroups() {
+    struct Case {
+      const char *name;
+      int lines;
+      QList<int> groupStarts;  // positions among the visible caption fields
+      int groups;              // -1: no caption at all
+    };
+    const Case cases[] = {
+        {"no caption lines", 0, {1}, -1},
+        {"one line", 1, {1}, 1},
+        {"two lines of one group", 2, {}, 1},
+        {"two lines of two groups", 2, {1}, 2},
+        {"the first field always starts the first group", 2, {0}, 1},
+        {"a group below the shown lines", 2, {2}, 1},
+        {"three lines of three groups", 3, {1, 2}, 3},
+    };
+    for (const Case &c : cases) {
+      TFileListPanel panel(formats);
+      panel.SetViewMode(1);
+      panel.SetThumbnailSize(150);
+      TImageInfoFields &captions = panel.Layouts().Captions;
+      for (int i = 0; i < captions.GetVisibleCount(); ++i) captions.GetVisibleField(i)->GroupStart = c.groupStarts.contains(i);
+      panel.SetThumbnailLinesCount(c.lines);
+      const int lineHeight = panel.fontMetrics().height();
+      const int expected = c.groups < 0 ? 150 : 150 + c.lines * lineHeight + c.groups + 1;
+      QVERIFY2(panel.ThumbnailCellSize().height() == expected, c.name);
+    }
   }
 
   void hintsListTheFieldsAndStayOffWhenSwitchedOff() {

@@ -86,7 +86,9 @@ const TRoad kRoads[] = {
      [](TfrmQuorvelMain &window) { return window.FileList().Model().IsFlatMode(); }},
     {"flat mode switched off", TStart::Flat, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesFlatMode"); },
      [](TfrmQuorvelMain &window) { return !window.FileList().Model().IsFlatMode(); }},
-    // A refresh of a built list builds it again: the changed record is made anew.
+    // A refresh reads the records again whose changes the user let go, as a list made anew would.
+    {"a refresh of a folder", TStart::Folder, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesRefresh"); },
+     [](TfrmQuorvelMain &window) { return window.FileList().Counts().FilesUnsaved == 0; }},
     {"a refresh of a collection", TStart::Collection, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesRefresh"); },
      [](TfrmQuorvelMain &window) { return window.FileList().Counts().FilesUnsaved == 0; }},
     {"a refresh in flat mode", TStart::Flat, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesRefresh"); },

@@ -1,3 +1,4 @@
+#include "../../support/ChildRun.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
@@ -5,6 +6,7 @@
 #include "editing/ui/SetColumnsAndCaptions.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
+#include "common/values/DateTimeValue.h"
 #include "mainwindow/filelist/ColumnsDialog.h"
 #include "mainwindow/filelist/FolderNavigation.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -607,6 +609,51 @@ class MainWindowFileListTest : public QObject {
     QCOMPARE(order(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     QVERIFY(list.StatusLabel()->text().startsWith(QStringLiteral("3 Images (")));
     list.SetSortState({1, false, false});
+  }
+
+  // F5 reads again, in the background, the files another program changed since they were read: the
+  // list shows the new date and the panels hear of it. The changes the user let go at the question are
+  // dropped; an unchanged file keeps its record as it was read.
+  void aRefreshReadsTheFilesAnotherProgramChangedAgain() {
+    using T = TImageDataItemType;
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"changed.jpg", "edited.jpg", "kept.jpg"});
+    QCOMPARE(files.size(), 3);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
+    TFileListPanel &list = window.FileList();
+    const auto recordOf = [&list](const QString &file) { return list.ItemsOfPath(file).front()->GetImageDataPtr(); };
+    const TImageDataPtr changed = recordOf(files[0]);
+    const TImageDataPtr edited = recordOf(files[1]);
+    const TImageDataPtr kept = recordOf(files[2]);
+    const QDateTime newDate(QDate(2019, 1, 2), QTime(3, 4, 5));
+    QVERIFY(FromDateTimeValue(changed->GetValue(T::ExifTakenDate).ToDouble()) != newDate);
+    edited->SetValue(T::IptcCaption, Variant(QStringLiteral("not saved")));
+    window.Context().RecordsChanged({{edited}, TRecordChange::Texts, {}});
+    QVERIFY_CHILD_OK(test::RunExifTool({"-overwrite_original", "-AllDates=2019:01:02 03:04:05", files[0]}));
+    TRecordChanges heard;
+    window.Context().AddRecordsListener([&heard, changed](const TRecordsChange &change) {
+      if (!change.Records.empty() && change.Concerns(changed.get())) heard |= change.What;
+    });
+    const qsizetype asked = FPrompter.Requests().size();
+    const int64_t reads = TImageData::GetRefreshCount();
+
+    FPrompter.Answer(mrNo);
+    Trigger(window, "acFilesRefresh");
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")));
+    QVERIFY(kept->IsLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && changed->IsLoaded() && edited->IsLoaded(), test::kUiWaitMs);
+    QCOMPARE(FromDateTimeValue(changed->GetValue(T::ExifTakenDate).ToDouble()), newDate);
+    TMyExplorerItem *item = list.ItemsOfPath(files[0]).front();
+    QCOMPARE(item->GetImageDataPtr(), changed);
+    QVERIFY(list.ItemFieldText(*item, Ord(T::ExifTakenDate)).contains(QStringLiteral("2019")));
+    QVERIFY(heard.testFlag(TRecordChange::Reread));
+    QVERIFY(heard.testFlag(TRecordChange::Dates));
+    QVERIFY(!edited->HasChanges());
+    QCOMPARE(list.Counts().FilesUnsaved, 0);
+    QCOMPARE(recordOf(files[2]), kept);
+    QCOMPARE(TImageData::GetRefreshCount() - reads, int64_t(2));
   }
 
   // Runs last: it saves a layout into this home's settings.

@@ -132,10 +132,18 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   on(FileListAction(QStringLiteral("acFilesOpenFolder"), {}, file), [&list = *List()] { list.OpenFolderPopup(); });
   FContext.Commands().AddControl(list.DirectoryBox());
   on(FileListAction(QStringLiteral("acFilesRefresh"), {}, file), [this, &list = *List()] {
-    // A refresh may make the records anew: unsaved changes are offered for saving first.
-    if (AskSaveChanges && !AskSaveChanges(true, false)) return;
-    if (list.Model().IsFlatMode()) FFlatMode.BuildFlatList({});
-    else list.Refresh();
+    // A refresh reads the changed files again: unsaved changes are offered for saving first, and
+    // those the user let go are dropped, as a list made anew would.
+    bool declined = false;
+    if (AskSaveChanges && !AskSaveChanges(true, false, &declined)) return;
+    if (list.Model().IsFlatMode()) {
+      FFlatMode.BuildFlatList({});
+      return;
+    }
+    const std::vector<TImageDataPtr> reread = list.Refresh(declined);
+    // The old values' undo steps would now undo what another program wrote.
+    for (const TImageDataPtr &record : reread) FContext.History().RemoveRecord(record.get());
+    if (OnRecordsReset && !reread.empty()) OnRecordsReset(reread);
   });
   on(FileListAction(QStringLiteral("acFilesSelectAll"), {}, edit), [&list = *List()] { list.SelectAllFiles(false); });
   on(FileListAction(QStringLiteral("acFilesOrTracksInvertSelection"), QStringLiteral("Invert Selection"), edit),
@@ -352,7 +360,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     // The changed tracks of the folder being left go with it.
     if (TTracksPanel *tracks = TracksPanel(); tracks && !tracks->ConfirmDiscardTrackChanges(true)) return false;
     // The records of the folder being left go too: unsaved changes are offered for saving first.
-    if (AskSaveChanges && !AskSaveChanges(true, true)) return false;
+    if (AskSaveChanges && !AskSaveChanges(true, true, nullptr)) return false;
     {
       FFlatMode.SetKeepFlatMode(keepFlat);
       if (list.Model().IsFlatMode() && !keepFlat) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -18,6 +19,7 @@ class TFileListPanel;
 class TFilterCommands;
 class TFlatModeCommands;
 class TFolderTreePanel;
+class TImageData;
 class TPanelContext;
 class TTracksPanel;
 
@@ -46,11 +48,13 @@ class TFileListCommands : public QObject {
   const QString &PreviousTreeFolder() const { return FPreviousTreeFolder; }
   const QString &NextTreeFolder() const { return FNextTreeFolder; }
 
-  // Set by the window: the question before unsaved changes are discarded (true: go on), and a new list
-  // asks it again; the tracks after a rebuild of the list (startupOptionsWait: the start-up options
-  // still wait); the settings saved (light: only the histories and favourites).
-  std::function<bool(bool offerNo, bool deferSave)> AskSaveChanges;
+  // Set by the window: the question before unsaved changes are discarded (true: go on; declined, when
+  // given: the user let them go), and a new list asks it again; the records a refresh reads again; the
+  // tracks after a rebuild of the list (startupOptionsWait: the start-up options still wait); the
+  // settings saved (light: only the histories and favourites).
+  std::function<bool(bool offerNo, bool deferSave, bool *declined)> AskSaveChanges;
   std::function<void()> AskAgainBeforeDiscard;
+  std::function<void(const std::vector<std::shared_ptr<TImageData>> &records)> OnRecordsReset;
   std::function<void(bool startupOptionsWait)> AfterFilesRebuild;
   std::function<void(bool light)> SaveSettings;
 

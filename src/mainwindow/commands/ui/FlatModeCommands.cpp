@@ -155,6 +155,8 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   FScanning = true;
   TFileListPanel &list = FContext.FileList();
   TFileListModel &model = list.Model();
+  // A flat list sorts by name: a sort by metadata would wait for the records of the whole tree.
+  list.ResetSortToName();
   const QStringList tops = folders.isEmpty() ? QStringList{model.RootFolder()} : folders;
   TFlatScan scan(FContext.Settings().FileFormatGroups());
   scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };

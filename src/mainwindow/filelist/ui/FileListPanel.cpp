@@ -298,8 +298,10 @@ void TFileListPanel::SetThumbnailCaptionFields(const QVector<int> &fields, int l
 }
 
 void TFileListPanel::ApplyThumbnailSize() {
-  const int lineHeight = fontMetrics().height();
-  const int height = FThumbnailSize + (FContext.CaptionLines > 0 ? FContext.CaptionLines * lineHeight + 1 : 0);
+  // Under the picture a line for each caption field, and a pixel for each group the fields make.
+  const int lines = FContext.CaptionLines;
+  const int height =
+      FThumbnailSize + (lines > 0 ? lines * fontMetrics().height() + FLayouts.Captions.GetLineCount(lines) + 1 : 0);
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int width = quorvel::AdjustThumbnailWidth(FThumbs->width() - 2 * FThumbs->frameWidth(), scrollBar, FThumbnailSize);
   FCellSize = QSize(width, height);
@@ -422,9 +424,10 @@ void TFileListPanel::GoNext() {
   FHistory.GoNext([this](const QString &path) { BrowseTo(path); }, [this] { return FModel->RootFolder(); });
 }
 
-void TFileListPanel::Refresh() {
-  FModel->Refresh();
+std::vector<TImageDataPtr> TFileListPanel::Refresh(bool dropChanges) {
+  std::vector<TImageDataPtr> reread = FModel->Refresh(dropChanges);
   AfterRootRebuild();
+  return reread;
 }
 
 QString TFileListPanel::GetCurrentFolder() const { return AddTrailingSlash(FModel->RootFolder()); }

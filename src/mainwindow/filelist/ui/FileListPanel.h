@@ -130,7 +130,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void SetSortDescending(bool descending);
   void SetSortTakenDateByUtc(bool byUtc);
   QList<qint32> &RecentSortFields() { return FRecentSortFields; }
-  // Every column without direction, sorted by name ascending.
+  // Every column without direction, the sort field the name, ascending (the window stores it).
   void ResetSortToName();
   // "Select sort column (<caption>, <direction>)".
   QString SortHint() const;
@@ -143,7 +143,9 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void DirectoryUp();
   void GoBack();
   void GoNext();
-  void Refresh();
+  // Lists the folder or collection again and reads the changed files again (TFileListModel::Refresh);
+  // returns the records read again.
+  std::vector<TImageDataPtr> Refresh(bool dropChanges = false);
 
   // The list's folder with a final "/"; empty in collection mode.
   QString GetCurrentFolder() const;

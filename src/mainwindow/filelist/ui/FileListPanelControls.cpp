@@ -261,6 +261,7 @@ void TFileListPanel::ResetSortToName() {
   state.Descending = false;
   FProxy->SetSortState(state);
   ShowSortIndicator();
+  if (OnSortChanged) OnSortChanged();
 }
 
 void TFileListPanel::HeaderClicked(int section) {

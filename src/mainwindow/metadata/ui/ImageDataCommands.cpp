@@ -208,7 +208,7 @@ void TImageDataCommands::OnImageDataRefreshed(TMyExplorerItem &item) {
     const TRecordChanges what = ApplyAutoFieldsAfterReading(record, FContext.Settings());
     if (record.HasChanges()) QueueReadNotice(item.GetImageDataPtr(), what);
   }
-  if (FRereads.remove(&record)) QueueReadNotice(item.GetImageDataPtr(), kAnyValueChanged);
+  if (FRereads.remove(&record)) QueueReadNotice(item.GetImageDataPtr(), kAnyValueChanged | TRecordChange::Reread);
   const TImageDataReads::TCheck check =
       FReads.Counted(FContext.Busy().IsBusy(), list.Model().IsFlatMode(), list.Model().ItemCount());
   if (check == TImageDataReads::TCheck::None) return;

@@ -83,14 +83,16 @@ TSaveCommands::TSaveCommands(TPanelContext &context, QStatusBar &statusBar)
 
 TSaveCommands::~TSaveCommands() = default;
 
-bool TSaveCommands::AskSaveChanges(bool offerNo, bool deferSave) {
+bool TSaveCommands::AskSaveChanges(bool offerNo, bool deferSave, bool *declined) {
   bool answer = true;
+  if (declined) *declined = false;
   if (FAskBeforeDiscard && FContext.HasSelection() && FContext.Selection().Counts().FilesUnsaved > 0) {
     if (ShowChangedAndUnchanged) ShowChangedAndUnchanged();
     const int result = MessageDlgCentered(FContext.Window().Widget(), GetCatalogText(25), mtConfirmation,
                                           offerNo ? mbYes | mbNo | mbCancel : mbYes | mbCancel);
     if (result == mrNo) {
       FAskBeforeDiscard = false;
+      if (declined) *declined = true;
       // Declined changes an earlier run left are not offered again at the next start.
       if (TImageDataQueue *queue = FContext.SaveQueue())
         for (const TImageDataPtr &record : ChangedRecords(false)) queue->Discard(record->GetFileName());

@@ -30,7 +30,8 @@ class TSaveCommands : public QObject {
   ~TSaveCommands() override;
 
   // Asks whether to save unsaved changes before they are discarded; true: the caller may go on.
-  bool AskSaveChanges(bool offerNo, bool deferSave);
+  // declined (when given) tells whether the user answered No: the changes may go.
+  bool AskSaveChanges(bool offerNo, bool deferSave, bool *declined = nullptr);
   // Every new list asks again before its changes would be dropped.
   void AskAgainBeforeDiscard() { FAskBeforeDiscard = true; }
   // While a save runs: whether to cancel the jobs still waiting and go on closing.

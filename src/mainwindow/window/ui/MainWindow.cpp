@@ -337,8 +337,11 @@ void TfrmQuorvelMain::ConnectTopics() {
   };
   FEditing->MapEditPanel = [this]() -> TMapEditPanel * { return FMapHost ? &FMapHost->EditPanel() : nullptr; };
   FMetadataHost->OnExifToolReady = [this] { FExifToolHost->ExifToolReady(); };
-  FFileListCommands->AskSaveChanges = [this](bool offerNo, bool deferSave) {
-    return FSaving->AskSaveChanges(offerNo, deferSave);
+  FFileListCommands->AskSaveChanges = [this](bool offerNo, bool deferSave, bool *declined) {
+    return FSaving->AskSaveChanges(offerNo, deferSave, declined);
+  };
+  FFileListCommands->OnRecordsReset = [this](const std::vector<TImageDataPtr> &records) {
+    FImageData->AwaitRereads(records);
   };
   FFileListCommands->AskAgainBeforeDiscard = [this] { FSaving->AskAgainBeforeDiscard(); };
   FFlatMode->AskSaveChanges = [this](bool offerNo, bool deferSave) { return FSaving->AskSaveChanges(offerNo, deferSave); };

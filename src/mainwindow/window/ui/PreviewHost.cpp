@@ -81,9 +81,10 @@ TPreviewHost::TPreviewHost(TPanelContext &context) : QObject(context.Window().Wi
   connect(dock, &QDockWidget::visibilityChanged, host, [this](bool visible) {
     if (visible && FContext.HasSelection() && !FContext.Window().Closing()) ShowFocused(FContext.Selection().FocusedItem());
   });
-  // A focused file under a new name is read from there.
+  // A focused file under a new name is read from there, and one read again is shown as it is now.
   context.AddRecordsListener([host = QPointer<TPreviewHost>(this)](const TRecordsChange &change) {
-    if (!host || !change.What.testFlag(TRecordChange::Renamed) || !host->FContext.HasSelection()) return;
+    if (!host || !(change.What & (TRecordChange::Renamed | TRecordChange::Reread)) || !host->FContext.HasSelection())
+      return;
     TMyExplorerItem *item = host->FContext.Selection().FocusedItem();
     if (HasImageData(item) && item->HasRecord() && change.Concerns(&item->GetImageData())) host->ShowFocused(item);
   });
