@@ -249,6 +249,7 @@ void TSettings::Load(const QString &fileName) {
            &error);
     }
     FLists->SelectLocationFavorite(InitialPosition);
+    if (OnLoadWindowKeys) OnLoadWindowKeys(ini);
   }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {

@@ -3,6 +3,7 @@
 #include "../../support/Catalogues.h"
 #include "../../support/UnreadableFile.h"
 #include "support/ReadFile.h"
+#include "support/WriteFile.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
 #include "common/interaction/Prompt.h"
@@ -196,6 +197,35 @@ class SettingsWindowTest : public QObject {
     const TPromptRequest closing = FPrompter.Requests().last();
     QCOMPARE(closing.Kind, mtError);
     QVERIFY2(closing.Text.contains(data + QStringLiteral("/config.ini")), qPrintable(closing.Text));
+  }
+
+  // A settings file of an older format (no [Misc] LastStartVersion) is set aside and written anew; the
+  // window keeps the shortcuts and the toolbar arrangement it held, and so does the file in its place.
+  void anOlderSettingsFileKeepsItsShortcutsAndToolbar() {
+    QTemporaryDir home;
+    const TSettingsFolders folders = TestHomeFolders(home);
+    const QString config = home.filePath(QStringLiteral("data/Quorvel_beta/config.ini"));
+    QVERIFY(test::WriteFile(config, "[Shortcuts]\nacFilesSearchNext=16454\n"
+                                    "[Toolbar.Files.Groups]\n1=Save\n"
+                                    "[Toolbar.Files.Controls.Refresh]\n1=acFilesRefresh,0\n"));
+    FPrompter.Answer(mrOk);
+    for (const char *start : {"the start that sets the file aside", "the next start"}) {
+      TfrmQuorvelMain window(folders);
+      window.show();
+      WaitWindowReady(window);
+      window.Settings().ShowOptionsInitially = false;
+      QVERIFY2(QFileInfo::exists(config + QStringLiteral(".old")), start);
+      QCOMPARE(window.Action(QStringLiteral("acFilesSearchNext"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+      const QStringList items = ToolbarItems(window.Toolbars().first());
+      QVERIFY2(!items.contains(QStringLiteral("acFilesRefresh")), start);
+      QVERIFY2(items.indexOf(QStringLiteral("acSaveChanges")) < items.indexOf(QStringLiteral("acFilesViewMode")),
+               qPrintable(items.join(u' ')));
+      const TIniFile written(config);
+      QVERIFY2(!written.ReadString(QStringLiteral("Misc"), QStringLiteral("LastStartVersion")).isEmpty(), start);
+      QCOMPARE(written.ReadInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesSearchNext"), 0), qint64(16454));
+      QCOMPARE(written.ReadString(QStringLiteral("Toolbar.Files.Groups"), QStringLiteral("1")), QByteArray("Save"));
+    }
+    QVERIFY(!QFileInfo::exists(config + QStringLiteral(".old-2")));
   }
 
   // A settings file the user cannot read (mode 000, or root's after one `sudo` run) stays byte for byte
