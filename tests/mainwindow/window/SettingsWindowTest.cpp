@@ -199,6 +199,43 @@ class SettingsWindowTest : public QObject {
     QVERIFY2(closing.Text.contains(data + QStringLiteral("/config.ini")), qPrintable(closing.Text));
   }
 
+  // The dialog closed with OK without a change writes back every value as it was stored, also those its
+  // fields show rounded, in another unit or at the end of their range.
+  void okWithoutAChangeKeepsTheStoredValues() {
+    struct Case {
+      const char *Section;
+      const char *Key;
+      const char *Value;
+    };
+    const Case cases[] = {
+        {"Internet", "Timeout", "5500"},
+        {"Misc", "LengthUnit", "1"},
+        {"Tracks", "SplitMeters", "2000"},
+        {"Tracks", "SplitSeconds", "1234567"},
+        {"Tracks", "MaxVisiblePoints", "20000"},
+        {"Tracks", "MaxLoadDirTracksCount", "5000"},
+        {"Map", "TrackWidth", "40"},
+        {"GeoNames", "PublicUrl2", "http://127.0.0.1:9/geo//"},
+    };
+    QTemporaryDir home;
+    QByteArray text = "[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n[Files]\nShowOptionsInitially=0\n";
+    for (const Case &c : cases)
+      text += QByteArray("[") + c.Section + "]\n" + c.Key + '=' + c.Value + '\n';
+    const QString config = home.filePath(QStringLiteral("data/Quorvel_beta/config.ini"));
+    QVERIFY(test::WriteFile(config, text));
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    window.show();
+    WaitWindowReady(window);
+    RunSettings(window, "acSettings", [](TfrmSettings &dialog) {
+      dialog.ShowPageByTag(10);
+      SaveWidgetPicture(&dialog, QStringLiteral("settings_tracks_as_stored"));
+      dialog.accept();
+    });
+    const TIniFile written(config);
+    for (const Case &c : cases)
+      QCOMPARE(written.ReadString(QString::fromLatin1(c.Section), QString::fromLatin1(c.Key)), QByteArray(c.Value));
+  }
+
   // A settings file of an older format (no [Misc] LastStartVersion) is set aside and written anew; the
   // window keeps the shortcuts and the toolbar arrangement it held, and so does the file in its place.
   void anOlderSettingsFileKeepsItsShortcutsAndToolbar() {
