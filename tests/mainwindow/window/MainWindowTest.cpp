@@ -14,8 +14,12 @@
 #include "platform/SystemVersionInfo.h"
 #include "support/ReadFile.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +76,20 @@ class MainWindowTest : public QObject {
     const QByteArray added = test::ReadFile(ProgramLogFileName()).mid(before);
     const QString expected = QStringLiteral(" beta on ") + TSystemVersionInfo().Description();
     QVERIFY2(added.contains(expected.toUtf8()), added.constData());
+  }
+
+  // The track cache stays in the default data folder when [Configuration] path moves the data elsewhere.
+  void theTrackCacheStaysInTheDefaultDataFolder() {
+    QTemporaryDir home;
+    const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(test::WriteFile(home.filePath(QStringLiteral("data/Quorvel_beta/config.ini")),
+                            "[Configuration]\npath=" + elsewhere.toUtf8() + "\n"));
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QCOMPARE(QDir(window.Settings().DataFolder()), QDir(elsewhere));
+    auto *tracks = window.findChild<TTracksPanel *>();
+    QVERIFY(tracks);
+    QCOMPARE(tracks->TrackCache().BaseFolder, window.Settings().DefaultDataFolder() + QStringLiteral("track_cache/"));
   }
 
   void panelsFeedTheRulesAndReceiveTheStatesOfTheirControls() {
