@@ -3,6 +3,9 @@
 #include "common/files/Paths.h"
 #include "settings/SettingsDefaults.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 namespace quorvel {
 
 namespace {
@@ -10,6 +13,15 @@ namespace {
 // The path and the query text (already encoded) on the base address.
 QUrl Request(const QString &base, const QString &pathAndQuery) {
   return QUrl(base + pathAndQuery, QUrl::StrictMode);
+}
+
+// The service names places in a language given by its ISO 639 code: "pt_br" asks in Portuguese; a
+// text that names no language asks in English, the service's own default.
+QString LanguageCode(const QString &language) {
+  const QString code = language.section(QRegularExpression(QStringLiteral("[_.@-]")), 0, 0).toLower();
+  const QLocale::Language known = QLocale::codeToLanguage(code);
+  if (known == QLocale::AnyLanguage || known == QLocale::C) return QStringLiteral("en");
+  return QLocale::languageToCode(known);
 }
 
 QString PositionQuery(double latitude, double longitude, int decimals) {
@@ -58,20 +70,20 @@ void SetGeoNamesProxy(const TProxy &proxy) { GetGeoNamesClient().Proxy = proxy; 
 
 QUrl NearbyPlaceNameUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang) {
   return Request(settings.GetBaseUrl(), QStringLiteral("findNearbyPlaceName?%1&lang=%2%3")
-                                            .arg(PositionQuery(latitude, longitude, 6), UrlEncode(lang),
+                                            .arg(PositionQuery(latitude, longitude, 6), LanguageCode(lang),
                                                  settings.GetUserSuffix()));
 }
 
 QUrl NearbyPostalCodesUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang) {
   return Request(settings.GetBaseUrl(), QStringLiteral("findNearbyPostalCodes?%1&maxRows=10&lang=%2%3")
-                                            .arg(PositionQuery(latitude, longitude, 6), UrlEncode(lang),
+                                            .arg(PositionQuery(latitude, longitude, 6), LanguageCode(lang),
                                                  settings.GetUserSuffix()));
 }
 
 QUrl PlaceSearchUrl(const TGeoNamesSettings &settings, const QString &name, const QString &countryCode,
                     const QString &lang) {
   return Request(settings.GetBaseUrl(), QStringLiteral("search?q=%1&country=%2&style=FULL&lang=%3%4")
-                                            .arg(UrlEncode(name), UrlEncode(countryCode), UrlEncode(lang),
+                                            .arg(UrlEncode(name), UrlEncode(countryCode), LanguageCode(lang),
                                                  settings.GetUserSuffix()));
 }
 

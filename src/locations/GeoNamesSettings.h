@@ -35,7 +35,8 @@ TWebClient &GetGeoNamesClient();
 void SetGeoNamesReadTimeout(int milliseconds);
 void SetGeoNamesProxy(const TProxy &proxy);
 
-// The requests, numbers with "." whatever the locale; lang is the country-names language.
+// The requests, numbers with "." whatever the locale; lang is the country-names language, sent as its
+// ISO 639 code ("en" for a text that names no language).
 QUrl NearbyPlaceNameUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang);
 QUrl NearbyPostalCodesUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang);
 QUrl PlaceSearchUrl(const TGeoNamesSettings &settings, const QString &name, const QString &countryCode,

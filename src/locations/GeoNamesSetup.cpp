@@ -13,6 +13,8 @@ void ApplyGeoNamesSettings(const TSettings &settings) {
   geoNames.SetUserName(settings.GeoNamesPublicUser);
   geoNames.SetCommercialBaseUrl(settings.GeoNamesCommercialUrl);
   geoNames.CommercialUser = settings.GeoNamesCommercialUser;
+  // Deciphered (or from the keyring) by the store; it goes with every request, masked in every log line.
+  geoNames.CommercialToken = settings.GeoNamesCommercialToken;
   geoNames.UseCommercial = settings.GeoNamesUseCommercial;
   geoNames.AccountUrl = settings.GeoNamesAccountUrl;
 

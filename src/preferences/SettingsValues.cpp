@@ -16,6 +16,15 @@ QString WithTrailingSlash(const QString &url) { return url.endsWith(u'/') ? url 
 
 }  // namespace
 
+int TFieldRange::Shown(double value) const {
+  if (std::isnan(value)) return Min;
+  return static_cast<int>(std::lround(std::clamp(value, static_cast<double>(Min), static_cast<double>(Max))));
+}
+
+int TSettingsValues::ShownSplitDistance(double metres, bool inFeet) {
+  return kSplitDistanceRange.Shown(inFeet ? metres / kMetresPerFoot : metres);
+}
+
 TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   TSettingsValues v;
   v.InitialDir = s.InitialDir;
@@ -47,19 +56,18 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   v.UseCurrentLanguageForCountries = s.UseCurrentLanguageForCountries;
   v.MapFile = s.GetMapFileName();
   v.LoadDirTracks = s.LoadDirTracks;
-  v.MaxLoadDirTracksCount = s.MaxLoadDirTracksCount;
+  v.MaxLoadDirTracksCount = kMaxLoadDirTracksRange.Shown(s.MaxLoadDirTracksCount);
   v.AutoZoomDirTracks = s.AutoZoomDirTracks;
-  v.TrackWidth = s.TrackWidth;
-  v.TracksOpacity = s.TracksOpacity;
-  v.TracksMaxVisiblePoints = s.TracksMaxVisiblePoints;
+  v.TrackWidth = kTrackWidthRange.Shown(s.TrackWidth);
+  v.TracksOpacity = kTracksOpacityRange.Shown(s.TracksOpacity);
+  v.TracksMaxVisiblePoints = kTracksMaxVisiblePointsRange.Shown(s.TracksMaxVisiblePoints);
   v.TracksDefaultColor = s.TracksDefaultColor;
   v.TracksCurrDirDefaultColor = s.TracksCurrDirDefaultColor;
   v.TracksUseSplitting = s.TracksUseSplitting;
-  v.TracksSplitSeconds = s.TracksSplitSeconds;
+  v.TracksSplitSeconds = kSplitSecondsRange.Shown(s.TracksSplitSeconds);
   v.Imperial = s.LengthUnit != 0;
   v.SplitDistanceInFeet = v.Imperial;
-  v.TracksSplitDistance =
-      static_cast<int>(std::lround(v.Imperial ? s.TracksSplitMeters / kMetresPerFoot : s.TracksSplitMeters));
+  v.TracksSplitDistance = ShownSplitDistance(s.TracksSplitMeters, v.SplitDistanceInFeet);
   v.AutoShowOnMapAfterDirChange = s.AutoShowOnMapAfterDirChange;
   v.ThemeIndex = s.Theme.compare(QStringLiteral("Dark"), Qt::CaseInsensitive) == 0 ? 1 : 0;
   v.Sexagesimal = s.CoordFormat == 1;
@@ -67,7 +75,8 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   v.AutocheckForUpdate = s.AutocheckForUpdate;
   v.AutocheckForBetaUpdate = s.AutocheckForBetaUpdate;
   v.ExportUseCurrentDir = s.ExportGoogleEarthUseCurrentDir;
-  v.ElevationService = s.ElevationService;
+  // Any value but SRTM's or GTOPO30's alone checks the third choice.
+  v.ElevationService = s.ElevationService <= 1 ? s.ElevationService : 2;
   v.PreviewUseTransition = s.PreviewUseTransition;
   // An empty key uses the program the search finds; the page shows that one, and stores it only when edited.
   v.GpsBabelPath = GpsBabelProgram(s);
@@ -76,7 +85,7 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   v.ProxyServer = s.ProxyServer;
   v.ProxyPort = s.ProxyPort;
   v.ProxyUser = s.ProxyUser;
-  v.TimeoutSeconds = s.InternetTimeout / 1000;
+  v.TimeoutSeconds = kTimeoutSecondsRange.Shown(s.InternetTimeout / 1000);
   v.GeoNamesFreeUrl = RemoveTrailingSlash(s.GeoNamesPublicUrl);
   v.GeoNamesFreeUser = s.GeoNamesPublicUser;
   v.GeoNamesUseCommercial = s.GeoNamesUseCommercial;
@@ -93,8 +102,8 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
 void TSettingsValues::SetImperial(bool imperial) {
   Imperial = imperial;
   if (imperial == SplitDistanceInFeet) return;
-  TracksSplitDistance =
-      static_cast<int>(std::lround(imperial ? TracksSplitDistance / kMetresPerFoot : TracksSplitDistance * kMetresPerFoot));
+  TracksSplitDistance = kSplitDistanceRange.Shown(imperial ? TracksSplitDistance / kMetresPerFoot
+                                                           : TracksSplitDistance * kMetresPerFoot);
   SplitDistanceInFeet = imperial;
 }
 
@@ -104,6 +113,9 @@ bool TSettingsValues::AutoFieldsAfterReadingAvailable() const {
 }
 
 void TSettingsValues::ApplyTo(TSettings &s) const {
+  // What the store's values look like in the fields: a field left so keeps the value it could not show
+  // exactly (5500 ms in whole seconds, 2000 m in whole feet, a count outside the field's range).
+  const TSettingsValues shown = FromSettings(s);
   const auto guard = s.Lock();
   // Map page and start position. An empty key means the page beside the program, wherever the
   // program is: shown as that page, it stays empty.
@@ -111,8 +123,8 @@ void TSettingsValues::ApplyTo(TSettings &s) const {
   s.MapShowLastPositionOnStartup = MapShowLastPositionOnStartup;
   s.InitialPosition = InitialPosition;
   // Units and formats.
-  s.LengthUnit = Imperial ? 1 : 0;
-  s.CoordFormat = Sexagesimal ? 1 : 0;
+  if (Imperial != shown.Imperial) s.LengthUnit = Imperial ? 1 : 0;
+  if (Sexagesimal != shown.Sexagesimal) s.CoordFormat = Sexagesimal ? 1 : 0;
   s.DisplaySexagesimalSeconds = DisplaySexagesimalSeconds;
   s.AutocheckForUpdate = AutocheckForUpdate;
   s.AutocheckForBetaUpdate = AutocheckForBetaUpdate;
@@ -133,16 +145,18 @@ void TSettingsValues::ApplyTo(TSettings &s) const {
   s.AutoShowOnMapAfterDirChange = AutoShowOnMapAfterDirChange;
   s.LoadDirTracks = LoadDirTracks;
   // Tracks.
-  s.MaxLoadDirTracksCount = MaxLoadDirTracksCount;
+  if (MaxLoadDirTracksCount != shown.MaxLoadDirTracksCount) s.MaxLoadDirTracksCount = MaxLoadDirTracksCount;
   s.AutoZoomDirTracks = AutoZoomDirTracks;
-  s.TrackWidth = TrackWidth;
-  s.TracksOpacity = std::clamp(TracksOpacity, 20, 100);
-  s.TracksMaxVisiblePoints = TracksMaxVisiblePoints;
+  if (TrackWidth != shown.TrackWidth) s.TrackWidth = TrackWidth;
+  if (TracksOpacity != shown.TracksOpacity) s.SetTrackOpacity(TracksOpacity);
+  if (TracksMaxVisiblePoints != shown.TracksMaxVisiblePoints) s.TracksMaxVisiblePoints = TracksMaxVisiblePoints;
   s.TracksDefaultColor = TracksDefaultColor;
   s.TracksCurrDirDefaultColor = TracksCurrDirDefaultColor;
   s.TracksUseSplitting = TracksUseSplitting;
-  s.TracksSplitSeconds = TracksSplitSeconds;
-  s.TracksSplitMeters = SplitDistanceInFeet ? TracksSplitDistance * kMetresPerFoot : TracksSplitDistance;
+  if (TracksSplitSeconds != shown.TracksSplitSeconds) s.TracksSplitSeconds = TracksSplitSeconds;
+  // The field may show another unit than at opening: the stored length is compared in the field's unit.
+  if (TracksSplitDistance != ShownSplitDistance(s.TracksSplitMeters, SplitDistanceInFeet))
+    s.TracksSplitMeters = SplitDistanceInFeet ? TracksSplitDistance * kMetresPerFoot : TracksSplitDistance;
   s.Theme = ThemeIndex != 0 ? QStringLiteral("Dark") : QStringLiteral("Light");
   s.ExportGoogleEarthUseCurrentDir = ExportUseCurrentDir;
   s.UseAdditionalCommandsBefore = UseAdditionalCommandsBefore;
@@ -150,7 +164,7 @@ void TSettingsValues::ApplyTo(TSettings &s) const {
   s.UseAdditionalCommandsAfter = UseAdditionalCommandsAfter;
   s.AdditionalCommandsAfter = AdditionalCommandsAfter;
   s.UseCurrentLanguageForCountries = UseCurrentLanguageForCountries;
-  s.ElevationService = static_cast<quint8>(ElevationService);
+  if (ElevationService != shown.ElevationService) s.ElevationService = static_cast<quint8>(ElevationService);
   s.PreviewUseTransition = PreviewUseTransition;
   s.AutoAddFlickrKeywords = AutoAddFlickrKeywords;
   // The automatic keyword fields.
@@ -168,13 +182,15 @@ void TSettingsValues::ApplyTo(TSettings &s) const {
   s.ProxyServer = ProxyServer;
   s.ProxyPort = ProxyPort;
   s.ProxyUser = ProxyUser;
-  s.InternetTimeout = TimeoutSeconds * 1000;
-  s.GeoNamesPublicUrl = WithTrailingSlash(GeoNamesFreeUrl.trimmed());
-  s.GeoNamesPublicUser = GeoNamesFreeUser.trimmed();
+  if (TimeoutSeconds != shown.TimeoutSeconds) s.InternetTimeout = TimeoutSeconds * 1000;
+  if (GeoNamesFreeUrl != shown.GeoNamesFreeUrl) s.GeoNamesPublicUrl = WithTrailingSlash(GeoNamesFreeUrl.trimmed());
+  if (GeoNamesFreeUser != shown.GeoNamesFreeUser) s.GeoNamesPublicUser = GeoNamesFreeUser.trimmed();
   s.GeoNamesUseCommercial = GeoNamesUseCommercial;
-  s.GeoNamesCommercialUser = GeoNamesCommercialUser.trimmed();
-  s.GeoNamesCommercialToken = GeoNamesCommercialToken.trimmed();
-  s.GeoNamesCommercialUrl = WithTrailingSlash(GeoNamesCommercialUrl.trimmed());
+  if (GeoNamesCommercialUser != shown.GeoNamesCommercialUser) s.GeoNamesCommercialUser = GeoNamesCommercialUser.trimmed();
+  if (GeoNamesCommercialToken != shown.GeoNamesCommercialToken)
+    s.GeoNamesCommercialToken = GeoNamesCommercialToken.trimmed();
+  if (GeoNamesCommercialUrl != shown.GeoNamesCommercialUrl)
+    s.GeoNamesCommercialUrl = WithTrailingSlash(GeoNamesCommercialUrl.trimmed());
   // An empty key means the program the search finds: shown as that one, it stays empty.
   if (!(s.GpsBabelPath.isEmpty() && GpsBabelPath == GpsBabelProgram(s))) s.GpsBabelPath = GpsBabelPath;
   // Start-up sorting and filter.

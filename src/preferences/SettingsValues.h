@@ -7,11 +7,30 @@ namespace quorvel {
 
 class TSettings;
 
-// The values the settings dialog's pages show, as plain data: filled from the store when the dialog
-// opens, edited by the pages, every one written back on OK as shown. Values shown in another unit or
-// form than stored go back converted: the time-out in whole seconds (a stored 5500 ms comes back as
-// 5000), the split distance in whole feet or metres, the service addresses with their trailing "/".
-// The map page and GPSBabel are shown as the files in effect; an empty key shown so stays empty.
+// The range of a whole-number field of the dialog.
+struct TFieldRange {
+  int Min;
+  int Max;
+
+  // What the field shows for a value: rounded, and the nearer end for one outside the range.
+  int Shown(double value) const;
+};
+
+inline constexpr TFieldRange kTimeoutSecondsRange{0, 99999};
+inline constexpr TFieldRange kMaxLoadDirTracksRange{0, 999};
+inline constexpr TFieldRange kTrackWidthRange{1, 30};
+inline constexpr TFieldRange kTracksOpacityRange{1, 100};
+inline constexpr TFieldRange kTracksMaxVisiblePointsRange{500, 9999};
+inline constexpr TFieldRange kSplitSecondsRange{0, 999999};
+inline constexpr TFieldRange kSplitDistanceRange{0, 999999};
+
+// The values the settings dialog's pages show, as plain data: filled from the store in the form the
+// fields show them when the dialog opens, edited by the pages, written back on OK. A value shown in
+// another unit or form than stored goes back converted only when its field was changed: the time-out
+// in whole seconds, the split distance in whole feet or metres, counts outside their field's range,
+// the service addresses without their trailing "/"; a field left as it showed keeps the stored value
+// (5500 ms stays 5500 ms). The map page and GPSBabel are shown as the files in effect; an empty key
+// shown so stays empty.
 struct TSettingsValues {
   // Startup
   QString InitialDir;
@@ -92,6 +111,8 @@ struct TSettingsValues {
   void ApplyTo(TSettings &settings) const;
   // Switches the split distance between metres and feet, keeping its length.
   void SetImperial(bool imperial);
+  // The split distance of so many metres as its field shows it, in feet or metres.
+  static int ShownSplitDistance(double metres, bool inFeet);
   // "Set Auto Fields Immediately" only makes sense with one of the automatic fields on.
   bool AutoFieldsAfterReadingAvailable() const;
 

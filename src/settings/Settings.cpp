@@ -2,6 +2,7 @@
 
 #include "common/files/Paths.h"
 #include "platform/SecretStore.h"
+#include "platform/SystemVersionInfo.h"
 
 #include "common/base/Version.h"
 #include "common/files/Files.h"
@@ -71,6 +72,8 @@ TSettingsFolders TSettingsFolders::Defaults() {
 TSettings::TSettings(const TSettingsFolders &folders, const TSettingsListsMaker &makeLists)
     : FProgramFolder(SlashTerminated(folders.ProgramFolder)), FLists(makeLists(FSearchFileFormatGroups)) {
   FProcessorCount = std::max(1u, std::thread::hardware_concurrency());
+  // The errors that follow in the log are read knowing which program and system wrote them.
+  GLog(lcError, QStringLiteral("%1 on %2").arg(VersionText(), TSystemVersionInfo().Description()));
 
   if (QFileInfo(FProgramFolder + QStringLiteral("config.ini")).isFile()) {
     // Portable use: everything stays beside the program.
@@ -249,6 +252,7 @@ void TSettings::Load(const QString &fileName) {
            &error);
     }
     FLists->SelectLocationFavorite(InitialPosition);
+    if (OnLoadWindowKeys) OnLoadWindowKeys(ini);
   }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {

@@ -77,6 +77,9 @@ class TSettings : public TImageDataSaveSettings,
   // settings' own keys, written with them on every full save.
   std::function<void(TIniFile &)> OnLoadKeys;
   std::function<void(TIniFile &)> OnSaveKeys;
+  // The window's own sections of the settings file (its shortcuts and toolbar arrangement): read from
+  // every load of the settings file, before a file of an older format is set aside.
+  std::function<void(const TIniFile &)> OnLoadWindowKeys;
 
   // Takes the lock the save threads read under.
   std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(FLock); }

@@ -127,6 +127,27 @@ TEST_F(GeoNamesService, EachRequestHasItsTargetWhateverTheLocale) {
   }
 }
 
+// The places are asked in the country-names language by its plain code, never as the settings text.
+TEST_F(GeoNamesService, TheLanguageGoesAsItsCode) {
+  FService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kStatus);
+  const struct {
+    const char *language;
+    const char *sent;
+  } cases[] = {{"fr", "fr"}, {"pt_br", "pt"}, {"DE", "de"}, {"de_DE.UTF-8", "de"}, {"zh-tw", "zh"},
+               {"de&lang=ru", "en"}, {"", "en"}, {"xx", "en"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.language);
+    GetLocationCache().Clear();
+    FService.Requests.clear();
+    TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QString::fromUtf8(c.language));
+    QString error;
+    ASSERT_TRUE(lookup.GetLocationInfo(1, 2, error));
+    EXPECT_EQ(FService.Requests,
+              QList<QByteArray>{"/findNearbyPlaceName?lat=1.000000&lng=2.000000&lang=" + QByteArray(c.sent) +
+                                "&username=quorvel"});
+  }
+}
+
 TEST_F(GeoNamesService, TheCommercialAccountGoesWithEveryRequest) {
   TLocalHttpServer commercial;
   commercial.PathResponses["/srtm3"] = TLocalHttpServer::Ok("12", "text/plain");

@@ -84,7 +84,7 @@ TEST_F(ActionShortcutsTest, StoredShortcutMovesToItsCommandUnlessReserved) {
   ini.WriteInteger(QStringLiteral("Shortcuts"), QStringLiteral("acfilesundo"), 0x4045);          // Ctrl+E
   ini.WriteInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesEditLocation"), 0x4046);  // Ctrl+F
   ini.WriteInteger(QStringLiteral("Shortcuts"), QStringLiteral("acGone"), 0x4047);
-  table.LoadFromIni(actions, ini, QStringLiteral("Shortcuts"));
+  table.LoadStored(actions, TActionShortcuts::StoredInIni(ini, QStringLiteral("Shortcuts")));
 
   EXPECT_EQ(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
   // Ctrl+F is reserved: the stored command gets it and the other keeps it as well.
@@ -113,7 +113,7 @@ TEST_F(ActionShortcutsTest, OnlyChangedShortcutsAreStoredAndAValueWithoutKeyIsIg
   // A value whose key has no counterpart leaves the command as it is.
   ini.WriteInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesRedo"), 0x4001);
   undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-  table.LoadFromIni(actions, ini, QStringLiteral("Shortcuts"));
+  table.LoadStored(actions, TActionShortcuts::StoredInIni(ini, QStringLiteral("Shortcuts")));
   EXPECT_EQ(undo->shortcut(), QKeySequence(QStringLiteral("Alt+Backspace")));
   EXPECT_EQ(redo->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+Z")));
 }

@@ -44,7 +44,7 @@ TEST_F(TrackSettingsTest, KeysReachTheCollection) {
     SCOPED_TRACE(c.ini);
     SetUp();
     LoadIni(c.ini);
-    TTrackServices services(settings->DataFolder());
+    TTrackServices services(*settings);
     TGpsTracks tracks;
     ApplyTrackSettings(*settings, services, tracks);
     EXPECT_EQ(tracks.SplitSeconds, c.splitSeconds);
@@ -63,7 +63,7 @@ TEST_F(TrackSettingsTest, KeysReachTheCollection) {
 }
 
 TEST_F(TrackSettingsTest, ReportsWhatChanged) {
-  TTrackServices services(settings->DataFolder());
+  TTrackServices services(*settings);
   TGpsTracks tracks;
   ApplyTrackSettings(*settings, services, tracks);
   TTrackSettingsChange change = ApplyTrackSettings(*settings, services, tracks);
@@ -85,7 +85,7 @@ TEST_F(TrackSettingsTest, GpsBabelPathFromKeyElseFromPath) {
   ASSERT_TRUE(test::WriteExecutable(program, "#!/bin/sh\nexit 0\n"));
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(home.Path("bin")));
-  TTrackServices services(settings->DataFolder());
+  TTrackServices services(*settings);
   TGpsTracks tracks;
   ApplyTrackSettings(*settings, services, tracks);
   EXPECT_EQ(tracks.GpsBabelPath, program);
@@ -95,8 +95,14 @@ TEST_F(TrackSettingsTest, GpsBabelPathFromKeyElseFromPath) {
   qputenv("PATH", oldPath);
 }
 
-TEST_F(TrackSettingsTest, ServicesHoldThePresetsAndCacheInTheDataFolder) {
-  TTrackServices services(settings->DataFolder());
+// The cache lies in the default data folder, also when [Configuration] path moves the data elsewhere.
+TEST_F(TrackSettingsTest, ServicesHoldThePresetsAndCacheInTheDefaultDataFolder) {
+  ASSERT_TRUE(QDir().mkpath(home.Path("elsewhere")));
+  WrittenFile(settings->DefaultDataFolder() + QStringLiteral("config.ini"),
+              "[Configuration]\npath=" + home.Path("elsewhere").toUtf8() + "\n");
+  settings = home.MakeSettings();
+  ASSERT_EQ(QDir(settings->DataFolder()), QDir(home.Path("elsewhere")));
+  TTrackServices services(*settings);
   EXPECT_EQ(services.BabelItems.GetCount(), 5);
   ASSERT_NE(services.BabelItems.FindByExtension(QStringLiteral("bin")), nullptr);
   EXPECT_EQ(services.BabelItems.FindByExtension(QStringLiteral("bin"))->Format, QStringLiteral("mtk-bin"));
@@ -110,9 +116,9 @@ TEST_F(TrackSettingsTest, ServicesHoldThePresetsAndCacheInTheDataFolder) {
   tracks.LoadFromFile(gpx, nullptr, false, true);
   ASSERT_EQ(tracks.GetCount(), 1);
   services.Cache.Flush();
-  const QDir cacheFolder(QDir(settings->DataFolder()).filePath(QStringLiteral("track_cache")));
-  EXPECT_TRUE(cacheFolder.exists());
+  const QDir cacheFolder(settings->DefaultDataFolder() + QStringLiteral("track_cache"));
   EXPECT_FALSE(cacheFolder.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(settings->DataFolder() + QStringLiteral("track_cache")));
 }
 
 }  // namespace

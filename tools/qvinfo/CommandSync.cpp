@@ -136,7 +136,7 @@ int RunSync(const QStringList &args) {
   }
   TTrackZones zones(zoneData);
 
-  TTrackServices services(settings.DataFolder());
+  TTrackServices services(settings);
   TGpsTracks tracks;
   ApplyTrackSettings(settings, services, tracks);
   int failures = 0;

@@ -37,7 +37,7 @@ TInternetPage::TInternetPage(int tag, TSettings &settings) : TSettingsPage(tag),
   lblProxyPort = new QLabel(Tr("Port:"));
   proxy->addRow(lblProxyServer, edProxyServer);
   proxy->addRow(lblProxyPort, edProxyPort);
-  edTimeout = Spin(0, 99999);
+  edTimeout = Spin(kTimeoutSecondsRange);
   proxy->addRow(Colon("Timeout for Webservices"), edTimeout);
   layout->addLayout(proxy);
   connect(cbtnProxyFromInternetExplorer, &QCheckBox::clicked, this, [this] {

@@ -54,15 +54,15 @@ TMapSettingsPage::TMapSettingsPage(int tag, TSettings &settings) : TSettingsPage
   tracks->addWidget(cbtnLoadDirTracks);
   auto *form = new QFormLayout();
   lblTracksMaxAutoLoadDirTracksCount = new QLabel(Colon("Maximum Number of Track Files to Load Automatically"));
-  edTracksMaxAutoLoadDirTracksCount = Spin(0, 999);
+  edTracksMaxAutoLoadDirTracksCount = Spin(kMaxLoadDirTracksRange);
   form->addRow(lblTracksMaxAutoLoadDirTracksCount, edTracksMaxAutoLoadDirTracksCount);
   cbtnTracksAutoZoomDirTracks = new QCheckBox(Tr("Zoom to Loaded Tracks"));
   form->addRow(cbtnTracksAutoZoomDirTracks);
-  edTrackWidth = Spin(1, 30);
+  edTrackWidth = Spin(kTrackWidthRange);
   form->addRow(Tr("Track Width:"), edTrackWidth);
-  edTracksOpacity = Spin(1, 100);
+  edTracksOpacity = Spin(kTracksOpacityRange);
   form->addRow(Tr("Opacity:"), edTracksOpacity);
-  edTracksMaxVisiblePoints = Spin(500, 9999);
+  edTracksMaxVisiblePoints = Spin(kTracksMaxVisiblePointsRange);
   form->addRow(Tr("Max. visible Points per Track on Map:"), edTracksMaxVisiblePoints);
   lblTracksMaxVisiblePointsNote =
       new QLabel(Tr("Many visible objects slow down the map. Choose this value to suit the number of tracks "
@@ -89,9 +89,9 @@ TMapSettingsPage::TMapSettingsPage(int tag, TSettings &settings) : TSettingsPage
   split->addWidget(cbtnTracksUseSplitting);
   auto *splitForm = new QFormLayout();
   lblTracksSplitSeconds = new QLabel(Tr("Offset Seconds for Splitting:"));
-  edTracksSplitSeconds = Spin(0, 999999);
+  edTracksSplitSeconds = Spin(kSplitSecondsRange);
   lblTracksSplitMeters = new QLabel();
-  edTracksSplitMeters = Spin(0, 999999);
+  edTracksSplitMeters = Spin(kSplitDistanceRange);
   splitForm->addRow(lblTracksSplitSeconds, edTracksSplitSeconds);
   splitForm->addRow(lblTracksSplitMeters, edTracksSplitMeters);
   split->addLayout(splitForm);

@@ -2,6 +2,7 @@
 
 #include "common/text/Translation.h"
 #include "common/ui/LinkLabel.h"
+#include "preferences/SettingsValues.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,9 +29,9 @@ QWidget *Tagged(QWidget *page, int tag) {
 
 int TagOf(const QWidget *page) { return page != nullptr ? page->property(kPageTag).toInt() : -1; }
 
-QSpinBox *Spin(int minimum, int maximum) {
+QSpinBox *Spin(const TFieldRange &range) {
   auto *spin = new QSpinBox();
-  spin->setRange(minimum, maximum);
+  spin->setRange(range.Min, range.Max);
   return spin;
 }
 

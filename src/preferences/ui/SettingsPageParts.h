@@ -10,6 +10,10 @@ class QSpinBox;
 class QVBoxLayout;
 class QWidget;
 
+namespace quorvel {
+struct TFieldRange;
+}
+
 // The small builders the settings dialog's pages share.
 namespace quorvel::SettingsPageParts {
 
@@ -18,7 +22,7 @@ QWidget *Tagged(QWidget *page, int tag);
 int TagOf(const QWidget *page);
 // The caption followed by the translated colon.
 QString Colon(const char *english);
-QSpinBox *Spin(int minimum, int maximum);
+QSpinBox *Spin(const TFieldRange &range);
 // The page's layout, its controls at the top.
 QVBoxLayout *Column(QWidget *page);
 QGroupBox *Group(const QString &caption, QVBoxLayout *&layout);

@@ -174,14 +174,21 @@ void TActionShortcuts::SaveToIni(const QList<QAction *> &actions, TIniFile &ini,
   }
 }
 
-void TActionShortcuts::LoadFromIni(const QList<QAction *> &actions, const TIniFile &ini, const QString &section) const {
-  for (const QString &name : ini.ReadSection(section)) {
-    QAction *action = FindAction(actions, name);
+std::vector<TActionShortcut> TActionShortcuts::StoredInIni(const TIniFile &ini, const QString &section) {
+  std::vector<TActionShortcut> stored;
+  for (const QString &name : ini.ReadSection(section))
+    stored.push_back({name, static_cast<quint16>(ini.ReadInteger(section, name, 0) & 0xFFFF)});
+  return stored;
+}
+
+void TActionShortcuts::LoadStored(const QList<QAction *> &actions, const std::vector<TActionShortcut> &stored) const {
+  for (const TActionShortcut &entry : stored) {
+    QAction *action = FindAction(actions, entry.ActionName);
     if (!action) continue;
-    const quint16 shortcut = static_cast<quint16>(ini.ReadInteger(section, name, 0) & 0xFFFF);
+    const quint16 shortcut = entry.ShortCut;
     const QKeySequence sequence = ShortcutToKeySequence(shortcut);
     if (shortcut != 0 && sequence.isEmpty()) {
-      GLog(lcError, QStringLiteral("Shortcut %1 of %2 has no key here; ignored").arg(shortcut).arg(name));
+      GLog(lcError, QStringLiteral("Shortcut %1 of %2 has no key here; ignored").arg(shortcut).arg(entry.ActionName));
       continue;
     }
     if (IsShortCutAvailable(shortcut) && shortcut != 0) {

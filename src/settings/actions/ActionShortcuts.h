@@ -64,8 +64,10 @@ class TActionShortcuts {
 
   // Erases the section and writes, per command, its shortcut when it differs from the built one.
   void SaveToIni(const QList<QAction *> &actions, TIniFile &ini, const QString &section) const;
+  // The shortcuts a settings file's section stores, by command name, in the file's order.
+  static std::vector<TActionShortcut> StoredInIni(const TIniFile &ini, const QString &section);
   // Gives the stored shortcuts to the commands; an available one is first taken from the others.
-  void LoadFromIni(const QList<QAction *> &actions, const TIniFile &ini, const QString &section) const;
+  void LoadStored(const QList<QAction *> &actions, const std::vector<TActionShortcut> &stored) const;
 
  private:
   std::vector<TActionShortcut> FEntries;

@@ -3,13 +3,12 @@
 #include "settings/Settings.h"
 #include "tracks/collection/GpsTracks.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 namespace quorvel {
 
-TTrackServices::TTrackServices(const QString &dataFolder)
-    : Cache(QDir(dataFolder).filePath(QStringLiteral("track_cache"))) {
+TTrackServices::TTrackServices(const TSettings &settings)
+    : Cache(settings.DefaultDataFolder() + QStringLiteral("track_cache")) {
   BabelItems.AddPresets();
 }
 

@@ -11,10 +11,12 @@ class TGpsTracks;
 class TSettings;
 
 // The services the track collections share for the program's run: the GPSBabel formats (the five
-// presets registered) and the conversion cache in the data folder's "track_cache".
+// presets registered) and the conversion cache in "track_cache" of the default data folder. A cache of
+// this computer's track files stays on it when [Configuration] path moves the data elsewhere (a share
+// or a synchronised folder).
 class TTrackServices {
  public:
-  explicit TTrackServices(const QString &dataFolder);
+  explicit TTrackServices(const TSettings &settings);
   TTrackServices(const TTrackServices &) = delete;
   TTrackServices &operator=(const TTrackServices &) = delete;
 

@@ -31,7 +31,7 @@
 namespace quorvel {
 
 TTracksPanel::TTracksPanel(TSettings &settings, QWidget *parent)
-    : QWidget(parent), FSettings(settings), FServices(settings.DataFolder()) {
+    : QWidget(parent), FSettings(settings), FServices(settings) {
   setObjectName(QStringLiteral("pnlTracks"));
   FTreeModel = std::make_unique<TTracksTreeModel>(FTracks);
   FPointsModel = std::make_unique<TTrackPointsModel>();

@@ -2,6 +2,7 @@
 #include "../../support/ModalTesting.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
+#include "common/files/Logger.h"
 #include "common/storage/IniFile.h"
 #include "common/interaction/Prompt.h"
 #include "common/ui/MessageDialogs.h"
@@ -9,11 +10,16 @@
 #include "locations/ui/LocationFavoritesDialog.h"
 #include "locations/ui/XmlParseError.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "preferences/ui/InternetPage.h"
+#include "preferences/ui/SettingsDialog.h"
+#include "settings/internet/Credentials.h"
 #include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
 #include "tracks/ui/TracksPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
+#include "support/ReadFile.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,8 +28,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -123,6 +131,81 @@ class LocationsWindowTest : public QObject {
     QVERIFY(FServer.Requests[0].startsWith("/search?"));
     QVERIFY(FServer.Requests[0].contains("Wiesbaden"));
     QCOMPARE(window.Settings().MapSearchHistory.value(0), QStringLiteral("Wiesbaden"));
+  }
+
+  // The commercial service's token, stored enciphered, goes with every request the window makes for the
+  // favourites' "Get from Web" (place, heights, time zone): from the start, and as the settings dialog
+  // changed it. The log names the requests with the account masked.
+  void theCommercialServiceGetsTheStoredToken() {
+    QTemporaryDir home;
+    TLocalHttpServer commercial;
+    commercial.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(
+        "<geonames><geoname><name>Sachsenhausen</name><countryCode>DE</countryCode>"
+        "<countryName>Germany</countryName></geoname></geonames>");
+    commercial.PathResponses["/findNearbyPostalCodes"] = TLocalHttpServer::Ok(
+        "<geonames><code><countryCode>DE</countryCode><name>Frankfurt</name><adminName1>Hessen</adminName1>"
+        "<distance>0.5</distance></code></geonames>");
+    commercial.PathResponses["/srtm3"] = TLocalHttpServer::Ok("104", "text/plain");
+    commercial.PathResponses["/timezone"] =
+        TLocalHttpServer::Ok("<geonames><timezone><timezoneId>Europe/Berlin</timezoneId></timezone></geonames>");
+    const QString config = home.filePath(QStringLiteral("data/Quorvel_beta/config.ini"));
+    QVERIFY(test::WriteFile(config, "[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n[GeoNames]\nUseCommercial=1\n"
+                                    "CommercialUser=bob\nCommercialUrl=" + commercial.Url(QStringLiteral("/")).toUtf8() +
+                                    "\nCommercialToken=" +
+                                    CipherValue(QStringLiteral("s3cr3t"), true, QString::fromLatin1(kDefaultCredentialKey))
+                                        .toUtf8() +
+                                    "\n"));
+    TQelLogger log(home.filePath(QStringLiteral("quorvel.log")));
+    for (int category = 0; category < TQelLogger::kCategoryCount; ++category) log.SetEnabled(category, loFile, true);
+    log.SetActive(true);
+    GLogger = &log;
+    const auto logGone = qScopeGuard([] { GLogger = nullptr; });
+
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    window.show();
+    WaitWindowReady(window);
+    window.Settings().ShowOptionsInitially = false;
+    auto *tracks = window.findChild<TTracksPanel *>();
+    QVERIFY(tracks && tracks->AddWaypointToFavorites);
+    // A waypoint of its own each time: the places of a position are asked once.
+    const auto getFromWeb = [&](double latitude) {
+      commercial.Requests.clear();
+      TGpsTrackItem point(nullptr, 0, latitude, 8.6821);
+      point.Name = QStringLiteral("Point");
+      WhenModal<QWidget>([](QWidget &modal) {
+        auto *dialog = qobject_cast<TfrmLocationFavorites *>(&modal);
+        QVERIFY(dialog);
+        dialog->btnGetLocationInfo->click();
+        QCOMPARE(dialog->edCity->currentText(), QStringLiteral("Frankfurt"));
+        dialog->reject();
+      });
+      tracks->AddWaypointToFavorites(point);
+      return commercial.Requests;
+    };
+    const auto allCarry = [](const QList<QByteArray> &requests, const QByteArray &account) {
+      for (const QByteArray &request : requests)
+        if (!request.endsWith(account)) return false;
+      return requests.size() >= 4;
+    };
+    const QList<QByteArray> atStart = getFromWeb(50.1019);
+    QVERIFY2(allCarry(atStart, "&username=bob&token=s3cr3t"), atStart.join(' ').constData());
+
+    bool changed = false;
+    QTimer::singleShot(0, &window, [&changed] {
+      auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      dialog->InternetPage().edGeonamesCommercialToken->setText(QStringLiteral("n3w+t0ken"));
+      changed = true;
+      dialog->accept();
+    });
+    window.Action(QStringLiteral("acSettings"))->trigger();
+    QVERIFY(changed);
+    const QList<QByteArray> afterDialog = getFromWeb(50.1029);
+    QVERIFY2(allCarry(afterDialog, "&username=bob&token=n3w%2Bt0ken"), afterDialog.join(' ').constData());
+
+    const QByteArray logged = test::ReadFile(log.FileName());
+    QVERIFY2(logged.contains("findNearbyPlaceName?") && logged.contains("token=***"), logged.constData());
+    QVERIFY(!logged.contains("s3cr3t") && !logged.contains("t0ken") && !logged.contains("bob"));
   }
 
   // Offline the search box says that the search failed and why, in an error of its own; the XML

@@ -3,6 +3,7 @@
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WindowTesting.h"
+#include "common/files/Logger.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "mainwindow/window/CommandTable.h"
@@ -10,11 +11,18 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
+#include "platform/SystemVersionInfo.h"
+#include "support/ReadFile.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,6 +65,31 @@ class MainWindowTest : public QObject {
     // No help file comes with the program.
     QVERIFY(!window.Action(QStringLiteral("acHelp"))->isEnabled());
     QVERIFY(!window.Action(QStringLiteral("acHelpFAQ"))->isEnabled());
+  }
+
+  // The log the window writes names at each start the program's version and the system it runs on, so
+  // that the errors after it are read knowing both.
+  void theLogNamesTheProgramAndTheSystemAtStart() {
+    QVERIFY(GLogger == nullptr);
+    const qint64 before = QFileInfo(ProgramLogFileName()).size();
+    { const TfrmQuorvelMain window(TestHomeFolders(FHome)); }
+    const QByteArray added = test::ReadFile(ProgramLogFileName()).mid(before);
+    const QString expected = QStringLiteral(" beta on ") + TSystemVersionInfo().Description();
+    QVERIFY2(added.contains(expected.toUtf8()), added.constData());
+  }
+
+  // The track cache stays in the default data folder when [Configuration] path moves the data elsewhere.
+  void theTrackCacheStaysInTheDefaultDataFolder() {
+    QTemporaryDir home;
+    const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(test::WriteFile(home.filePath(QStringLiteral("data/Quorvel_beta/config.ini")),
+                            "[Configuration]\npath=" + elsewhere.toUtf8() + "\n"));
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QCOMPARE(QDir(window.Settings().DataFolder()), QDir(elsewhere));
+    auto *tracks = window.findChild<TTracksPanel *>();
+    QVERIFY(tracks);
+    QCOMPARE(tracks->TrackCache().BaseFolder, window.Settings().DefaultDataFolder() + QStringLiteral("track_cache/"));
   }
 
   void panelsFeedTheRulesAndReceiveTheStatesOfTheirControls() {

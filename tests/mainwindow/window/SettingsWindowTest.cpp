@@ -3,6 +3,7 @@
 #include "../../support/Catalogues.h"
 #include "../../support/UnreadableFile.h"
 #include "support/ReadFile.h"
+#include "support/WriteFile.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
 #include "common/interaction/Prompt.h"
@@ -196,6 +197,72 @@ class SettingsWindowTest : public QObject {
     const TPromptRequest closing = FPrompter.Requests().last();
     QCOMPARE(closing.Kind, mtError);
     QVERIFY2(closing.Text.contains(data + QStringLiteral("/config.ini")), qPrintable(closing.Text));
+  }
+
+  // The dialog closed with OK without a change writes back every value as it was stored, also those its
+  // fields show rounded, in another unit or at the end of their range.
+  void okWithoutAChangeKeepsTheStoredValues() {
+    struct Case {
+      const char *Section;
+      const char *Key;
+      const char *Value;
+    };
+    const Case cases[] = {
+        {"Internet", "Timeout", "5500"},
+        {"Misc", "LengthUnit", "1"},
+        {"Tracks", "SplitMeters", "2000"},
+        {"Tracks", "SplitSeconds", "1234567"},
+        {"Tracks", "MaxVisiblePoints", "20000"},
+        {"Tracks", "MaxLoadDirTracksCount", "5000"},
+        {"Map", "TrackWidth", "40"},
+        {"GeoNames", "PublicUrl2", "http://127.0.0.1:9/geo//"},
+    };
+    QTemporaryDir home;
+    QByteArray text = "[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n[Files]\nShowOptionsInitially=0\n";
+    for (const Case &c : cases)
+      text += QByteArray("[") + c.Section + "]\n" + c.Key + '=' + c.Value + '\n';
+    const QString config = home.filePath(QStringLiteral("data/Quorvel_beta/config.ini"));
+    QVERIFY(test::WriteFile(config, text));
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    window.show();
+    WaitWindowReady(window);
+    RunSettings(window, "acSettings", [](TfrmSettings &dialog) {
+      dialog.ShowPageByTag(10);
+      SaveWidgetPicture(&dialog, QStringLiteral("settings_tracks_as_stored"));
+      dialog.accept();
+    });
+    const TIniFile written(config);
+    for (const Case &c : cases)
+      QCOMPARE(written.ReadString(QString::fromLatin1(c.Section), QString::fromLatin1(c.Key)), QByteArray(c.Value));
+  }
+
+  // A settings file of an older format (no [Misc] LastStartVersion) is set aside and written anew; the
+  // window keeps the shortcuts and the toolbar arrangement it held, and so does the file in its place.
+  void anOlderSettingsFileKeepsItsShortcutsAndToolbar() {
+    QTemporaryDir home;
+    const TSettingsFolders folders = TestHomeFolders(home);
+    const QString config = home.filePath(QStringLiteral("data/Quorvel_beta/config.ini"));
+    QVERIFY(test::WriteFile(config, "[Shortcuts]\nacFilesSearchNext=16454\n"
+                                    "[Toolbar.Files.Groups]\n1=Save\n"
+                                    "[Toolbar.Files.Controls.Refresh]\n1=acFilesRefresh,0\n"));
+    FPrompter.Answer(mrOk);
+    for (const char *start : {"the start that sets the file aside", "the next start"}) {
+      TfrmQuorvelMain window(folders);
+      window.show();
+      WaitWindowReady(window);
+      window.Settings().ShowOptionsInitially = false;
+      QVERIFY2(QFileInfo::exists(config + QStringLiteral(".old")), start);
+      QCOMPARE(window.Action(QStringLiteral("acFilesSearchNext"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+      const QStringList items = ToolbarItems(window.Toolbars().first());
+      QVERIFY2(!items.contains(QStringLiteral("acFilesRefresh")), start);
+      QVERIFY2(items.indexOf(QStringLiteral("acSaveChanges")) < items.indexOf(QStringLiteral("acFilesViewMode")),
+               qPrintable(items.join(u' ')));
+      const TIniFile written(config);
+      QVERIFY2(!written.ReadString(QStringLiteral("Misc"), QStringLiteral("LastStartVersion")).isEmpty(), start);
+      QCOMPARE(written.ReadInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesSearchNext"), 0), qint64(16454));
+      QCOMPARE(written.ReadString(QStringLiteral("Toolbar.Files.Groups"), QStringLiteral("1")), QByteArray("Save"));
+    }
+    QVERIFY(!QFileInfo::exists(config + QStringLiteral(".old-2")));
   }
 
   // A settings file the user cannot read (mode 000, or root's after one `sudo` run) stays byte for byte

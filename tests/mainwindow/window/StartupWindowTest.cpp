@@ -9,6 +9,7 @@
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
+#include "../../tracks/TrackTestSupport.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "locations/ui/TimeZoneSelectionDialog.h"
@@ -24,6 +25,9 @@
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
 #include "settings/ui/AboutNew.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/ui/TracksPanel.h"
 #include "support/TestMain.h"
 #include "support/ReadFile.h"
 #include "support/WriteFile.h"
@@ -41,6 +45,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QWebEngineProfile>
 
 #include <csignal>
@@ -426,6 +431,58 @@ class StartupWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(sorted(window->CurrentState().Selected) == sorted({right[0], right[2]}), test::kUiWaitMs);
     Settle(*window);
     QVERIFY(!window->CurrentState().Items.contains(left[0]));
+  }
+
+  // "/LOADDIRTRACKS=OFF" keeps the tracks of the folder the start shows off the map; the folder opened
+  // next shows its tracks as the settings say.
+  void theFolderTracksOptionRulesOnlyTheStartFolder() {
+    QTemporaryDir home;
+    const QString first = home.filePath(QStringLiteral("first"));
+    const QString second = home.filePath(QStringLiteral("second"));
+    QVERIFY(!CopyPhotos(first, 1).isEmpty() && !CopyPhotos(second, 1).isEmpty());
+    const QDateTime start(QDate(2024, 5, 1), QTime(8, 0), QTimeZone::utc());
+    QVERIFY(test::WriteFile(first + QStringLiteral("/walk.gpx"), test::WalkGpx(start, 10, 60, 48.1, 11.5)));
+    QVERIFY(test::WriteFile(second + QStringLiteral("/walk.gpx"), test::WalkGpx(start, 10, 60, 47.1, 11.5)));
+    QVERIFY(test::WriteFile(home.filePath(QStringLiteral("data/Quorvel_beta/config.ini")),
+                            "[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n[Files]\nShowOptionsInitially=0\n"
+                            "LoadDirTracks=1\n"));
+    auto window = Window(home);
+    window->SetStartupArguments({"/LOADDIRTRACKS=OFF", first.toUtf8()});
+    Show(*window);
+    auto *panel = window->findChild<TTracksPanel *>();
+    QVERIFY(panel);
+    // -1 while the folder's track is not in the collection, else whether it is shown.
+    const auto shown = [panel](const QString &folder) {
+      for (const auto &track : panel->Tracks().Tracks)
+        if (track->FileName == folder + QStringLiteral("/walk.gpx")) return int(track->Shown);
+      return -1;
+    };
+    // A folder's tracks are shown, or not, as soon as they are read.
+    QTRY_VERIFY_WITH_TIMEOUT(shown(first) >= 0, test::kUiWaitMs);
+    Settle(*window);
+    QCOMPARE(shown(first), 0);
+    QVERIFY(window->FileList().BrowseTo(second));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(second) >= 0, test::kUiWaitMs);
+    QCOMPARE(shown(second), 1);
+  }
+
+  // "/SHOWALLMARKERS=OFF" keeps the photos' markers off the map until the user asks for them.
+  void showOnMapBringsTheMarkersTheStartKeptOff() {
+    QTemporaryDir home;
+    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 3);
+    QVERIFY(!files.isEmpty());
+    QVERIFY_CHILD_OK(Position(files));
+    auto window = Window(home);
+    window->SetStartupArguments({"/SHOWALLMARKERS=OFF", home.filePath(QStringLiteral("photos")).toUtf8()});
+    Show(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->MapHost()->View().Map().IsReady(), test::kUiWaitMs);
+    Settle(*window);
+    QVERIFY(window->FileList().Counts().FilesMarkerShown <= 1);
+    QAction *showOnMap = window->Action(QStringLiteral("acFilesShowOnMap"));
+    QTRY_VERIFY_WITH_TIMEOUT(showOnMap->isEnabled(), test::kUiWaitMs);
+    showOnMap->trigger();
+    Settle(*window);
+    QCOMPARE(window->FileList().Counts().FilesMarkerShown, 3);
   }
 
   void handOverEndsOnTheMap_data() {

@@ -20,6 +20,9 @@ namespace quorvel {
 
 namespace {
 
+const QString kShortcutsSection = QStringLiteral("Shortcuts");
+const QString kToolbarSection = QStringLiteral("Toolbar.Files");
+
 void AddMenuCommands(const QMenu &menu, QSet<QString> &names) {
   for (const QAction *action : menu.actions()) {
     if (const QMenu *sub = action->menu()) AddMenuCommands(*sub, names);
@@ -121,28 +124,41 @@ void TLayoutCommands::ShowLayoutsInViewMenu() {
   view->insertActions(before, FLayoutActions);
 }
 
+void TLayoutCommands::ReadStoredKeys(const TIniFile &ini) {
+  try {
+    FToolbar.LoadFromIni(ini, kToolbarSection);
+    FStoredShortcuts = TActionShortcuts::StoredInIni(ini, kShortcutsSection);
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("TActionShortcuts.LoadFromIni"), &error);
+    return;
+  }
+  // A restore: the window stands, and takes at once what the restored file holds.
+  if (FCommandsComplete) {
+    ApplyToolbarGroups();
+    ApplyStoredShortcuts();
+  }
+}
+
 void TLayoutCommands::LoadSettings() {
   TSettings &settings = FContext.Settings();
   FLayouts.RememberDefaultLayout(FWindow.saveState(kDockStateVersion));
   FLayouts.LoadLayouts(settings.DataFolder() + QStringLiteral("layouts.dat"));
-  try {
-    const TIniFile ini(settings.SettingsFile());
-    FToolbar.LoadFromIni(ini, QStringLiteral("Toolbar.Files"));
-    ApplyToolbarGroups();
-  } catch (const std::exception &error) {
-    GLog(lcError, QStringLiteral("TActionShortcuts.LoadFromIni"), &error);
-  }
+  ApplyToolbarGroups();
 }
 
 void TLayoutCommands::LoadShortcuts() {
   FShortcuts = TActionShortcuts(FWindow.actions());
   ReserveWindowShortcuts(FShortcuts, MainMenuCommands(FWindow));
-  try {
-    const TIniFile ini(FContext.Settings().SettingsFile());
-    FShortcuts.LoadFromIni(FWindow.actions(), ini, QStringLiteral("Shortcuts"));
-  } catch (const std::exception &error) {
-    GLog(lcError, QStringLiteral("TActionShortcuts.LoadFromIni"), &error);
-  }
+  FCommandsComplete = true;
+  ApplyStoredShortcuts();
+}
+
+void TLayoutCommands::ApplyStoredShortcuts() {
+  // An edit box may hold some shortcuts for the moment: they are the commands' own again first.
+  if (RestoreOwnShortcuts) RestoreOwnShortcuts();
+  // The file holds the shortcuts that differ from the built ones: every other command gets its own.
+  FShortcuts.ApplyTo(FWindow.actions());
+  FShortcuts.LoadStored(FWindow.actions(), FStoredShortcuts);
 }
 
 void TLayoutCommands::ApplyLastLayout() {
@@ -176,8 +192,8 @@ QString TLayoutCommands::SaveFiles() {
     TIniFile ini(settings.SettingsFile());
     // An edit box with the keys has taken some shortcuts away for the moment: their own ones are stored.
     if (RestoreOwnShortcuts) RestoreOwnShortcuts();
-    FShortcuts.SaveToIni(FWindow.actions(), ini, QStringLiteral("Shortcuts"));
-    FToolbar.SaveToIni(ini, QStringLiteral("Toolbar.Files"));
+    FShortcuts.SaveToIni(FWindow.actions(), ini, kShortcutsSection);
+    FToolbar.SaveToIni(ini, kToolbarSection);
     ini.UpdateFile();
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("SaveDataCommandsFiles"), &error);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -16,6 +17,7 @@ class QToolBar;
 
 namespace quorvel {
 
+class TIniFile;
 class TMapEditPanel;
 class TPanelContext;
 
@@ -31,6 +33,10 @@ class TLayoutCommands : public QObject {
   // The toolbar's groups and the shortcuts are taken as built; panelNames are the window's docks.
   TLayoutCommands(TPanelContext &context, QMainWindow &window, QToolBar *toolbar, QStringList panelNames);
 
+  // The toolbar's arrangement and the shortcuts of a settings file, handed over by every load of it
+  // (before a file of an older format is set aside). Until LoadShortcuts has run they wait for
+  // LoadSettings and LoadShortcuts; afterwards (a restore) the window takes them at once.
+  void ReadStoredKeys(const TIniFile &ini);
   // After the settings were read: the layouts file and the toolbar's arrangement.
   void LoadSettings();
   // Once every command exists: the table of the shortcuts as built, then the stored ones.
@@ -72,6 +78,8 @@ class TLayoutCommands : public QObject {
   void ConnectPanelToggles();
   bool IsMapEditPanelVisible() const;
   void SetMapEditPanelVisible(bool visible);
+  // The commands get their built shortcuts, then the stored ones.
+  void ApplyStoredShortcuts();
 
   TPanelContext &FContext;
   QMainWindow &FWindow;
@@ -79,6 +87,9 @@ class TLayoutCommands : public QObject {
   QStringList FPanelNames;
   TDockingLayouts FLayouts;
   TActionShortcuts FShortcuts;
+  // The shortcuts the settings file stores, and whether every command exists to take them.
+  std::vector<TActionShortcut> FStoredShortcuts;
+  bool FCommandsComplete = false;
   // The toolbar's groups as built, and as the user arranged them.
   TToolbarGroups FBuiltToolbar;
   TToolbarGroups FToolbar;

@@ -47,6 +47,8 @@ void TSettingsBackupCommands::RestoreSettingsParts(const QString &folder, const 
     if (!ReplaceFileAtomically(extracted.filePath(QStringLiteral("config.ini")), settings.SettingsFile()))
       throw TBackupError(QStringLiteral("Cannot replace ") + settings.SettingsFile());
     settings.Load();
+    // A restored file of an older format was set aside: the new one holds its shortcuts and toolbar.
+    if (!settings.SetAsideFile().isEmpty()) FLayouts.SaveFiles();
     if (ApplySettingsToUI) ApplySettingsToUI();
   }
   if (choice.Layouts && QFileInfo::exists(extracted.filePath(QStringLiteral("layouts.dat")))) {

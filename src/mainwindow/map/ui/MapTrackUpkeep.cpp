@@ -216,11 +216,14 @@ void TMapTrackUpkeep::LoadDirTracks() {
   QStringList folders = ShownFolders();
   folders.sort();
   folders.removeDuplicates();
+  folders.removeAll(QString());
+  // "/LOADDIRTRACKS=" is for the folder the start shows: acted on here, it rules no later folder.
+  TStartupOptions &options = FContext.Window().StartupOptions();
+  const bool startOptionOff = options.LoadDirTracks == 2;
+  if (!folders.isEmpty()) options.ClearLoadDirTracks();
   QList<TGpsTrack *> loaded;
-  for (const QString &folder : folders)
-    if (!folder.isEmpty()) Tracks().LoadFromDirectory(folder, &loaded, true, {}, false);
-  // The start-up option that keeps folder tracks off the map.
-  if (loaded.isEmpty() || !FSettings.LoadDirTracks || FContext.Window().StartupOptions().LoadDirTracks == 2) return;
+  for (const QString &folder : folders) Tracks().LoadFromDirectory(folder, &loaded, true, {}, false);
+  if (loaded.isEmpty() || !FSettings.LoadDirTracks || startOptionOff) return;
   const int maxFiles = FSettings.MaxLoadDirTracksCount;
   FPanel->BeginTrackProgress(std::min(static_cast<int>(loaded.size()), maxFiles),
                               QCoreApplication::translate("MapTracks", "Loading Tracks (press ESC to cancel)"));

@@ -211,10 +211,15 @@ void TMapWindowHost::CreateCommands() {
                                       "acMapImageDirectionSize5",  "acMapImageDirectionSize10",
                                       "acMapImageDirectionSize20", "acMapImageDirectionSizeSizeToMap"};
 
-  on("acFilesShowOnMap", [this] { ShowImagesOnMap(false, false); });
+  // Asked for by the user, the markers come whatever the start asked for.
+  on("acFilesShowOnMap", [this] {
+    FWindow.StartupOptions().ClearShowAllMarkers();
+    ShowImagesOnMap(false, false);
+  });
   on("acTimerShowAllFilesOnMap", [this] { ShowImagesOnMap(false, false); });
   on("acFilesHideOnMap", [this] { HideAllMarkers(); });
   on("acMapZoomAllFiles", [this] {
+    FWindow.StartupOptions().ClearShowAllMarkers();
     ShowImagesOnMap(false, false);
     View().Map().ZoomAllPhotoMarkers();
   });
@@ -451,7 +456,10 @@ void TMapWindowHost::ShowFocusedImageOnMap(bool center, bool onlyDirection) {
 }
 
 void TMapWindowHost::ShowImagesOnMap(bool resend, bool selectedOnly) {
-  if (FWindow.StartupOptions().ShowAllMarkers == 2) return;
+  // "/SHOWALLMARKERS=" waits until the markers of a listed folder can go on the page.
+  if (FWindow.StartupOptions().ShowAllMarkers == 2 || !HasPanel() || !View().Map().IsReady() ||
+      FFiles->VisibleFileCount() == 0)
+    return;
   FMarkers->ShowImagesOnMap(resend, selectedOnly);
   if (Command("acMapFileAutoHint")->isChecked() && FFiles->FocusedItemId() >= 0)
     FCommandTarget->ShowImageInfoWindow(FFiles->FocusedItemId());

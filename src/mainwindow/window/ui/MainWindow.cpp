@@ -176,6 +176,8 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateCommandClasses();
   SetPanelCaptions();
 
+  // The shortcuts and the toolbar are read with the settings file, before an older one is set aside.
+  FSettings->OnLoadWindowKeys = [this](const TIniFile &ini) { FLayouts->ReadStoredKeys(ini); };
   try {
     FSettings->Load();
     if (!FSettings->SetAsideFile().isEmpty() && GetPrompter() != nullptr)
@@ -199,6 +201,8 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateHosts();
   ConnectTopics();
   FLayouts->LoadShortcuts();
+  // A settings file set aside kept its shortcuts and toolbar: the one written in its place holds them.
+  if (!FSettings->SetAsideFile().isEmpty()) FLayouts->SaveFiles();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
