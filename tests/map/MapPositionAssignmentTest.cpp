@@ -5,6 +5,7 @@
 #include "../support/RecordTestSupport.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageDataFields.h"
+#include "locations/LocationFavorites.h"
 #include "map/images/MapPositionAssignment.h"
 
 namespace quorvel {
@@ -28,7 +29,9 @@ class TFakeServices : public IMapLocationServices {
   int ZoneCalls = 0;
   QList<double> ZoneDates;
   bool NearFavorite = false;
-  bool FavoritesGivePlaces = false;
+  // The place texts the favourites give each image in turn: country code, country, state, city and
+  // sublocation ("" for none).
+  QList<QStringList> FavoritePlaces;
   int AutoAssigned = 0;
   QList<int> Applied;
   int PlaceLookUps = 0;
@@ -45,9 +48,13 @@ class TFakeServices : public IMapLocationServices {
   }
   QString ServiceBaseUrl() override { return QStringLiteral("http://127.0.0.1:9/"); }
   bool IsInAnyFavoriteRadius(double, double) override { return NearFavorite; }
-  bool AutoAssignFavorites(TImageData &, bool) override {
-    ++AutoAssigned;
-    return FavoritesGivePlaces;
+  void AutoAssignFavorites(TImageData &, bool, TLocationFavorite *collector) override {
+    const QStringList texts = FavoritePlaces.value(AutoAssigned++);
+    if (!collector) return;
+    QString *const fields[] = {&collector->CountryCode, &collector->Country, &collector->State, &collector->City,
+                               &collector->Sublocation};
+    for (int i = 0; i < texts.size(); ++i)
+      if (!texts[i].isEmpty()) *fields[i] = texts[i];
   }
   void ApplyFavorite(int id, TImageData &, bool) override { Applied.append(id); }
   int GetLocationInfoForImages(const std::vector<TImageDataPtr> &records, bool, bool) override {
@@ -205,16 +212,36 @@ TEST_F(MapPositionAssignmentTest, NearAFavouriteNoLookUpsAndItsOwnGroup) {
   EXPECT_EQ(services.AutoAssigned, 2);
   EXPECT_EQ(services.PlaceLookUps, 1) << "the favourites gave no place texts";
   EXPECT_EQ(host.Groups, 3) << "positions, favourites, keywords";
+}
 
-  TFakeAssignHost complete;
-  complete.Services = &services;
-  services.FavoritesGivePlaces = true;
-  services.PlaceLookUps = 0;
-  complete.Selected = std::vector<TImageDataPtr>{RecordWithAltitude()};
-  TMapPositionAssignment run(complete);
-  complete.Settings.AutoAddLocationInfo = true;
-  run.Assign(At(48, 11));
-  EXPECT_EQ(services.PlaceLookUps, 0);
+// The place names are looked up unless the favourites gave all five texts over the run, whichever
+// image took which.
+TEST_F(MapPositionAssignmentTest, FavouritesThatGaveAllFivePlaceTextsLeaveOutTheLookUp) {
+  const QStringList all{"DE", "Deutschland", "Bayern", "München", "Schwabing"};
+  const struct Case {
+    const char *name;
+    QList<QStringList> places;
+    int lookUps;
+  } cases[] = {
+      {"all five to each", {all, all}, 0},
+      {"three to the first, two to the second", {{"DE", "Deutschland", "Bayern"}, {"", "", "", "München", "Schwabing"}}, 0},
+      {"four between them", {{"DE", "Deutschland"}, {"", "", "Bayern", "München"}}, 1},
+      {"none", {{}, {}}, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeServices favourites;
+    favourites.NearFavorite = true;
+    favourites.FavoritePlaces = c.places;
+    TFakeAssignHost run;
+    run.Services = &favourites;
+    run.Settings.AutoAddLocationInfo = true;
+    run.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(), RecordWithAltitude()};
+    TMapPositionAssignment assignment(run);
+    assignment.Assign(At(48, 11));
+    EXPECT_EQ(favourites.AutoAssigned, 2);
+    EXPECT_EQ(favourites.PlaceLookUps, c.lookUps);
+  }
 }
 
 TEST_F(MapPositionAssignmentTest, GivenAltitudeAndFavourite) {

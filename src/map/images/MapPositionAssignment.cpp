@@ -6,6 +6,7 @@
 #include "geo/GeoValues.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataFields.h"
+#include "locations/LocationFavorites.h"
 
 namespace quorvel {
 
@@ -146,18 +147,18 @@ bool TMapPositionAssignment::Run(const TMapAssignment &a, const std::vector<TIma
     return false;
   }
 
-  bool favoritesGavePlaces = false;
+  // What the favourites gave over the whole run: the place names are not looked up once they gave all five.
+  TLocationFavorite collector;
   if (nearFavorite) {
     const TChangeGroup group(FHost);
     for (const TImageDataPtr &image : images) {
       FHost.RecordChange(*image);
-      favoritesGavePlaces = FServices->AutoAssignFavorites(*image, FSettings.TimeZoneConsiderDst) ||
-                            favoritesGavePlaces;
+      FServices->AutoAssignFavorites(*image, FSettings.TimeZoneConsiderDst, &collector);
     }
   }
 
   bool placesComplete = true;
-  if (!useReference && !favoriteGiven && !favoritesGavePlaces && FSettings.AutoAddLocationInfo) {
+  if (!useReference && !favoriteGiven && !collector.HasAllLocationInfo() && FSettings.AutoAddLocationInfo) {
     const int done = FServices->GetLocationInfoForImages(images, FSettings.AutoAddLocationInfoAskForOverwrite,
                                                           FSettings.DirectionFromTrackIfEmpty);
     placesComplete = done == static_cast<int>(images.size());

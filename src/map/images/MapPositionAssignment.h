@@ -11,6 +11,8 @@
 
 namespace quorvel {
 
+class TLocationFavorite;
+
 // The answers of the prompt before an image's height is replaced.
 enum class THeightAnswer { Yes, No, Cancel, NoToAll, YesToAll };
 
@@ -36,8 +38,9 @@ class IMapLocationServices {
   virtual QString ServiceBaseUrl() = 0;
   // The position lies within the radius of a favourite that is assigned automatically.
   virtual bool IsInAnyFavoriteRadius(double latitude, double longitude) = 0;
-  // Applies the automatic favourites holding the image; true when they gave all five place texts.
-  virtual bool AutoAssignFavorites(TImageData &record, bool considerDst) = 0;
+  // Applies the automatic favourites holding the image and notes what they gave in the collector (none:
+  // nothing is noted).
+  virtual void AutoAssignFavorites(TImageData &record, bool considerDst, TLocationFavorite *collector) = 0;
   // Writes the favourite's data (height, zone, place texts, keywords, snapped position).
   virtual void ApplyFavorite(int favoriteId, TImageData &record, bool considerDst) = 0;
   // Looks up and writes the place names; the number of images processed.

@@ -212,6 +212,11 @@ QString TMapLayers::GetMainLayerName() const {
   return layer ? layer->Name : QString();
 }
 
+TMapLayer *TMapLayers::FindBaseLayerOrMain(const QString &name) const {
+  TMapLayer *layer = FindByName(name);
+  return layer && layer->IsBaseLayer() ? layer : GetMainLayer();
+}
+
 void TMapLayers::SelectMainLayer(const TMapLayer *layer) {
   for (const auto &entry : FLayers)
     if (entry->IsBaseLayer()) entry->Visible = entry.get() == layer;

@@ -62,6 +62,9 @@ class TMapLayers {
   // The first base layer marked visible, else the first base layer.
   TMapLayer *GetMainLayer() const;
   QString GetMainLayerName() const;
+  // The base layer of that name, else the main layer: a map of its own (a dialog's) shows a layer
+  // the user chose for it while that layer is still there.
+  TMapLayer *FindBaseLayerOrMain(const QString &name) const;
   // The built-in layer a map without a chosen one starts with.
   static QString DefaultLayerName();
   void SelectMainLayer(const TMapLayer *layer);

@@ -3,6 +3,7 @@
 #include "common/text/Translation.h"
 #include "geo/GeoDistance.h"
 #include "map/layers/MapLayerOptions.h"
+#include "map/layers/MapLayers.h"
 #include "map/page/MapCalls.h"
 #include "map/page/MapPageCopy.h"
 #include "map/page/MapVersion.h"
@@ -444,6 +445,10 @@ bool TGoogleMap::SetMainLayer(int id, const QString &name, const QString &url, c
   FMainLayerUrl = url;
   FMainLayerCall = MapCalls::SetMainLayer(id, name, url, OptionsJson(name, options));
   return ExecScript(FMainLayerCall);
+}
+
+bool TGoogleMap::SetMainLayer(const TMapLayer &layer) {
+  return SetMainLayer(layer.Id, layer.Name, layer.Url, layer.Options);
 }
 
 bool TGoogleMap::ShowTrackSegment(const QList<TGeoCoordinate> &positions) {

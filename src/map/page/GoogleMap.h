@@ -22,6 +22,8 @@
 
 namespace quorvel {
 
+class TMapLayer;
+
 // The map view's logic: page state, script calls, the poll of the page's mailbox elements, the log
 // and the last known centre, zoom level and position marker. The host loads the page, tells this
 // object when the document is complete and runs Poll every 500 ms while WantsPolling says so.
@@ -121,6 +123,7 @@ class TGoogleMap : public ITracksPanelMap {
   // The options are a layer's stored text; one that is no plain literal is sent as {} and logged
   // as an error naming the layer.
   bool SetMainLayer(int id, const QString &name, const QString &url, const QString &options);
+  bool SetMainLayer(const TMapLayer &layer);
   QString MainLayerName() const { return FMainLayerName; }
   QString MainLayerUrl() const { return FMainLayerUrl; }
   bool AddWmsLayer(int id, const QString &name, const QString &url, const QString &options);

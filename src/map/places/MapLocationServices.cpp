@@ -38,10 +38,8 @@ bool TMapLocationServices::IsInAnyFavoriteRadius(double latitude, double longitu
   return FFavorites.IsInAnyRadius(latitude, longitude);
 }
 
-bool TMapLocationServices::AutoAssignFavorites(TImageData &record, bool considerDst) {
-  TLocationFavorite collector;
-  FFavorites.AutoAssignToImage(&record, considerDst, &collector);
-  return collector.HasAllLocationInfo();
+void TMapLocationServices::AutoAssignFavorites(TImageData &record, bool considerDst, TLocationFavorite *collector) {
+  FFavorites.AutoAssignToImage(&record, considerDst, collector);
 }
 
 void TMapLocationServices::ApplyFavorite(int favoriteId, TImageData &record, bool considerDst) {

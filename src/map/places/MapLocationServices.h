@@ -32,7 +32,7 @@ class TMapLocationServices : public IMapLocationServices {
                                               double longitude) override;
   QString ServiceBaseUrl() override;
   bool IsInAnyFavoriteRadius(double latitude, double longitude) override;
-  bool AutoAssignFavorites(TImageData &record, bool considerDst) override;
+  void AutoAssignFavorites(TImageData &record, bool considerDst, TLocationFavorite *collector) override;
   void ApplyFavorite(int favoriteId, TImageData &record, bool considerDst) override;
   int GetLocationInfoForImages(const std::vector<TImageDataPtr> &records, bool askForOverwrite,
                                bool directionFromTrack) override;

@@ -5,6 +5,8 @@
 #include "common/text/Translation.h"
 #include "geo/GeoDistance.h"
 #include "locations/ui/XmlParseError.h"
+#include "map/layers/MapLayers.h"
+#include "map/ui/MapTypeMenu.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -36,8 +39,8 @@ std::function<void(QWidget *, const TLocationSearchItem &)> &TfrmLocationSearch:
   return handler;
 }
 
-TfrmLocationSearch::TfrmLocationSearch(QWidget *owner, TLocationSearch &search, const TSettings *settings)
-    : TfrmQuorvelCustomForm(owner), FSearch(search), FLastSearched(search.Query),
+TfrmLocationSearch::TfrmLocationSearch(QWidget *owner, TLocationSearch &search, TSettings *settings)
+    : TfrmQuorvelCustomForm(owner), FSearch(search), FSettings(settings), FLastSearched(search.Query),
       FImperial(settings && settings->LengthUnit != 0) {
   setWindowTitle(TranslateText(QStringLiteral("Search for Location")));
   setSizeGripEnabled(true);
@@ -89,6 +92,17 @@ TfrmLocationSearch::TfrmLocationSearch(QWidget *owner, TLocationSearch &search, 
   auto *rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
   auto *toolbar = new QHBoxLayout;
+  if (settings) {
+    mnusubMapstypes = new QToolButton(right);
+    mnusubMapstypes->setObjectName(QStringLiteral("mnusubMapstypes"));
+    mnusubMapstypes->setText(TranslateText(QStringLiteral("Type")));
+    mnusubMapstypes->setToolTip(TranslateText(QStringLiteral("Select Map Type")));
+    auto *typesMenu = new QMenu(mnusubMapstypes);
+    connect(typesMenu, &QMenu::aboutToShow, this, [this, typesMenu] { BuildMapTypesMenu(typesMenu); });
+    mnusubMapstypes->setMenu(typesMenu);
+    mnusubMapstypes->setPopupMode(QToolButton::InstantPopup);
+    toolbar->addWidget(mnusubMapstypes);
+  }
   toolbar->addWidget(btnZoomToGeometry);
   toolbar->addStretch(1);
   rightLayout->addLayout(toolbar);
@@ -106,6 +120,8 @@ TfrmLocationSearch::TfrmLocationSearch(QWidget *owner, TLocationSearch &search, 
         FMapView->Map().GotoCoordinate(FSearch.Reference.Latitude, FSearch.Reference.Longitude);
       ListClicked();
     };
+    if (const TMapLayer *layer = settings->MapLayers().FindBaseLayerOrMain(settings->MapSearchLayer))
+      map.SetMainLayer(*layer);
     FMapView->LoadMap(settings->GetMapFileName());
   } else {
     rightLayout->addStretch(1);
@@ -222,6 +238,16 @@ void TfrmLocationSearch::ListClicked() {
     map.SetPosMarkerToPosition(kUnsetCoordinate, kUnsetCoordinate, true, 0);
     map.RemoveLocationSearchResult();
   }
+}
+
+void TfrmLocationSearch::BuildMapTypesMenu(QMenu *menu) {
+  menu->clear();
+  AddBaseLayerItems(*menu, FSettings->MapLayers(), FMapView->Map().MainLayerName(), this, [this](int id) {
+    const TMapLayer *chosen = FSettings->MapLayers().FindById(id);
+    if (!chosen) return;
+    FSettings->MapSearchLayer = chosen->Name;
+    FMapView->Map().SetMainLayer(*chosen);
+  });
 }
 
 void TfrmLocationSearch::RunSearch() {

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QToolButton;
 
 namespace quorvel {
@@ -22,8 +23,8 @@ class TfrmLocationSearch : public TfrmQuorvelCustomForm {
   Q_OBJECT
 
  public:
-  // Without settings there is no map (the list alone).
-  TfrmLocationSearch(QWidget *owner, TLocationSearch &search, const TSettings *settings);
+  // Without settings there is no map (the list alone). The map's layer chosen here is kept in them.
+  TfrmLocationSearch(QWidget *owner, TLocationSearch &search, TSettings *settings);
   ~TfrmLocationSearch() override;
 
   // Fills the list again (filter cleared) and tells whether "Load More" still finds new results.
@@ -44,6 +45,7 @@ class TfrmLocationSearch : public TfrmQuorvelCustomForm {
   QPushButton *btnSaveGeometry;
   QLabel *lblFilter;
   QLineEdit *edFilter;
+  QToolButton *mnusubMapstypes = nullptr;  // with the map only
   QToolButton *btnZoomToGeometry;
   QTimer timFilterChange;
 
@@ -57,8 +59,10 @@ class TfrmLocationSearch : public TfrmQuorvelCustomForm {
   void UpdateControlStates();
   void ListClicked();
   void RunSearch();
+  void BuildMapTypesMenu(QMenu *menu);
 
   TLocationSearch &FSearch;
+  TSettings *FSettings;
   TMapView *FMapView = nullptr;
   bool FPageLoaded = false;
   QString FLastSearched;
@@ -69,7 +73,7 @@ class TfrmLocationSearch : public TfrmQuorvelCustomForm {
 // The program's place-search dialogs.
 class TLocationSearchDialogs : public TLocationSearchUi {
  public:
-  TLocationSearchDialogs(QWidget *owner, const TSettings *settings) : FOwner(owner), FSettings(settings) {}
+  TLocationSearchDialogs(QWidget *owner, TSettings *settings) : FOwner(owner), FSettings(settings) {}
   TLocationSearchItem *ChooseInDialog(TLocationSearch &search, int &zoom) override;
   bool IsDialogOpen() const override { return FDialog != nullptr; }
   void RefreshDialog(qint64 selectOsmId) override;
@@ -79,7 +83,7 @@ class TLocationSearchDialogs : public TLocationSearchUi {
 
  private:
   QWidget *FOwner;
-  const TSettings *FSettings;
+  TSettings *FSettings;
   TfrmLocationSearch *FDialog = nullptr;
 };
 

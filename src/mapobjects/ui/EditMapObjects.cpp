@@ -19,6 +19,7 @@
 #include "locations/LocationSearch.h"
 #include "map/layers/MapLayers.h"
 #include "map/page/GoogleMap.h"
+#include "map/ui/MapTypeMenu.h"
 #include "map/ui/MapView.h"
 #include "mapobjects/MapObjectEditing.h"
 #include "mapobjects/MapObjects.h"
@@ -131,10 +132,7 @@ TfrmEditMapObjects::TfrmEditMapObjects(QWidget *owner, TSettings &settings, TMap
   FObjects->OnRemoved = [this](TMapObject *object) {
     if (Map().IsReady()) Map().RemoveCustomObject(object->Id());
   };
-  TMapLayers &layers = settings.MapLayers();
-  const TMapLayer *layer = layers.FindByName(settings.MainLayer);
-  if (!layer) layer = layers.GetMainLayer();
-  if (layer) map.SetMainLayer(layer->Id, layer->Name, layer->Url, layer->Options);
+  if (const TMapLayer *layer = settings.MapLayers().FindBaseLayerOrMain(settings.MainLayer)) map.SetMainLayer(*layer);
   FMapView->LoadMap(settings.GetMapFileName());
   FillList();
 }
@@ -336,22 +334,12 @@ void TfrmEditMapObjects::ZoomToGeometry() {
 
 void TfrmEditMapObjects::BuildMapTypesMenu(QMenu *menu) {
   menu->clear();
-  TMapLayers &layers = FSettings.MapLayers();
-  const QString current = Map().MainLayerName();
-  for (int i = 0; i < layers.GetCount(); ++i) {
-    const TMapLayer *layer = layers.GetItem(i);
-    if (!layer->IsBaseLayer()) continue;
-    QAction *item = menu->addAction(layer->Name);
-    item->setCheckable(true);
-    item->setChecked(layer->Name.compare(current, Qt::CaseInsensitive) == 0);
-    const int id = layer->Id;
-    connect(item, &QAction::triggered, this, [this, id] {
-      const TMapLayer *chosen = FSettings.MapLayers().FindById(id);
-      if (!chosen) return;
-      FSettings.MainLayer = chosen->Name;
-      Map().SetMainLayer(chosen->Id, chosen->Name, chosen->Url, chosen->Options);
-    });
-  }
+  AddBaseLayerItems(*menu, FSettings.MapLayers(), Map().MainLayerName(), this, [this](int id) {
+    const TMapLayer *chosen = FSettings.MapLayers().FindById(id);
+    if (!chosen) return;
+    FSettings.MainLayer = chosen->Name;
+    Map().SetMainLayer(*chosen);
+  });
 }
 
 void TfrmEditMapObjects::btnOkClick() {

@@ -3,14 +3,20 @@
 #include "mainwindow/commands/ui/FilterCommands.h"
 
 #include "../../support/SharedFixtures.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/FileCounts.h"
+#include "search/FileFilter.h"
+#include "search/ImageSearch.h"
 #include "support/HostBench.h"
 #include "support/TestMain.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <utility>
@@ -39,6 +45,19 @@ bool ShowPhotos(test::THostBench &bench, const QString &folder) {
 TImageDataPtr FocusRecord(test::THostBench &bench, const QString &folder, const QString &name) {
   return bench.Panel->FocusFileByPath(QDir(folder).filePath(name))->GetImageDataPtr();
 }
+
+// A condition that cannot judge a record, as one on a value that fails to be read.
+class TFailingCondition : public TCustomImageSearchItem {
+ public:
+  using TCustomImageSearchItem::TCustomImageSearchItem;
+  QByteArray GetText() override { return "failing"; }
+  void ParseText(const QByteArray &) override {}
+  int GetKind() const override { return SearchKindText; }
+  bool NeedsMetadata() const override { return true; }
+  void SetDefaults() override {}
+  void Clear() override {}
+  bool MatchImage(TImageData *) override { throw Error(QStringLiteral("the value cannot be read")); }
+};
 
 }  // namespace
 
@@ -131,6 +150,44 @@ class FilterCommandsTest : public QObject {
       const TMyExplorerItem *focused = bench.Panel->FocusedItem();
       QVERIFY2(focused->FileName() == c.focused, c.name);
       QVERIFY2(bench.Panel->IsRowSelected(bench.Panel->RowOfItem(focused)), c.name);
+    }
+  }
+
+  // A file the filter cannot judge keeps its place; after a save the error log names it and the reason,
+  // while applying the filter to the changes leaves the log alone.
+  void aSavedFileTheFilterCannotJudgeStaysAndIsLogged() {
+    for (const bool saved : {true, false}) {
+      const char *name = saved ? "saved" : "applied to the changes";
+      test::THostBench bench;
+      const QString folder = bench.Home.Path(QStringLiteral("photos"));
+      QVERIFY2(ShowPhotos(bench, folder), name);
+      QStatusBar statusBar;
+      TFilterCommands commands(bench.Context, statusBar);
+      bench.Context.Action(kShowEmpties)->trigger();
+      TImageSearchItemsGroup *custom = commands.Filter().GetGroup(TFileFilter::CustomGroup);
+      custom->Items.push_back(new TFailingCondition(custom));
+      custom->SetEnabled(true);
+      QTemporaryDir logFolder;
+      const QString logFile = logFolder.filePath(QStringLiteral("quorvel.log"));
+      {
+        TQelLogger logger(logFile);
+        logger.SetCategoryEnabled(lcError, true);
+        logger.SetActive(true);
+        GLogger = &logger;
+        const TImageDataPtr record = FocusRecord(bench, folder, QStringLiteral("c.jpg"));
+        record->SetPosition(false, 0, 48.1, 11.5, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
+        bench.Context.RecordsChanged({{record}, saved ? TRecordChange::Saved : TRecordChange::Position, {}});
+        if (!saved) bench.Context.Action(QStringLiteral("acFilesUpdateFilterAfterChanges"))->trigger();
+        GLogger = nullptr;
+      }
+      QVERIFY2(bench.Shown(folder) == (QStringList{"a.jpg", "c.jpg"}), name);
+      QFile file(logFile);
+      QVERIFY2(file.open(QIODevice::ReadOnly), name);
+      const QString log = QString::fromUtf8(file.readAll());
+      const QString line = QStringLiteral("[ERROR] procedure TfrmQuorvelMain.UpdateFilterOnFile(AFile: TMyExplorerItem): ") +
+                           QDir(folder).filePath(QStringLiteral("c.jpg"));
+      QVERIFY2(log.contains(line) == saved, qPrintable(log));
+      QVERIFY2(log.contains(QStringLiteral("the value cannot be read")) == saved, qPrintable(log));
     }
   }
 

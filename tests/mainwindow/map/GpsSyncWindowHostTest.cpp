@@ -3,16 +3,14 @@
 // and the place names from 127.0.0.1.
 #include "mainwindow/map/ui/GpsSyncWindowHost.h"
 
+#include "HaarPlaceService.h"
 #include "MapHostBench.h"
-#include "../../support/LocalHttpServer.h"
 #include "../../support/ModalTesting.h"
 #include "../../tracks/TrackTestSupport.h"
 #include "../../tracks/ui/SyncDialogScript.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
-#include "locations/GeoNamesSettings.h"
-#include "locations/LocationCache.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/map/ui/TracksPanelHost.h"
 #include "tracks/GPSTrack.h"
@@ -236,22 +234,11 @@ class GpsSyncWindowHostTest : public QObject {
   // The synced photos get their place names from the map's place services (here 127.0.0.1) only when
   // the settings ask for them.
   void placeNamesComeOnlyWhenAsked() {
-    test::TLocalHttpServer places;
-    places.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><geonames><geoname><name>Haar</name><lat>48.10</lat>"
-        "<lng>11.51</lng><countryCode>DE</countryCode><countryName>Germany</countryName><distance>0.4</distance>"
-        "</geoname></geonames>");
-    places.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><geonames><code><postalcode>85540</postalcode><name>Haar</name>"
-        "<countryCode>DE</countryCode><adminName1>Bayern</adminName1><distance>0.4</distance></code></geonames>");
-    places.PathResponses["/search"] = test::TLocalHttpServer::Ok("<?xml version=\"1.0\"?><geonames/>");
+    test::THaarPlaceService service;
     for (const bool asked : {false, true}) {
       TSyncBench bench;
       QVERIFY(bench.Sync);
-      GetGeoNamesSettings().SetFreeBaseUrl(places.Url(QStringLiteral("/")));
-      GetGeoNamesSettings().UseCommercial = false;
-      GetLocationCache().Clear();
-      places.Requests.clear();
+      service.Use();
       bench.Bench.Settings->AutoAddLocationInfo = asked;
       bench.Bench.Settings->AutoAddLocationInfoShowSelection = false;
       QVERIFY(bench.Select({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("a")));
@@ -264,7 +251,7 @@ class GpsSyncWindowHostTest : public QObject {
       for (const char *name : {"a", "b"})
         QCOMPARE(bench.Record(QString::fromLatin1(name))->GetValue(T::IptcCity).ToString(),
                  asked ? QStringLiteral("Haar") : QString());
-      QCOMPARE(places.Requests.isEmpty(), !asked);
+      QCOMPARE(service.Places.Requests.isEmpty(), !asked);
     }
   }
 

@@ -43,7 +43,7 @@ class TFixedHeightServices : public IMapLocationServices {
   std::optional<TWebTimeZone> TimeZoneFromWeb(bool, double, double, double) override { return std::nullopt; }
   QString ServiceBaseUrl() override { return QStringLiteral("http://127.0.0.1/"); }
   bool IsInAnyFavoriteRadius(double, double) override { return false; }
-  bool AutoAssignFavorites(TImageData &, bool) override { return false; }
+  void AutoAssignFavorites(TImageData &, bool, TLocationFavorite *) override {}
   void ApplyFavorite(int, TImageData &, bool) override {}
   int GetLocationInfoForImages(const std::vector<TImageDataPtr> &, bool, bool) override { return 0; }
 };

@@ -1,10 +1,13 @@
 // The window's side of the map built without the window, over a stand-in list of copied photos: the
 // page's commands reach the list and the records through the adapters the host made, the markers of
-// the real page follow the records' changes, and the host goes on without its panel.
+// the real page follow the records' changes, an assignment asks the place service (on 127.0.0.1) only
+// for what the favourites left open, and the host goes on without its panel.
 #include "mainwindow/map/ui/MapWindowHost.h"
 
+#include "HaarPlaceService.h"
 #include "MapHostBench.h"
 #include "imagedata/record/ImageData.h"
+#include "locations/LocationFavorites.h"
 #include "map/page/MapToolCommands.h"
 #include "map/ui/MapEditPanel.h"
 #include "support/TestMain.h"
@@ -18,11 +21,12 @@ namespace quorvel {
 namespace {
 
 // The host on three photos a.jpg (at 48.1 N), b.jpg (48.2 N, selected and focused) and c.jpg (no
-// position), placed in memory; without the place services an assignment looks nothing up.
+// position), placed in memory; without the place services (unless asked for) an assignment looks nothing up.
 struct TPlacedPhotosBench : test::TMapHostBench {
   TImageDataPtr A, B, C;
 
-  TPlacedPhotosBench() : TMapHostBench({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}) {
+  explicit TPlacedPhotosBench(bool withServices = false)
+      : TMapHostBench({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}) {
     if (!Host) return;
     A = Record(0);
     B = Record(1);
@@ -30,7 +34,7 @@ struct TPlacedPhotosBench : test::TMapHostBench {
     Place(*A, 48.1);
     Place(*B, 48.2);
     Bench.Files->SelectFileByIndex(1);
-    Host->Services = nullptr;
+    if (!withServices) Host->Services = nullptr;
   }
 
   TImageDataPtr Record(int row) const {
@@ -157,6 +161,47 @@ class MapWindowHostTest : public QObject {
       QTRY_VERIFY2_WITH_TIMEOUT(bench.PageMarkers() == step.markers, step.name, kPageWaitMs);
       QVERIFY2(bench.Bench.Files->Counts().FilesMarkerShown == step.count, step.name);
     }
+  }
+
+  // Two photos placed inside two favourites, a region and a park within it: the place service on
+  // 127.0.0.1 is asked nothing when the two gave all five place texts between them, and is asked when
+  // one text is left open.
+  void thePlaceServiceIsAskedOnlyForWhatTheFavouritesLeftOpen() {
+    test::THaarPlaceService service;
+    const QString savedUrl = GetGeoNamesSettings().FreeBaseUrl;
+    for (const bool allFive : {true, false}) {
+      const char *name = allFive ? "all five given" : "the sublocation left open";
+      TPlacedPhotosBench bench(true);
+      QVERIFY2(bench.Host, name);
+      service.Use();
+      TSettings &settings = *bench.Bench.Settings;
+      settings.AutoAddLocationInfo = true;
+      settings.AutoAddLocationInfoShowSelection = false;
+      settings.AutoAddLocationInfoAskForOverwrite = false;
+      TLocationFavorites &favorites = settings.LocationFavorites();
+      favorites.Add(QStringLiteral("Region"), 20000, 48.15, 11.5, true, false, kUnsetAltitude, QByteArray(),
+                    QStringLiteral("DE"), QStringLiteral("Deutschland"), QStringLiteral("Bayern"), QString(), QString(),
+                    nullptr);
+      favorites.Add(QStringLiteral("Park"), 200, 48.15, 11.5, true, false, kUnsetAltitude, QByteArray(), QString(),
+                    QString(), QString(), QStringLiteral("München"),
+                    allFive ? QStringLiteral("Englischer Garten") : QString(), nullptr);
+      bench.Bench.Files->SelectRows({0, 1}, true);
+      TMapAssignment at;
+      at.Latitude = 48.15;
+      at.Longitude = 11.5;
+
+      bench.Host->Assignment().Assign(at);
+
+      for (const TImageDataPtr &record : {bench.A, bench.B}) {
+        QVERIFY2(qFuzzyCompare(record->GetLatitude(0), 48.15), name);
+        QVERIFY2(record->GetValue(TImageDataItemType::IptcState).ToString() == QStringLiteral("Bayern"), name);
+      }
+      QVERIFY2(service.Places.Requests.isEmpty() == allFive, name);
+      if (allFive)
+        QVERIFY2(bench.B->GetValue(TImageDataItemType::IptcSublocation).ToString() == QStringLiteral("Englischer Garten"),
+                 name);
+    }
+    GetGeoNamesSettings().SetFreeBaseUrl(savedUrl);
   }
 
   // The dock may take another widget, and the window's docks go before the hosts: the host's commands

@@ -2,6 +2,7 @@
 // that show changed or unchanged files, and the mode label.
 #include "mainwindow/commands/ui/FilterCommands.h"
 
+#include "common/files/Logger.h"
 #include "common/files/Paths.h"
 #include "common/text/Translation.h"
 #include "search/FileFilter.h"
@@ -275,7 +276,7 @@ void TFilterCommands::RecordsChanged(const TRecordsChange &change) {
   if (!FContext.HasSelection()) return;
   const std::vector<TMyExplorerItem *> items = FContext.Selection().ItemsOfRecords(change.Records);
   if (change.What.testFlag(TRecordChange::Saved)) {
-    UpdateFilter(items);
+    UpdateFilter(items, true);
     return;
   }
   if (!FFilter->Enabled) return;
@@ -290,7 +291,7 @@ void TFilterCommands::UpdateFilterAfterChanges() {
     TMyExplorerItem *item = files.ListedItem(index);
     if (!item->IsFolder() && FPendingFiles.contains(PathKey(item->GetFilePath()))) items.push_back(item);
   }
-  UpdateFilter(items);
+  UpdateFilter(items, false);
   FPendingFiles.clear();
   FContext.Window().UpdateActionStates();
 }
@@ -299,7 +300,7 @@ TImageSearchReferencePoints TFilterCommands::Points() const {
   return ReferencePoints ? ReferencePoints() : TImageSearchReferencePoints();
 }
 
-void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items) {
+void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items, bool logFailures) {
   if (!FContext.HasSelection()) return;
   IFileSelection &files = FContext.Selection();
   const TMyExplorerItem *focused = files.FocusedItem();
@@ -315,8 +316,10 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items) 
       const bool visible = ItemPassesFilter(*FFilter, &item->GetImageData(), item->GetFilePath(), points);
       changed = changed || visible != item->Visible;
       item->Visible = visible;
-    } catch (const std::exception &) {
-      // An item whose record cannot be judged stays as it is.
+    } catch (const std::exception &error) {
+      if (!logFailures) continue;
+      const QString text = QStringLiteral("procedure TfrmQuorvelMain.UpdateFilterOnFile(AFile: TMyExplorerItem): %1");
+      GLog(lcError, text.arg(item->GetFilePath()), &error);
     }
   }
   if (changed) {

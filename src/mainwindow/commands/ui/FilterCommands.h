@@ -42,8 +42,9 @@ class TFilterCommands : public QObject {
   // Hides the files the filter refuses; conditions on metadata read every record first.
   void ApplyFilter();
   // The filter's verdict on these items now (their visibility stays in flat mode); a focused file that
-  // goes hands the focus to the nearest visible file before it, else after it.
-  void UpdateFilter(const std::vector<TMyExplorerItem *> &items);
+  // goes hands the focus to the nearest visible file before it, else after it. An item the filter
+  // cannot judge stays as it is; logFailures: the error log names it.
+  void UpdateFilter(const std::vector<TMyExplorerItem *> &items, bool logFailures);
   void UpdateModeLabels();
   // Shows the files with unsaved changes, those without, or both; the filter still hides what it refuses.
   void ShowChangedCommand(bool changed, bool unchanged);

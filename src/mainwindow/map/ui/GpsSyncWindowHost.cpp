@@ -54,7 +54,7 @@ void TGpsSyncWindowHost::ShowFocusedImageOnMap() {
 
 void TGpsSyncWindowHost::AssignFavourites(const TImageDataPtr &image) {
   IMapLocationServices *services = FMap ? FMap->Services : nullptr;
-  if (services) services->AutoAssignFavorites(*image, FContext.Settings().TimeZoneConsiderDst);
+  if (services) services->AutoAssignFavorites(*image, FContext.Settings().TimeZoneConsiderDst, nullptr);
 }
 
 // The map's road for place names: its busy frame and Esc, the country-names language, the keyword

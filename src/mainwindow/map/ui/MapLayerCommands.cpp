@@ -11,6 +11,7 @@
 #include "mainwindow/context/ui/PanelContext.h"
 #include "map/layers/MapLayers.h"
 #include "map/ui/MapPanel.h"
+#include "map/ui/MapTypeMenu.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
 
@@ -88,7 +89,7 @@ TGoogleMap &TMapLayerCommands::Map() const { return FPanel->View().Map(); }
 void TMapLayerCommands::SendMainLayer() {
   if (!PageUsable()) return;
   const TMapLayer *layer = FContext.Settings().MapLayers().GetMainLayer();
-  if (layer) Map().SetMainLayer(layer->Id, layer->Name, layer->Url, layer->Options);
+  if (layer) Map().SetMainLayer(*layer);
   UpdateMapDockCaption();
 }
 
@@ -109,23 +110,16 @@ void TMapLayerCommands::BuildMapTypeMenu(QMenu *menu) {
   menu->clear();
   const TMapLayers &layers = FContext.Settings().MapLayers();
   const QString mainName = HasPanel() ? Map().MainLayerName() : layers.GetMainLayerName();
-  const auto add = [this, menu](TMapLayer *layer, bool checked) {
-    QAction *item = menu->addAction(layer->Name);
-    item->setCheckable(true);
-    item->setChecked(checked);
-    const int id = layer->Id;
-    connect(item, &QAction::triggered, this, [this, id] {
-      if (TMapLayer *chosen = FContext.Settings().MapLayers().FindById(id)) MapTypeClicked(chosen);
-    });
+  const auto chosen = [this](int id) {
+    if (TMapLayer *layer = FContext.Settings().MapLayers().FindById(id)) MapTypeClicked(layer);
   };
-  for (int i = 0; i < layers.GetCount(); ++i) {
-    TMapLayer *layer = layers.GetItem(i);
-    if (layer->IsBaseLayer()) add(layer, layer->Name.compare(mainName, Qt::CaseInsensitive) == 0);
-  }
+  AddBaseLayerItems(*menu, layers, mainName, this, chosen);
   menu->addSeparator();
   for (int i = 0; i < layers.GetCount(); ++i) {
-    TMapLayer *layer = layers.GetItem(i);
-    if (layer->Wms) add(layer, layer->Visible || layer->Name.compare(mainName, Qt::CaseInsensitive) == 0);
+    const TMapLayer *layer = layers.GetItem(i);
+    if (layer->Wms)
+      AddMapTypeItem(*menu, *layer, layer->Visible || layer->Name.compare(mainName, Qt::CaseInsensitive) == 0, this,
+                     chosen);
   }
 }
 
@@ -139,7 +133,7 @@ void TMapLayerCommands::MapTypeClicked(TMapLayer *layer) {
     return;
   }
   FContext.Settings().MapLayers().SelectMainLayer(layer);
-  map.SetMainLayer(layer->Id, layer->Name, layer->Url, layer->Options);
+  map.SetMainLayer(*layer);
   UpdateMapDockCaption();
 }
 
