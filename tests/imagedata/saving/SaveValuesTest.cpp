@@ -11,6 +11,7 @@
 #include "support/ReadFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -573,6 +574,33 @@ TEST_F(SaveValuesTest, ABlankTextIsCopiedIntoNoXmp) {
     EXPECT_EQ(after.value("XMP-dc:Subject").toVariant().toString(), "a");
     EXPECT_EQ(test::Tag(after, "XMP-tiff:Copyright"), "Owner");
     EXPECT_EQ(test::Tag(after, "XMP-dc:Rights"), "Owner");
+  }
+}
+
+// ExifTool reads the name after -TagsFromFile as a pattern whose codes ("%e", "%d", "%f" and their forms
+// with widths) it fills with parts of the name of the file it writes. A photo named so gets a new sidecar
+// with its own values, never those of the file the pattern names; a '%' that starts no code is a letter.
+TEST_F(SaveValuesTest, ANameThatReadsAsAPatternGivesTheSidecarItsOwnValues) {
+  struct Case {
+    const char *name;
+    const char *decoy;  // the file the name reads as, written from the target "NAME.xmp"; none
+  };
+  // "%d" names a file in a folder below its own, which ExifTool does not find.
+  const Case cases[] = {{"%e", "xmp.jpg"},      {"%d", nullptr},    {"a%f", "aa%f.jpg"}, {"b%-2e", "bmp.jpg"},
+                        {"c%.2f", "c.2f.jpg"}, {"%-2c", nullptr},  {"100%", nullptr}};
+  Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, true);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString subfolder = QStringLiteral("names%1/").arg(&c - cases);
+    ASSERT_TRUE(QDir(folder.Path(QString())).mkpath(subfolder));
+    const QString file = Fixture(QStringLiteral("images/Nikon.jpg"), subfolder + QString::fromUtf8(c.name) + ".jpg");
+    if (c.decoy != nullptr) Fixture(QStringLiteral("images/Canon.jpg"), subfolder + QString::fromUtf8(c.decoy));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+    ASSERT_EQ(Save(*record), "");
+    const QJsonObject sidecar = test::ExifToolTags(folder.Path(subfolder + QString::fromUtf8(c.name) + ".xmp"));
+    EXPECT_EQ(test::Tag(sidecar, "XMP-tiff:Make"), "NIKON");
+    EXPECT_EQ(test::Tag(sidecar, "XMP-dc:Description"), "hello");
   }
 }
 
