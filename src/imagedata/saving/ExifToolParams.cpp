@@ -224,6 +224,11 @@ void TExifToolParams::Insert(int index, TImageDataItemType itemType, const QByte
   FParams.insert(FParams.begin() + index, Make(itemType, tag, op, value, utf8));
 }
 
+void TExifToolParams::AddOption(const char *option, const QString &argument) {
+  InsertOption(GetCount(), option);
+  Add(TImageDataItemType::Dummy, {}, {}, argument, true);
+}
+
 void TExifToolParams::InsertOption(int index, const char *option) {
   Insert(index, TImageDataItemType::Dummy, QByteArray(option), {}, {}, true);
 }

@@ -604,5 +604,71 @@ TEST_F(SaveValuesTest, ANameThatReadsAsAPatternGivesTheSidecarItsOwnValues) {
   }
 }
 
+// The photo's own GPS values reach an XMP that lacks them as the photo holds them: its map datum and
+// version (a Tokyo datum stays one), its altitude, direction and speed with all their digits and in its
+// units; into the image's XMP or a copy of its EXIF, and into a sidecar from the image, whatever its name.
+// The constants of a position stay for one the user sets.
+TEST_F(SaveValuesTest, TheXmpTakesThePhotosOwnGpsValues) {
+  const QString prepared = Fixture(QStringLiteral("images/Nikon.jpg"), QStringLiteral("tokyo.jpg"));
+  ASSERT_TRUE(ExifToolRewrites({"-XMP:all=", "-GPSVersionID=2.0.0.0", "-GPSMapDatum=TOKYO",
+                                "-GPSLatitude=35.658612345", "-GPSLatitudeRef=N", "-GPSLongitude=139.745432101",
+                                "-GPSLongitudeRef=E", "-GPSAltitude=42.123", "-GPSAltitudeRef=0",
+                                "-GPSImgDirection=123.4567", "-GPSImgDirectionRef=M", "-GPSSpeed=12.345",
+                                "-GPSSpeedRef=N", prepared}));
+  const QJsonObject photo = test::ExifToolTags(prepared);
+  enum class Xmp { None, Image, Sidecar };
+  struct Case {
+    const char *name;
+    Xmp before;        // where the photo holds XMP (without GPS) before the save
+    bool userPosition;  // the user sets a position
+  };
+  const Case cases[] = {{"none", Xmp::None, false},      {"image", Xmp::Image, false},
+                        {"sidecar", Xmp::Sidecar, false}, {"%e", Xmp::Sidecar, false},
+                        {"set", Xmp::Image, true}};
+  // What "%e" would name from the sidecar "%e.xmp".
+  ASSERT_TRUE(QFile::copy(prepared, folder.Path(QStringLiteral("xmp.jpg"))));
+  ASSERT_TRUE(ExifToolRewrites({"-GPSMapDatum=DECOY", "-GPSAltitude=7", folder.Path(QStringLiteral("xmp.jpg"))}));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = folder.Path(QString::fromUtf8(c.name) + ".jpg");
+    const QString sidecar = folder.Path(QString::fromUtf8(c.name) + ".xmp");
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    if (c.before != Xmp::None) {
+      ASSERT_TRUE(ExifToolRewrites({"-XMP-dc:Title=Old", c.before == Xmp::Image ? file : sidecar}));
+    }
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, c.before == Xmp::Sidecar);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+    if (c.userPosition) record->SetPosition(false, 1, 10.5, 20.25, 1000, 1000, 1000, false);
+    ASSERT_EQ(SaveNotices(*record), "");
+    const QJsonObject xmp = test::ExifToolTags(c.before == Xmp::Sidecar ? sidecar : file);
+    ASSERT_EQ(test::Tag(xmp, "XMP-dc:Description"), "hello");
+    if (c.userPosition) {
+      EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSMapDatum"), "WGS-84");
+      EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSVersionID"), "2.2.0.0");
+      EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSLatitude"), "10.5");
+      continue;
+    }
+    EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSMapDatum"), "TOKYO");
+    EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSVersionID"), "2.0.0.0");
+    for (const auto &[key, source] : {std::pair{"XMP-exif:GPSLatitude", "Composite:GPSLatitude"},
+                                      std::pair{"XMP-exif:GPSLongitude", "Composite:GPSLongitude"},
+                                      std::pair{"XMP-exif:GPSAltitude", "GPS:GPSAltitude"},
+                                      std::pair{"XMP-exif:GPSAltitudeRef", "GPS:GPSAltitudeRef"},
+                                      std::pair{"XMP-exif:GPSImgDirection", "GPS:GPSImgDirection"},
+                                      std::pair{"XMP-exif:GPSImgDirectionRef", "GPS:GPSImgDirectionRef"},
+                                      std::pair{"XMP-exif:GPSSpeed", "GPS:GPSSpeed"},
+                                      std::pair{"XMP-exif:GPSSpeedRef", "GPS:GPSSpeedRef"}}) {
+      ASSERT_TRUE(photo.contains(QLatin1String(source))) << source;
+      const double held = photo.value(QLatin1String(source)).toVariant().toDouble();
+      if (held != 0) {
+        EXPECT_NEAR(xmp.value(QLatin1String(key)).toVariant().toDouble(), held, 1e-7) << key;
+      } else {
+        EXPECT_EQ(test::Tag(xmp, key), test::Tag(photo, source)) << key;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
