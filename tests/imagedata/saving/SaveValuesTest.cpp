@@ -670,5 +670,27 @@ TEST_F(SaveValuesTest, TheXmpTakesThePhotosOwnGpsValues) {
   }
 }
 
+// A date of blanks, as the EXIF standard writes one that is unknown, or of zeros is no date: the copy into
+// XMP takes none of it and the save says nothing of an invalid date.
+TEST_F(SaveValuesTest, ABlankDateIsNoValue) {
+  for (const char *blank : {"    :  :     :  :", "0000:00:00 00:00:00"}) {
+    for (const bool sidecar : {false, true}) {
+      SCOPED_TRACE(std::string(blank) + (sidecar ? ", new sidecar" : ", image"));
+      const QString name = QStringLiteral("blank%1%2").arg(blank[0] == ' ' ? 0 : 1).arg(sidecar ? 1 : 0);
+      const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), name + QStringLiteral(".jpg"));
+      ASSERT_TRUE(ExifToolRewrites({QStringLiteral("-EXIF:DateTimeOriginal#=") + QLatin1String(blank),
+                                    QStringLiteral("-EXIF:CreateDate#=") + QLatin1String(blank), file}));
+      Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, sidecar);
+      TImageDataPtr record = Load(file);
+      record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+      EXPECT_EQ(SaveNotices(*record), "");
+      const QJsonObject after = test::ExifToolTags(sidecar ? folder.Path(name + QStringLiteral(".xmp")) : file);
+      EXPECT_EQ(test::Tag(after, "XMP-dc:Description"), "hello");
+      for (const char *key : {"XMP-photoshop:DateCreated", "XMP-exif:DateTimeOriginal", "XMP-xmp:CreateDate"})
+        EXPECT_FALSE(after.contains(QLatin1String(key))) << key << ": " << test::Tag(after, key).toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
