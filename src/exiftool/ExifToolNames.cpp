@@ -21,7 +21,7 @@ const QRegularExpression kOptionWord(
         "(?:all|add)?tagsfromfile(?:=.*)?|x|exclude|config|xpath|"
         // Text formatting
         "args|argformat|b|binary|c|coordformat|charset|csv(?:\\+?=.*)?|csvdelim|d|dateformat|decimal|"
-        "e|ec|ex|escapec|escapehtml|escapexml|f|forceprint|(?:g|groupheadings|groupnames)[\\d:]*|h|htmlformat|"
+        "e|ec|eh|ex|escapec|escapehtml|escapexml|f|forceprint|(?:g|groupheadings|groupnames)[\\d:]*|h|htmlformat|"
         "hex|htmldump[-+]?\\d*|(?:j|json)(?:\\+?=.*)?|l|long|latin|lang|listitem|n|printconv|p|printformat|php|"
         "s\\d*|short\\d*|veryshort|sep|separator|sort|struct|t|tab|table|v\\d*|verbose\\d*|w|textout|tagout|"
         "wext|tagoutext|xmlformat|plot|"
@@ -31,7 +31,7 @@ const QRegularExpression kOptionWord(
         "preserve|password|progress\\d*(?::.*)?|q|quiet|(?:r|recurse)\\.?|scanforxmp|u|unknown2?|wm|writemode|z|zip|"
         // Other options, special features and utilities
         "k|pause|list(?:[wfrdx]|wf|g\\d*|geo|_dir)?|ver|diff|validate|geotag|globaltimeshift|use|require|"
-        "delete_original|restore_original|nop|"
+        "delete_original|restore_original|nop|purge\\d*|"
         // Advanced options
         "api|common_args|echo\\d*|efile\\d*|execute\\d*|srcfile|stay_open|userparam|"
         // Any single character ("-@", "-P", "-") and none ("--")

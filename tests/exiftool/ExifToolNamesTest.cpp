@@ -143,6 +143,10 @@ TEST(ExifToolFieldNames, AnOptionWordInAnyFormIsAnOption) {
       {"file12", true},
       {"listgeo", true},
       {"plot", true},
+      {"eh", true},
+      {"EH", true},
+      {"purge", true},
+      {"Purge2", true},
       // Words with their numbers and arguments.
       {"echo4", true},
       {"efile2!", true},

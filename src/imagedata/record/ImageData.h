@@ -255,7 +255,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool HasChangesExcept();
   bool HasUnencodableStoredTexts();
   void ClearStoredTexts();
-  // Creates a missing sidecar (or other file) from the image's metadata.
+  // Creates a missing sidecar (or another file beside the image: the same folder and base name) from the
+  // image's metadata.
   void CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
                           bool resetOrientation);
   // Writes the record's values of the given fields into a new XMP file (a data template); messages

@@ -110,11 +110,13 @@ const CompositeParts kComposites[] = {
 };
 
 // Values that stand for none: a blank text (ExifTool reads a raw's copyright of spaces as empty) or list
-// entry, ExifTool's "undef" for a fraction of 0/0, "Unknown ()" for an empty code, and a GPS time whose date
-// stamp is empty (" 00:00:00Z"). No copy writes one. The filter acts on every value its command writes, "-m"
-// turning an expression's undef into an empty text included.
+// entry, a date of blanks ("    :  :     :  :", as the EXIF standard writes an unknown one) or of zeros
+// with whatever fraction of a second and zone, ExifTool's "undef" for a fraction of 0/0, "Unknown ()" for
+// an empty code, and a GPS time whose date stamp is empty (" 00:00:00Z"). No copy writes one. The filter
+// acts on every value its command writes, "-m" turning an expression's undef into an empty text included.
 // The pattern reads the same in Perl and in Qt.
-constexpr const char *kNoValue = R"(^(?:\s*|undef|Unknown \(\s*\)|\s+\d\d:\d\d:\d\d\S*)$)";
+constexpr const char *kNoValue =
+    R"(^(?:\s*|[\s0]*(?::[\s0]*){4}(?:\.\d*)?(?:[-+]\d\d:?\d\d|Z)?|undef|Unknown \(\s*\)|\s+\d\d:\d\d:\d\d\S*)$)";
 
 bool IsFilteredValue(const TExifToolParam &param) {
   static const QRegularExpression noValue(QString::fromLatin1(kNoValue));
@@ -222,6 +224,11 @@ void TExifToolParams::Insert(int index, TImageDataItemType itemType, const QByte
                              const QByteArray &op, const QString &value, bool utf8) {
   index = std::clamp(index, 0, GetCount());
   FParams.insert(FParams.begin() + index, Make(itemType, tag, op, value, utf8));
+}
+
+void TExifToolParams::AddOption(const char *option, const QString &argument) {
+  InsertOption(GetCount(), option);
+  Add(TImageDataItemType::Dummy, {}, {}, argument, true);
 }
 
 void TExifToolParams::InsertOption(int index, const char *option) {

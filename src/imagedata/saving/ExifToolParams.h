@@ -54,6 +54,8 @@ class TExifToolParams {
            bool utf8 = true);
   void Insert(int index, TImageDataItemType itemType, const QByteArray &tag, const QByteArray &op,
               const QString &value, bool utf8 = true);
+  // An option with its argument ("-TagsFromFile" "photo.jpg").
+  void AddOption(const char *option, const QString &argument);
   int GetCount() const { return static_cast<int>(FParams.size()); }
   const TExifToolParam *GetItem(int index) const;
   // The first parameter whose tag begins with the prefix, ignoring ASCII case; -1 when none.

@@ -17,6 +17,7 @@
 #include "imagedata/record/ImageDataLog.h"
 #include "imagedata/saving/ArgumentFiles.h"
 #include "imagedata/saving/ChangedFile.h"
+#include "imagedata/saving/ExifToolNamePatterns.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
 #include "imagedata/saving/FailedWrite.h"
@@ -289,8 +290,17 @@ void TImageData::ClearStoredTexts() {
 
 void TImageData::CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
                                     bool resetOrientation) {
+  const QString source = ExifToolImageSource(GetFileName());
+  if (source.isEmpty()) {
+    if (log != nullptr)
+      log->AddResult(target, exifToolPath, QByteArray(), nullptr, 1,
+                     QStringLiteral("Error: ExifTool cannot be given the name of \"%1\" to copy its metadata from")
+                         .arg(GetFileName()),
+                     0);
+    return;
+  }
   QStringList arguments{QStringLiteral("-m"), QStringLiteral("-overwrite_original"), QStringLiteral("-TagsFromFile"),
-                        GetFileName()};
+                        source};
   if (target.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive)) {
     TExifToolParams block(FIptcCodePage);
     block.AddMirrorBlock(false, false, false);

@@ -44,11 +44,14 @@ bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPat
   file.close();
 
   // The first command makes the file from nothing (it needs one tag), the second writes the fields,
-  // the third takes the helper tag out again. Only the temporary file is named, never the target.
-  const QStringList arguments{QStringLiteral("-o"),       temporaryXmp,  QStringLiteral("-orientation=1"),
-                              QStringLiteral("-execute"), QStringLiteral("-@"), argFile,
-                              temporaryXmp,               QStringLiteral("-execute"), QStringLiteral("-overwrite_original"),
-                              QStringLiteral("-orientation="), temporaryXmp};
+  // the third takes the helper tag out again. Only the temporary file is named, never the target. ExifTool
+  // makes an XMP file it is to write when none is there; "-o" would read the name as a pattern, and a '%'
+  // of the temporary folder's path could put the file elsewhere.
+  const QStringList arguments{QStringLiteral("-orientation=1"), temporaryXmp,
+                              QStringLiteral("-execute"),       QStringLiteral("-@"),
+                              argFile,                          temporaryXmp,
+                              QStringLiteral("-execute"),       QStringLiteral("-overwrite_original"),
+                              QStringLiteral("-orientation="),  temporaryXmp};
   const TRunResult run = RunAndCapture(exifToolPath, arguments);
   // A program that could not be started says so to the caller as well, not only an empty output.
   const QByteArray errors = run.Started() ? run.Errors : QByteArray("Error: Execution of ExifTool failed...");

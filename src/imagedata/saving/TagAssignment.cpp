@@ -6,11 +6,14 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLines.h"
+#include "imagedata/saving/ExifToolNamePatterns.h"
 #include "imagedata/saving/ExifToolParams.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace quorvel {
 
@@ -66,6 +69,8 @@ struct Collector {
   bool DestinationChanged = false;
   bool HasGpsData = false;
   bool ExifDatesCopied = false;  // step 1 wrote the taken date into the EXIF create and modify dates
+  // XMP GPS tags that take ExifTool's copy of the photo's EXIF: field, tag, EXIF tag.
+  std::vector<std::tuple<TField, const char *, const char *>> ExifCopies = {};
 
   bool IsTarget(TSaveTarget a) const { return Target == a; }
   bool ImageOrThm() const { return IsTarget(TSaveTarget::ImageFile) || IsTarget(TSaveTarget::ThmFile); }
@@ -189,15 +194,40 @@ struct Collector {
       if (copy.field == field && (traits & copy.trait) != 0) Add(field, copy.tag, text);
     }
   }
-  // The XMP written is first made a copy of the image's EXIF (an image without XMP, or a new sidecar): a GPS
-  // number the user left alone is there as the file holds it, while the record holds it rounded and a
-  // speed in km/h. Written from the record, the copy would take a value and a unit the file does not have.
+  // A GPS value the user left alone is the photo's EXIF value, of which the record holds only a part: the
+  // altitude rounded, a speed in km/h, neither the map datum nor the version. Written from the record, the
+  // XMP would take a value, a unit and a datum the photo does not have.
+  bool FromExif(TField field) const {
+    return Untouched(field) && Holds(field, SourceExif) && !Record.GetItem(field).SourceDiffers(SourceExif);
+  }
+  // The XMP written is first made a copy of the image's EXIF (an image without XMP, or a new sidecar),
+  // which holds such a value as the photo does.
   bool CopiedFromExif(TField field) const {
     const bool exifCopy = (IsTarget(TSaveTarget::SidecarFile) && Flags.NewSidecar) ||
                           (IsTarget(TSaveTarget::ImageFile) && !Record.FHasEmbeddedXmp);
-    return exifCopy && Untouched(field) && Holds(field, SourceExif) && !Record.GetItem(field).SourceDiffers(SourceExif);
+    return exifCopy && FromExif(field);
   }
-  bool XmpGpsNumberTest(TField field) const { return XmpTest(field) && !CopiedFromExif(field); }
+  // Whether the XMP test of a GPS field passes and the record's value is written. An XMP that lacks the
+  // photo's own value and made no copy of it gets ExifTool's copy of the EXIF: from the file written, or
+  // into a sidecar from its image.
+  bool XmpGpsFromRecord(TField field, std::initializer_list<std::pair<const char *, const char *>> copies) {
+    if (!XmpTest(field)) return false;
+    if (!FromExif(field)) return true;
+    if (CopiedFromExif(field)) return false;
+    for (const auto &[tag, source] : copies) ExifCopies.push_back({field, tag, source});
+    return false;
+  }
+  // The copies come last: the option that names a sidecar's image as their source applies to every copy
+  // after it, and one naming the sidecar again ("@") with no copy after it would copy all its tags.
+  void AddExifCopies() {
+    if (ExifCopies.empty()) return;
+    if (IsTarget(TSaveTarget::SidecarFile)) {
+      const QString image = ExifToolImageSource(Record.GetFileName());
+      if (image.isEmpty()) return;
+      Params.AddOption("TagsFromFile", image);
+    }
+    for (const auto &[field, tag, source] : ExifCopies) Add(field, tag, QString::fromLatin1(source), true, "<");
+  }
   // A field the user left alone replaces no value the group holds and takes none from another file: it
   // only fills a group that holds none with a value the file holds elsewhere.
   bool LeavesGroup(TField field, int source) const {
@@ -559,7 +589,12 @@ void Collector::Run() {
     // (pdf:Creator, the application that made the file, would take the by-line). Where the other
     // namespaces hold the same value (a drone's position, a rating, a location), they follow it.
     if (Flags.WriteXmp) {
-      if (XmpTest(TField::GpsCoordinates)) {
+      // The numbers as the photo holds them ("#"); the datum, the version and the references as ExifTool
+      // names them in either group.
+      if (XmpGpsFromRecord(TField::GpsCoordinates, {{"XMP-exif:GPSLatitude", "Composite:GPSLatitude#"},
+                                                    {"XMP-exif:GPSLongitude", "Composite:GPSLongitude#"},
+                                                    {"XMP-exif:GPSMapDatum", "GPS:GPSMapDatum"},
+                                                    {"XMP-exif:GPSVersionID", "GPS:GPSVersionID"}})) {
         if (hasPosition) {
           Position(TField::GpsCoordinates, 0, "XMP:GPSLatitude", "XMP:GPSLongitude", nullptr, nullptr);
           Add(TField::GpsCoordinates, "XMP:GPSVersionID", "2.2.0.0");
@@ -576,9 +611,15 @@ void Collector::Run() {
           Delete(TField::GpsCoordinates, {"XMP:GPSDestLatitude", "XMP:GPSDestLongitude"});
         }
       }
-      if (XmpGpsNumberTest(TField::GpsAltitude)) Altitude("XMP:GPSAltitude", "XMP:GPSAltitudeRef");
-      if (XmpGpsNumberTest(TField::GpsImageDirection)) Direction("XMP:GPSImgDirection", "XMP:GPSImgDirectionRef");
-      if (XmpGpsNumberTest(TField::GpsSpeed)) Speed("XMP:GPSSpeed", "XMP:GPSSpeedRef");
+      if (XmpGpsFromRecord(TField::GpsAltitude, {{"XMP-exif:GPSAltitude", "GPS:GPSAltitude#"},
+                                                 {"XMP-exif:GPSAltitudeRef", "GPS:GPSAltitudeRef"}}))
+        Altitude("XMP:GPSAltitude", "XMP:GPSAltitudeRef");
+      if (XmpGpsFromRecord(TField::GpsImageDirection, {{"XMP-exif:GPSImgDirection", "GPS:GPSImgDirection#"},
+                                                       {"XMP-exif:GPSImgDirectionRef", "GPS:GPSImgDirectionRef"}}))
+        Direction("XMP:GPSImgDirection", "XMP:GPSImgDirectionRef");
+      if (XmpGpsFromRecord(TField::GpsSpeed, {{"XMP-exif:GPSSpeed", "GPS:GPSSpeed#"},
+                                              {"XMP-exif:GPSSpeedRef", "GPS:GPSSpeedRef"}}))
+        Speed("XMP:GPSSpeed", "XMP:GPSSpeedRef");
       if (((sidecar && (Changed(TField::GpsDate, SourceSidecar) || Flags.WriteAll)) ||
            (Flags.WriteIptc && ImageOrThm() && (Changed(TField::GpsDate, SourceXmp) || Flags.WriteAll))) &&
           !LeavesGroup(TField::GpsDate, XmpSource)) {
@@ -669,6 +710,7 @@ void Collector::Run() {
   if (Flags.OnlyForeignKeys && XmpTest(TField::QuorvelForeignKeys)) {
     List(TField::QuorvelForeignKeys, "XMP:ForeignKeys", true, XmpSource, false);
   }
+  AddExifCopies();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "imagedata/formats/CompanionFiles.h"
 #include "imagedata/reader/LibRawImage.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ExifToolNamePatterns.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -77,8 +78,9 @@ void TImageData::CreateThmFile(const QString &exifToolPath) {
     GLog(lcError, error);
     return;
   }
-  // The companion carries the raw file's tags; ExifTool's backup of it is not wanted.
-  RunAndCapture(exifToolPath, {QStringLiteral("-tagsfromfile"), rawFile, thmFile});
+  // The companion carries the raw file's tags; ExifTool's backup of it is not wanted. The ".crw"
+  // extension holds no code of a name pattern, so the raw file always has a name to be read by.
+  RunAndCapture(exifToolPath, {QStringLiteral("-tagsfromfile"), ExifToolImageSource(rawFile), thmFile});
   QFile::remove(thmFile + QStringLiteral("_original"));
 }
 

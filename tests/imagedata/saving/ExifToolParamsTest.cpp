@@ -1,4 +1,5 @@
 #include "../../support/ChildRun.h"
+#include "imagedata/saving/ExifToolNamePatterns.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
 
@@ -26,6 +27,29 @@ QList<QByteArray> ArgsLines(const TExifToolParams &params) {
     if (line.endsWith('\r')) line.chop(1);
   }
   return lines;
+}
+
+// The name by which ExifTool reads an image while it writes the image's sidecar: the image's own name
+// unless a '%' in it starts a code of a name pattern or it takes more than one line; then the sidecar's
+// folder and base name as codes, with the image's extension.
+TEST(ExifToolImageSource, OnlyANameThatReadsAsAPatternBecomesOne) {
+  const struct {
+    const char *image;
+    const char *source;
+  } cases[] = {
+      {"/photos/a.jpg", "/photos/a.jpg"},
+      {"/photos/100%.jpg", "/photos/100%.jpg"},
+      {"/photos/50% off.jpg", "/photos/50% off.jpg"},
+      {"/photos/%e.cr2", "%d%f.cr2"},
+      {"/photos/%-2c.jpg", "%d%f.jpg"},
+      {"/photos/%.3f.jpg", "%d%f.jpg"},
+      {"/photos/a%Dx/b.jpg", "%d%f.jpg"},
+      {"/photos/a\nb.jpg", "%d%f.jpg"},
+      {"/photos/%e", "%d%f"},
+      {"/photos/a.%e", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ExifToolImageSource(QString::fromUtf8(c.image)), QString::fromUtf8(c.source)) << c.image;
 }
 
 TEST(ExifToolParam, ArgsLineEscapesMultiLineValues) {

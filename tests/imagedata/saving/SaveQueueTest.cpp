@@ -520,6 +520,39 @@ TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFi
   EXPECT_EQ(backups(), backupsBefore);
 }
 
+// ExifTool reads the name after "-o" as a pattern whose codes ("%d") it fills: a '%' in the path of the
+// temporary folder, where the template is made before it is copied, moves nothing elsewhere.
+TEST_F(SaveQueueTest, DataTemplateIsMadeWhereverTheTemporaryFolderLies) {
+  TImageDataPtr record = Load(MakeBlankImage(folder.Path("bern.jpg")));
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Bern")));
+  QTemporaryDir base;
+  ASSERT_TRUE(QDir(base.path()).mkdir(QStringLiteral("a%dtmp")));
+  // The program's temporary folder goes aside for the test, and comes back whatever happens.
+  struct TempFolderSwap {
+    QByteArray saved = qgetenv("TMPDIR");
+    QString own = GetTempFolder().chopped(1);
+    QString aside = own + QStringLiteral("-aside");
+    QString moved;
+    explicit TempFolderSwap(const QString &other) {
+      QDir().rename(own, aside);
+      qputenv("TMPDIR", QFile::encodeName(other));
+      moved = GetTempFolder();
+    }
+    ~TempFolderSwap() {
+      qputenv("TMPDIR", saved);
+      QDir(moved).removeRecursively();
+      QDir().rename(aside, own);
+    }
+  } swap(base.filePath(QStringLiteral("a%dtmp")));
+  ASSERT_TRUE(swap.moved.contains(QStringLiteral("a%dtmp"))) << swap.moved.toStdString();
+  const QString target = folder.Path("Bern.xmp");
+  QByteArray messages;
+  ASSERT_TRUE(record->SaveToXmpFile(target, settings->GetExifToolPath(), messages, ItemTypeBit(T::IptcCity)))
+      << messages.toStdString();
+  EXPECT_EQ(Tag(ReadTags(target), "XMP-photoshop:City"), "Bern");
+  EXPECT_EQ(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a%dtmp"});
+}
+
 TEST_F(SaveQueueTest, ExifTextsAreUtf8AndOldWindowsTextsStillRead) {
   // An old writer's Windows-1252 bytes, as ExifTool stores them when told the text is Latin.
   const QString old = MakeBlankImage(folder.Path("old.jpg"));

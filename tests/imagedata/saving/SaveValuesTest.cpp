@@ -11,6 +11,7 @@
 #include "support/ReadFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -573,6 +574,121 @@ TEST_F(SaveValuesTest, ABlankTextIsCopiedIntoNoXmp) {
     EXPECT_EQ(after.value("XMP-dc:Subject").toVariant().toString(), "a");
     EXPECT_EQ(test::Tag(after, "XMP-tiff:Copyright"), "Owner");
     EXPECT_EQ(test::Tag(after, "XMP-dc:Rights"), "Owner");
+  }
+}
+
+// ExifTool reads the name after -TagsFromFile as a pattern whose codes ("%e", "%d", "%f" and their forms
+// with widths) it fills with parts of the name of the file it writes. A photo named so gets a new sidecar
+// with its own values, never those of the file the pattern names; a '%' that starts no code is a letter.
+TEST_F(SaveValuesTest, ANameThatReadsAsAPatternGivesTheSidecarItsOwnValues) {
+  struct Case {
+    const char *name;
+    const char *decoy;  // the file the name reads as, written from the target "NAME.xmp"; none
+  };
+  // "%d" names a file in a folder below its own, which ExifTool does not find.
+  const Case cases[] = {{"%e", "xmp.jpg"},      {"%d", nullptr},    {"a%f", "aa%f.jpg"}, {"b%-2e", "bmp.jpg"},
+                        {"c%.2f", "c.2f.jpg"}, {"%-2c", nullptr},  {"100%", nullptr}};
+  Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, true);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString subfolder = QStringLiteral("names%1/").arg(&c - cases);
+    ASSERT_TRUE(QDir(folder.Path(QString())).mkpath(subfolder));
+    const QString file = Fixture(QStringLiteral("images/Nikon.jpg"), subfolder + QString::fromUtf8(c.name) + ".jpg");
+    if (c.decoy != nullptr) Fixture(QStringLiteral("images/Canon.jpg"), subfolder + QString::fromUtf8(c.decoy));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+    ASSERT_EQ(Save(*record), "");
+    const QJsonObject sidecar = test::ExifToolTags(folder.Path(subfolder + QString::fromUtf8(c.name) + ".xmp"));
+    EXPECT_EQ(test::Tag(sidecar, "XMP-tiff:Make"), "NIKON");
+    EXPECT_EQ(test::Tag(sidecar, "XMP-dc:Description"), "hello");
+  }
+}
+
+// The photo's own GPS values reach an XMP that lacks them as the photo holds them: its map datum and
+// version (a Tokyo datum stays one), its altitude, direction and speed with all their digits and in its
+// units; into the image's XMP or a copy of its EXIF, and into a sidecar from the image, whatever its name.
+// The constants of a position stay for one the user sets.
+TEST_F(SaveValuesTest, TheXmpTakesThePhotosOwnGpsValues) {
+  const QString prepared = Fixture(QStringLiteral("images/Nikon.jpg"), QStringLiteral("tokyo.jpg"));
+  ASSERT_TRUE(ExifToolRewrites({"-XMP:all=", "-GPSVersionID=2.0.0.0", "-GPSMapDatum=TOKYO",
+                                "-GPSLatitude=35.658612345", "-GPSLatitudeRef=N", "-GPSLongitude=139.745432101",
+                                "-GPSLongitudeRef=E", "-GPSAltitude=42.123", "-GPSAltitudeRef=0",
+                                "-GPSImgDirection=123.4567", "-GPSImgDirectionRef=M", "-GPSSpeed=12.345",
+                                "-GPSSpeedRef=N", prepared}));
+  const QJsonObject photo = test::ExifToolTags(prepared);
+  enum class Xmp { None, Image, Sidecar };
+  struct Case {
+    const char *name;
+    Xmp before;        // where the photo holds XMP (without GPS) before the save
+    bool userPosition;  // the user sets a position
+  };
+  const Case cases[] = {{"none", Xmp::None, false},      {"image", Xmp::Image, false},
+                        {"sidecar", Xmp::Sidecar, false}, {"%e", Xmp::Sidecar, false},
+                        {"set", Xmp::Image, true}};
+  // What "%e" would name from the sidecar "%e.xmp".
+  ASSERT_TRUE(QFile::copy(prepared, folder.Path(QStringLiteral("xmp.jpg"))));
+  ASSERT_TRUE(ExifToolRewrites({"-GPSMapDatum=DECOY", "-GPSAltitude=7", folder.Path(QStringLiteral("xmp.jpg"))}));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = folder.Path(QString::fromUtf8(c.name) + ".jpg");
+    const QString sidecar = folder.Path(QString::fromUtf8(c.name) + ".xmp");
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    if (c.before != Xmp::None) {
+      ASSERT_TRUE(ExifToolRewrites({"-XMP-dc:Title=Old", c.before == Xmp::Image ? file : sidecar}));
+    }
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, c.before == Xmp::Sidecar);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+    if (c.userPosition) record->SetPosition(false, 1, 10.5, 20.25, 1000, 1000, 1000, false);
+    ASSERT_EQ(SaveNotices(*record), "");
+    const QJsonObject xmp = test::ExifToolTags(c.before == Xmp::Sidecar ? sidecar : file);
+    ASSERT_EQ(test::Tag(xmp, "XMP-dc:Description"), "hello");
+    if (c.userPosition) {
+      EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSMapDatum"), "WGS-84");
+      EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSVersionID"), "2.2.0.0");
+      EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSLatitude"), "10.5");
+      continue;
+    }
+    EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSMapDatum"), "TOKYO");
+    EXPECT_EQ(test::Tag(xmp, "XMP-exif:GPSVersionID"), "2.0.0.0");
+    for (const auto &[key, source] : {std::pair{"XMP-exif:GPSLatitude", "Composite:GPSLatitude"},
+                                      std::pair{"XMP-exif:GPSLongitude", "Composite:GPSLongitude"},
+                                      std::pair{"XMP-exif:GPSAltitude", "GPS:GPSAltitude"},
+                                      std::pair{"XMP-exif:GPSAltitudeRef", "GPS:GPSAltitudeRef"},
+                                      std::pair{"XMP-exif:GPSImgDirection", "GPS:GPSImgDirection"},
+                                      std::pair{"XMP-exif:GPSImgDirectionRef", "GPS:GPSImgDirectionRef"},
+                                      std::pair{"XMP-exif:GPSSpeed", "GPS:GPSSpeed"},
+                                      std::pair{"XMP-exif:GPSSpeedRef", "GPS:GPSSpeedRef"}}) {
+      ASSERT_TRUE(photo.contains(QLatin1String(source))) << source;
+      const double held = photo.value(QLatin1String(source)).toVariant().toDouble();
+      if (held != 0) {
+        EXPECT_NEAR(xmp.value(QLatin1String(key)).toVariant().toDouble(), held, 1e-7) << key;
+      } else {
+        EXPECT_EQ(test::Tag(xmp, key), test::Tag(photo, source)) << key;
+      }
+    }
+  }
+}
+
+// A date of blanks, as the EXIF standard writes one that is unknown, or of zeros is no date: the copy into
+// XMP takes none of it and the save says nothing of an invalid date.
+TEST_F(SaveValuesTest, ABlankDateIsNoValue) {
+  for (const char *blank : {"    :  :     :  :", "0000:00:00 00:00:00"}) {
+    for (const bool sidecar : {false, true}) {
+      SCOPED_TRACE(std::string(blank) + (sidecar ? ", new sidecar" : ", image"));
+      const QString name = QStringLiteral("blank%1%2").arg(blank[0] == ' ' ? 0 : 1).arg(sidecar ? 1 : 0);
+      const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), name + QStringLiteral(".jpg"));
+      ASSERT_TRUE(ExifToolRewrites({QStringLiteral("-EXIF:DateTimeOriginal#=") + QLatin1String(blank),
+                                    QStringLiteral("-EXIF:CreateDate#=") + QLatin1String(blank), file}));
+      Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, sidecar);
+      TImageDataPtr record = Load(file);
+      record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+      EXPECT_EQ(SaveNotices(*record), "");
+      const QJsonObject after = test::ExifToolTags(sidecar ? folder.Path(name + QStringLiteral(".xmp")) : file);
+      EXPECT_EQ(test::Tag(after, "XMP-dc:Description"), "hello");
+      for (const char *key : {"XMP-photoshop:DateCreated", "XMP-exif:DateTimeOriginal", "XMP-xmp:CreateDate"})
+        EXPECT_FALSE(after.contains(QLatin1String(key))) << key << ": " << test::Tag(after, key).toStdString();
+    }
   }
 }
 

@@ -44,8 +44,8 @@ class ThmFileTest : public ::testing::Test {
   QString exifTool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
 
   // A copy of the sample raw file; with a picture size, its embedded JPEG is replaced by one of that size.
-  QString MakeCrw(QSize pictureSize = QSize()) {
-    const QString crw = folder.filePath(QStringLiteral("IMG_0001.CRW"));
+  QString MakeCrw(QSize pictureSize = QSize(), const QString &name = QStringLiteral("IMG_0001.CRW")) {
+    const QString crw = folder.filePath(name);
     QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.crw"), crw);
     QFile(crw).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (pictureSize.isValid()) {
@@ -82,6 +82,36 @@ TEST_F(ThmFileTest, CompanionHoldsFittedPictureAndRawFilesTags) {
   const QDateTime written = QFileInfo(thm).lastModified();
   record->CreateThmFile(exifTool);
   EXPECT_EQ(QFileInfo(thm).lastModified(), written);
+}
+
+// ExifTool reads the name after -tagsFromFile as a pattern whose codes it fills with parts of the name of
+// the file it writes ("%e" of "%e.thm" is "thm"): the companion takes the tags of its own raw file, never
+// those of another one that the pattern names.
+TEST_F(ThmFileTest, ANameThatReadsAsAPatternCopiesItsOwnRawFilesTags) {
+  ASSERT_FALSE(exifTool.isEmpty());
+  struct Case {
+    const char *name;
+    const char *decoy;  // the raw file the name reads as; none
+  };
+  const Case cases[] = {{"%e", "thm.crw"}, {"a%f", "aa%f.crw"}, {"b%-2e", "bhm.crw"}, {"%-2c", nullptr},
+                        {"100%", nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromUtf8(c.name);
+    const QString crw = MakeCrw(QSize(60, 90), name + QStringLiteral(".crw"));
+    if (c.decoy != nullptr) {
+      const QString decoy = folder.filePath(QString::fromUtf8(c.decoy));
+      ASSERT_TRUE(QFile::copy(crw, decoy));
+      const TRunResult run = RunAndCapture(exifTool, {"-OwnerName=Decoy", "-overwrite_original", decoy}, test::kChildWaitMs);
+      ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+    }
+    auto record = TImageData::CreateEmpty(crw);
+    record->CreateThmFile(exifTool);
+    const QString thm = folder.filePath(name + QStringLiteral(".thm"));
+    ASSERT_TRUE(QFileInfo::exists(thm));
+    EXPECT_EQ(Tag(thm, QStringLiteral("OwnerName")), Tag(crw, QStringLiteral("OwnerName")));
+    EXPECT_FALSE(Tag(thm, QStringLiteral("OwnerName")).isEmpty());
+  }
 }
 
 TEST_F(ThmFileTest, UnreadablePictureLeavesNoCompanion) {
