@@ -19,7 +19,7 @@ class MetadataPanelHostTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  // The panel shows the list's focused file while its dock is shown, and reads it again when that
+  // The panel shows the list's focused file (else its first selected file) while its dock is shown, and reads it again when that
   // file's record changed; a change of another record leaves it as it is.
   void thePanelShowsTheFocusedFileAndFollowsOnlyItsRecord() {
     test::THostBench bench;
@@ -36,6 +36,11 @@ class MetadataPanelHostTest : public QObject {
     QVERIFY(!panel.GetFocusedRecord());
     host.ShowFocused();
     QVERIFY(panel.ShownFile().isEmpty());
+
+    // Without a focused file the first selected file is shown.
+    list.SelectRows({1}, true);
+    QCOMPARE(panel.GetFocusedRecord(), list.ItemAtRow(1)->GetImageDataPtr());
+    list.ClearFileSelection();
 
     list.SelectFileByIndex(1);
     QCOMPARE(panel.GetFocusedRecord(), list.ItemAtRow(1)->GetImageDataPtr());

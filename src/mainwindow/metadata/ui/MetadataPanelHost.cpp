@@ -54,10 +54,16 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
     TfrmImageInfoSelectFields dialog(owner, FContext.Settings().InfoFieldSets(), *FExifTool);
     return dialog.exec() == QDialog::Accepted;
   });
+  // The focused file, else the first selected one: a focused folder row leaves the selected files shown.
   FPanel->GetFocusedRecord = [this]() -> TImageDataPtr {
-    TMyExplorerItem *item = FContext.HasSelection() ? FContext.Selection().FocusedItem() : nullptr;
-    if (!item || item->IsFolder()) return nullptr;
-    return item->GetImageDataPtr();
+    if (!FContext.HasSelection()) return nullptr;
+    TMyExplorerItem *item = FContext.Selection().FocusedItem();
+    if (!item || item->IsFolder()) {
+      std::vector<TMyExplorerItem *> selected;
+      FContext.Selection().GetSelectedItems(selected, false);
+      item = selected.empty() ? nullptr : selected.front();
+    }
+    return item ? item->GetImageDataPtr() : nullptr;
   };
   context.Window().SetPanelWidget(kMetadataDock, FPanel);
   context.Window().AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FPanel->IsSettled(); });
