@@ -57,9 +57,9 @@ class SettingsDialogTest : public QObject {
   }
 
  private Q_SLOTS:
-  // OK stores every value as the dialog shows it: the time-out in whole seconds, the split distance
-  // in whole feet.
-  void okStoresEveryValueAsShown() {
+  // The dialog shows the time-out in whole seconds and the split distance in whole feet; OK keeps the
+  // stored values of fields left as shown, and stores a changed field as shown.
+  void okKeepsStoredValuesOfFieldsLeftAsShown() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     QCOMPARE(dialog.InternetPage().edTimeout->value(), 5);
@@ -69,10 +69,17 @@ class SettingsDialogTest : public QObject {
     QVERIFY(!dialog.ShortcutsPage().cbtnToolbarLargeIcons->isChecked());
     const QString mapFile = settings->MapFilename;
     dialog.accept();
-    QCOMPARE(settings->InternetTimeout, 5000);
-    QCOMPARE(settings->TracksSplitMeters, 6562 * 0.3048);
+    QCOMPARE(settings->InternetTimeout, 5500);
+    QCOMPARE(settings->TracksSplitMeters, 2000.0);
     QCOMPARE(settings->ProxyServer, QStringLiteral("proxy.example.test"));
     QCOMPARE(settings->MapFilename, mapFile);
+
+    TfrmSettings changed(nullptr, settings.get(), FHome.Root());
+    changed.InternetPage().edTimeout->setValue(7);
+    changed.MapPage().edTracksSplitMeters->setValue(3000);
+    changed.accept();
+    QCOMPARE(settings->InternetTimeout, 7000);
+    QCOMPARE(settings->TracksSplitMeters, 3000 * 0.3048);
   }
 
   void unitSwitchesConvertTheSplitDistanceAndOkStoresIt() {

@@ -77,9 +77,9 @@ TEST_F(CopyXmpFilesTest, TemplateWriteReplacesTheTargetOnlyWhenExifToolSucceeds)
     QByteArray message;  // what the messages start with
   } cases[] = {
       {"error", "#!/bin/sh\necho 'Error: cannot write' >&2\nexit 1\n", false, "Error: cannot write"},
-      {"no file made", "#!/bin/sh\nexit 0\n", false, "\r\n\r\n-o "},
+      {"no file made", "#!/bin/sh\nexit 0\n", false, "\r\n\r\n-orientation=1 "},
       {"missing", "missing", false, "Error: Execution of ExifTool failed..."},
-      {"real", "", true, "\r\n\r\n-o "},
+      {"real", "", true, "\r\n\r\n-orientation=1 "},
   };
   for (const auto &c : cases) {
     const QString target = Path(QStringLiteral("t/%1.xmp").arg(QString::fromLatin1(c.name)));

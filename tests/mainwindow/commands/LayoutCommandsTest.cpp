@@ -259,6 +259,8 @@ class LayoutCommandsTest : public QObject {
       search->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
 
       TLayoutWindow window(bench);
+      // The settings' load hands the stored keys over, as at the window's start.
+      window.Commands->ReadStoredKeys(TIniFile(bench.Settings->SettingsFile()));
       window.Commands->LoadSettings();
       window.Commands->LoadShortcuts();
       window.Commands->ApplyLastLayout();
