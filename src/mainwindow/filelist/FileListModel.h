@@ -102,8 +102,9 @@ class TFileListModel : public QAbstractTableModel {
   // The list shows the files of a folder tree (flat mode); the flat-mode command says so.
   bool IsFlatMode() const { return FFlatMode; }
   void SetFlatMode(bool on) { FFlatMode = on; }
-  // Folders that gave at least one file to the explicit list.
+  // Folders that gave at least one file to the explicit list or the last flat scan; 0 for a folder.
   int FoldersFound() const { return FFoldersFound; }
+  void SetFoldersFound(int count) { FFoldersFound = count; }
 
   int ItemCount() const { return static_cast<int>(FItems.size()); }
   TMyExplorerItem *Item(int row) const;

@@ -5,6 +5,7 @@
 #include "../../support/WriteFile.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
+#include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "support/HostBench.h"
@@ -156,6 +157,38 @@ class FlatModeCommandsTest : public QObject {
       QVERIFY2(!flat.Commands.IsOn(), c.name);
       QVERIFY2(!flat.Bench.Context.Action(kFlatMode)->isChecked(), c.name);
       QVERIFY2(flat.Shown() == c.shown, c.name);
+    }
+  }
+
+  // The status line counts the folders a flat scan found images in, and with the filter on the files
+  // it lets through against all of them.
+  void theStatusLineCountsFoldersAndFilteredFiles() {
+    struct Case {
+      const char *name;
+      bool flat;
+      bool rawOnly;  // the file-type filter lets only raw files through
+      QString status;
+    };
+    const Case cases[] = {
+        {"a folder", false, false, "1 Images"},
+        {"a folder filtered", false, true, "0/1 Images"},
+        {"flat", true, false, "5 Images in 5 Directories"},
+    };
+    for (const Case &c : cases) {
+      TFlatBench flat;
+      QVERIFY2(flat.Written, c.name);
+      if (c.rawOnly) {
+        ChooseFileTypeFilter(flat.Filter.Filter(), TFileFormatGroupType::Raw);
+        flat.Filter.AfterFilterChange(false);
+      }
+      if (c.flat) flat.Bench.Context.Action(kFlatMode)->trigger();
+      QVERIFY2(flat.Commands.IsOn() == c.flat, c.name);
+      const QString status = flat.Bench.Panel->StatusText();
+      QVERIFY2(status.startsWith(c.status + u' ') || status == c.status, qPrintable(status));
+      // Back in a folder the count of folders is gone.
+      if (!c.flat) continue;
+      flat.Bench.Context.Action(kFlatMode)->trigger();
+      QVERIFY2(flat.Bench.Panel->StatusText().startsWith(QStringLiteral("1 Images ")), c.name);
     }
   }
 

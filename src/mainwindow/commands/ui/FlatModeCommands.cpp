@@ -171,10 +171,13 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   QString failure;
   try {
     model.Clear();
+    model.SetFoldersFound(0);
     scan.Scan(tops);
   } catch (const std::exception &error) {
     failure = QString::fromUtf8(error.what());
   }
+  // The status line counts the folders that gave images.
+  model.SetFoldersFound(scan.Counts().FoldersFound);
   FScanPanel->SetCounts(scan.Counts());
   FScanPanel->Stop();
   FFilesStatus.show();

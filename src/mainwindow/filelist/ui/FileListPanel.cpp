@@ -552,7 +552,7 @@ void TFileListPanel::RecountFiles() {
 }
 
 QString TFileListPanel::StatusText() const {
-  return BuildFilesStatusText(FCounts, FModel->IsCollectionMode() ? FModel->FoldersFound() : 0, false);
+  return BuildFilesStatusText(FCounts, FModel->FoldersFound(), IsFilterOn && IsFilterOn());
 }
 
 void TFileListPanel::SelectionTimerElapsed() {

@@ -222,6 +222,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   std::function<void(bool next)> OnNavigate;
   // The known neighbour folder in that direction: empty while unknown, "X" for none.
   std::function<QString(bool next)> NeighbourFolder;
+  // Whether the filter is on: the status line then counts the visible files against all.
+  std::function<bool()> IsFilterOn;
   // The shown folder changed (after the rebuild and the face's root listeners).
   std::function<void(const QString &folder)> OnRootChanged;
   // The window's deferred command for the steps after a rebuild; it ends by calling AfterFilesRebuild.
