@@ -11,6 +11,7 @@
 #include "support/HostBench.h"
 #include "support/TestMain.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -132,31 +133,49 @@ class FlatModeCommandsTest : public QObject {
              (QStringList{"x", "y", "z", "x/a.jpg", "y/b.jpg", "y/deeper/c.jpg", "z/d.jpg", "top.jpg"}));
   }
 
-  // Leaving flat mode shows the folder of the focused file, or the scanned folder when none is focused.
+  // Leaving flat mode shows the folder of the focused file, or the scanned folder when none is focused,
+  // as a folder change would: in the history and the directory box, rebuilt as a new list. The scan
+  // itself ends as every new list does.
   void leavingFlatModeShowsTheFocusedFilesFolder() {
     struct Case {
       const char *name;
       QString focused;  // empty: none
       QStringList shown;
+      QString folder;  // relative to the tree
     };
     const Case cases[] = {
-        {"a file deep down", "y/deeper/c.jpg", {"y/deeper/c.jpg"}},
-        {"a file of a sub-folder", "x/a.jpg", {"x/a.jpg"}},
-        {"nothing focused", QString(), kTop},
+        {"a file deep down", "y/deeper/c.jpg", {"y/deeper/c.jpg"}, "y/deeper"},
+        {"a file of a sub-folder", "x/a.jpg", {"x/a.jpg"}, "x"},
+        {"nothing focused", QString(), kTop, QString()},
     };
     for (const Case &c : cases) {
       TFlatBench flat;
       QVERIFY2(flat.Written, c.name);
+      TFileListPanel &list = *flat.Bench.Panel;
+      int rebuilt = 0;
+      QStringList roots;
+      list.RunAfterFilesRebuild = [&] {
+        ++rebuilt;
+        list.AfterFilesRebuild();
+      };
+      list.OnRootChanged = [&roots](const QString &folder) { roots.append(folder); };
       flat.Bench.Context.Action(kFlatMode)->trigger();
       QVERIFY2(flat.Shown() == kTree, c.name);
-      QItemSelectionModel *selection = flat.Bench.Panel->ReportView()->selectionModel();
+      QVERIFY2(rebuilt == 1 && roots == QStringList{flat.Tree}, c.name);
+      QVERIFY2(list.FocusedItem() && list.FocusedItem()->FileName() == QStringLiteral("a.jpg"), c.name);
+      QItemSelectionModel *selection = list.ReportView()->selectionModel();
       if (c.focused.isEmpty()) selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
-      else flat.Bench.Panel->FocusFileByPath(flat.Tree + u'/' + c.focused);
+      else list.FocusFileByPath(flat.Tree + u'/' + c.focused);
 
       flat.Bench.Context.Action(kFlatMode)->trigger();
       QVERIFY2(!flat.Commands.IsOn(), c.name);
       QVERIFY2(!flat.Bench.Context.Action(kFlatMode)->isChecked(), c.name);
       QVERIFY2(flat.Shown() == c.shown, c.name);
+      const QString folder = c.folder.isEmpty() ? flat.Tree : flat.Tree + u'/' + c.folder;
+      QVERIFY2(rebuilt == 2 && roots.size() == 2 && roots.last() == folder, c.name);
+      QVERIFY2(list.History().Current() == folder, c.name);
+      QVERIFY2(list.History().Count() == (c.folder.isEmpty() ? 1 : 2), c.name);
+      QTRY_COMPARE(list.DirectoryBox()->currentText(), folder);
     }
   }
 

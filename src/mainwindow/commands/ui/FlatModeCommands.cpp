@@ -110,7 +110,6 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
     return false;
   }
   TFileListPanel &list = FContext.FileList();
-  IFileSelection &files = FContext.Selection();
   if (on && list.Model().IsCollectionMode()) {
     // The collection ends; the scan goes over the folder the list showed last.
     const QString focused = FocusedPath();
@@ -125,11 +124,15 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
     BuildFlatList(folders);
     return true;
   }
+  // The list shows the focused file's folder as any folder it browses to: in the history, in the
+  // directory box, and rebuilt as a new list; the question of a folder change was answered already.
   const QString focused = FocusedPath();
   const QString root = list.Model().RootFolder();
   const QString folder = !focused.isEmpty() ? QFileInfo(focused).absolutePath() : root;
-  list.Model().SetRootFolder(folder.isEmpty() ? root : folder);
-  files.RecountFiles();
+  if (!list.BrowseTo(folder, false)) {
+    list.Model().SetRootFolder(root);
+    list.AfterRootRebuild();
+  }
   FContext.Window().UpdateActionStates();
   return true;
 }
@@ -183,8 +186,8 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   FFilesStatus.show();
   FScanning = false;
   window.EndBusy();
-  list.ApplySort();
-  FContext.Selection().RecountFiles();
+  // What follows every new list: sort, focus, the records' handlers, the tracks of the folder.
+  list.AfterRootRebuild();
   window.UpdateActionStates();
   if (!failure.isEmpty()) window.ShowError(failure);
 }

@@ -345,9 +345,9 @@ void TFileListPanel::SetSortState(const TFileListSortState &state) {
   ApplySort();
 }
 
-bool TFileListPanel::BrowseTo(const QString &folder) {
+bool TFileListPanel::BrowseTo(const QString &folder, bool ask) {
   const QString key = PathKey(folder);
-  if (key.isEmpty() || !QFileInfo(key).isDir() || (OnRootChanging && !OnRootChanging(key))) {
+  if (key.isEmpty() || !QFileInfo(key).isDir() || (ask && OnRootChanging && !OnRootChanging(key))) {
     // The box may hold the refused folder (typed or chosen in it): it goes back to the folder shown.
     FAfterRootTimer.start();
     return false;

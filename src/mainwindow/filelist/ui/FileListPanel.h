@@ -136,8 +136,12 @@ class TFileListPanel : public QWidget, public IFileSelection {
   QString SortHint() const;
 
   // Shows a folder (adding it to the history); false when it does not exist or the change is refused,
-  // the directory box then showing the folder shown.
-  bool BrowseTo(const QString &folder);
+  // the directory box then showing the folder shown. Without ask the change is not put to
+  // OnRootChanging (flat mode ends over the folder it was left for).
+  bool BrowseTo(const QString &folder, bool ask = true);
+  // The list was filled anew (a folder, a collection, a flat scan): sort, focus, counts, the directory
+  // box and the listeners of a new list.
+  void AfterRootRebuild();
   // Shows exactly these files.
   void ShowCollection(const QStringList &paths);
   void DirectoryUp();
@@ -259,7 +263,6 @@ class TFileListPanel : public QWidget, public IFileSelection {
   // Counts at once and drops the count the selection change's timer would make.
   void RecountNow();
   void ConnectView(QAbstractItemView *view);
-  void AfterRootRebuild();
   void AfterListed();
   void ApplyThumbnailSize();
   void RequestVisibleThumbnails();
