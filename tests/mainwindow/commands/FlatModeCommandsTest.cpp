@@ -4,6 +4,7 @@
 #include "../../support/SharedFixtures.h"
 #include "../../support/WriteFile.h"
 #include "common/interaction/Prompt.h"
+#include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
@@ -208,6 +209,38 @@ class FlatModeCommandsTest : public QObject {
       if (!c.flat) continue;
       flat.Bench.Context.Action(kFlatMode)->trigger();
       QVERIFY2(flat.Bench.Panel->StatusText().startsWith(QStringLiteral("1 Images ")), c.name);
+    }
+  }
+
+  // With the filter on, the scan adds only the files whose names pass it: a file-type filter lists one
+  // format without reading a record.
+  void theFlatScanAddsOnlyFilesTheFilterLetsThrough() {
+    struct Case {
+      const char *name;
+      std::optional<TFileFormatGroupType> fileType;  // none: the filter stays off
+      QStringList shown;
+    };
+    QStringList all = kTree + QStringList{"x/e.cr2"};
+    all.sort();
+    const Case cases[] = {
+        {"no filter", std::nullopt, all},
+        {"JPEG only", TFileFormatGroupType::Jpeg, kTree},
+        {"raw only", TFileFormatGroupType::Raw, {"x", "x/e.cr2", "y", "z"}},
+    };
+    for (const Case &c : cases) {
+      TFlatBench flat;
+      QVERIFY2(flat.Written && test::WriteFile(flat.Tree + QStringLiteral("/x/e.cr2"), {}), c.name);
+      if (c.fileType) {
+        ChooseFileTypeFilter(flat.Filter.Filter(), *c.fileType);
+        flat.Filter.AfterFilterChange(false);
+        QVERIFY2(flat.Filter.Filter().Enabled, c.name);
+      }
+      flat.Bench.Context.Action(kFlatMode)->trigger();
+      QVERIFY2(flat.Commands.IsOn(), c.name);
+      QVERIFY2(flat.Shown() == c.shown, c.name);
+      const TFileCounts &counts = flat.Bench.Panel->Counts();
+      QVERIFY2(counts.FilesTotal == c.shown.filter(QStringLiteral(".")).size(), c.name);
+      QVERIFY2(counts.FilesLoaded == 0, c.name);
     }
   }
 

@@ -5,12 +5,14 @@
 #include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
+#include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/FlatScan.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/ScanInfoPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/BusyState.h"
 #include "mainwindow/context/ui/PanelContext.h"
+#include "search/FileFilter.h"
 #include "settings/Settings.h"
 #include "tracks/ui/TracksPanel.h"
 
@@ -163,6 +165,9 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   const QStringList tops = folders.isEmpty() ? QStringList{model.RootFolder()} : folders;
   TFlatScan scan(FContext.Settings().FileFormatGroups());
   scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };
+  // The filter's name test decides while scanning, so a file type filter reads no record.
+  if (const TFileFilter &filter = FFilter.Filter(); filter.Enabled)
+    scan.NameFilter = [&filter](const QString &fileName) { return FileNamePassesFilter(filter, fileName); };
   scan.OnFolder = [this, &scan](const QString &folder) {
     FScanPanel->SetCounts(scan.Counts());
     FScanPanel->SetFolder(folder);
