@@ -102,6 +102,8 @@ class TFileListModel : public QAbstractTableModel {
   // The list shows the files of a folder tree (flat mode); the flat-mode command says so.
   bool IsFlatMode() const { return FFlatMode; }
   void SetFlatMode(bool on) { FFlatMode = on; }
+  // The folder column is shown while the files come from several folders: in flat and collection mode.
+  bool ShowsFolderColumn() const { return FFlatMode || IsCollectionMode(); }
   // Folders that gave at least one file to the explicit list or the last flat scan; 0 for a folder.
   int FoldersFound() const { return FFoldersFound; }
   void SetFoldersFound(int count) { FFoldersFound = count; }

@@ -134,6 +134,22 @@ class FlatModeCommandsTest : public QObject {
              (QStringList{"x", "y", "z", "x/a.jpg", "y/b.jpg", "y/deeper/c.jpg", "z/d.jpg", "top.jpg"}));
   }
 
+  // The folder column stands right after the name while the list is flat, and goes with flat mode.
+  void theFolderColumnShowsInFlatMode() {
+    TFlatBench flat;
+    QVERIFY(flat.Written);
+    TFileListPanel &list = *flat.Bench.Panel;
+    QVERIFY(!list.Model().Columns().contains(kFolderColumnTag));
+    flat.Bench.Context.Action(kFlatMode)->trigger();
+    QVERIFY(flat.Commands.IsOn());
+    QCOMPARE(list.Model().ColumnTag(list.ReportView()->header()->logicalIndex(1)), kFolderColumnTag);
+    QCOMPARE(list.Model().headerData(list.ReportView()->header()->logicalIndex(1), Qt::Horizontal, Qt::DisplayRole),
+             QVariant(QStringLiteral("Folder")));
+    flat.Bench.Context.Action(kFlatMode)->trigger();
+    QVERIFY(!flat.Commands.IsOn());
+    QVERIFY(!list.Model().Columns().contains(kFolderColumnTag));
+  }
+
   // Leaving flat mode shows the folder of the focused file, or the scanned folder when none is focused,
   // as a folder change would: in the history and the directory box, rebuilt as a new list. The scan
   // itself ends as every new list does.

@@ -471,7 +471,7 @@ void TFileListCommands::BuildSortMenu(QMenu *menu) {
   TFileListPanel &list = *List();
   const TFileListSortState &state = list.SortState();
   const int sortField = state.Field <= 1 ? 1 : state.Field;
-  const bool folderColumn = list.Model().IsCollectionMode();
+  const bool folderColumn = list.Model().ShowsFolderColumn();
   const TImageInfoFields &columns = list.Layouts().Columns;
   const auto caption = [](int field) {
     if (field == kFolderColumnTag) return TranslateText(QStringLiteral("Folder"));

@@ -367,9 +367,10 @@ void TFileListPanel::AfterRootRebuild() {
   FFocusDone = false;
   FSorted = false;
   FContext.HoveredItem = nullptr;
+  // The folder column shows only with files of several folders. Its change resets the model, and with
+  // it the selection: before the sort places the focus.
+  if (FModel->ShowsFolderColumn() != FModel->Columns().contains(kFolderColumnTag)) ApplyColumnLayout();
   ApplySort();
-  // The folder column shows only with files of several folders.
-  if (FModel->IsCollectionMode() != FModel->Columns().contains(kFolderColumnTag)) ApplyColumnLayout();
   if (RunAfterFilesRebuild) RunAfterFilesRebuild();
   else AfterFilesRebuild();
   FAfterRootTimer.start();
