@@ -455,6 +455,30 @@ class FileListPanelTest : public QObject {
     QCOMPARE(header->sortIndicatorSection(), 0);
   }
 
+  // The folder column sorts while it is shown; once a folder hides it, the newest other recent sort
+  // field takes over, or the name, and the window hears of it to store it.
+  void aSortByFolderGivesWayWhenTheColumnGoes() {
+    struct Case {
+      const char *name;
+      QList<qint32> recentBefore;
+      int after;
+    };
+    const Case cases[] = {{"an earlier field", {2}, 2}, {"none before", {}, 1}};
+    for (const Case &c : cases) {
+      TFileListPanel panel(formats);
+      panel.RecentSortFields() = c.recentBefore;
+      panel.ShowCollection({root.filePath("Canon.jpg"), root.filePath("sub/inner.jpg")});
+      panel.SetSortField(kFolderColumnTag);
+      QVERIFY2(panel.SortState().Field == kFolderColumnTag, c.name);
+      int changes = 0;
+      panel.OnSortChanged = [&] { ++changes; };
+      QVERIFY2(panel.BrowseTo(root.path()), c.name);
+      QVERIFY2(panel.SortState().Field == c.after, c.name);
+      QVERIFY2(changes == 1, c.name);
+      QVERIFY2(panel.RecentSortFields().first() == kFolderColumnTag, c.name);
+    }
+  }
+
   void thumbnailControlsFollowTheView() {
     TFileListPanel panel(formats);
     panel.BrowseTo(root.path());

@@ -515,6 +515,15 @@ bool TFileListPanel::ReadRecords(const std::vector<TMyExplorerItem *> &items, in
 }
 
 void TFileListPanel::ApplySort() {
+  // A sort by the folder column gives way while the column is hidden (the window stores the new field).
+  if (const int field = EffectiveSortField(FProxy->SortState().Field, FRecentSortFields, FModel->ShowsFolderColumn());
+      field != FProxy->SortState().Field) {
+    TFileListSortState effective = FProxy->SortState();
+    effective.Field = field;
+    FProxy->SetSortState(effective);
+    ShowSortIndicator();
+    if (OnSortChanged) OnSortChanged();
+  }
   const TFileListSortState &state = FProxy->SortState();
   FSorted = !(SortWaitsForMetadata(state.Field) &&
               (IsListing() || !AllRecordsLoaded(*FModel)));
