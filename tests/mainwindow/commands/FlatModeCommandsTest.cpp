@@ -179,7 +179,8 @@ class FlatModeCommandsTest : public QObject {
       flat.Bench.Context.Action(kFlatMode)->trigger();
       QVERIFY2(flat.Shown() == kTree, c.name);
       QVERIFY2(rebuilt == 1 && roots == QStringList{flat.Tree}, c.name);
-      QVERIFY2(list.FocusedItem() && list.FocusedItem()->FileName() == QStringLiteral("a.jpg"), c.name);
+      // The file focused before is focused in the flat list too.
+      QVERIFY2(list.FocusedItem() && list.FocusedItem()->FileName() == QStringLiteral("top.jpg"), c.name);
       QItemSelectionModel *selection = list.ReportView()->selectionModel();
       if (c.focused.isEmpty()) selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
       else list.FocusFileByPath(flat.Tree + u'/' + c.focused);

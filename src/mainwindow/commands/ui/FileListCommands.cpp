@@ -137,6 +137,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     bool declined = false;
     if (AskSaveChanges && !AskSaveChanges(true, false, &declined)) return;
     if (list.Model().IsFlatMode()) {
+      // The scan lists the tree anew; the files still there keep their selection and focus.
+      list.RememberSelection();
       FFlatMode.BuildFlatList({});
       return;
     }

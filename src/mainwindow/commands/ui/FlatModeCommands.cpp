@@ -119,6 +119,8 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
     list.Model().LeaveCollection(!last.isEmpty() || focused.isEmpty() ? last : QFileInfo(focused).absolutePath());
     FContext.Settings().CurrentCollection.clear();
   }
+  // The files listed before and after keep their selection and focus.
+  list.RememberSelection();
   list.Model().SetFlatMode(on);
   action->setChecked(on);
   FFilter.UpdateModeLabels();

@@ -390,6 +390,7 @@ void TFileListPanel::AfterListed() {
 }
 
 void TFileListPanel::AfterFilesRebuild() {
+  if (!FFocusDone) RestoreSelection();
   if (!FFocusDone && !FFocusPath.isEmpty() && FocusFileByPath(FFocusPath)) FFocusDone = true;
   if (!FFocusDone) SelectFirstFile();
   FFocusPath.clear();
@@ -426,6 +427,8 @@ void TFileListPanel::GoNext() {
 }
 
 std::vector<TImageDataPtr> TFileListPanel::Refresh(bool dropChanges) {
+  RememberSelection();
+  FFocusPath.clear();
   std::vector<TImageDataPtr> reread = FModel->Refresh(dropChanges);
   AfterRootRebuild();
   return reread;
@@ -529,7 +532,8 @@ void TFileListPanel::ApplySort() {
               (IsListing() || !AllRecordsLoaded(*FModel)));
   if (FSorted) {
     FProxy->SortNow();
-    if (!FFocusDone && FModel->ItemCount() > 0) {
+    // A remembered selection is restored after the rebuild instead.
+    if (!FFocusDone && FModel->ItemCount() > 0 && !SelectionRemembered()) {
       if (FFocusPath.isEmpty() || !FocusFileByPath(FFocusPath)) SelectFirstFile();
       FFocusDone = true;
     }

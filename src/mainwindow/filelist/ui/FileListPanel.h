@@ -147,8 +147,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void DirectoryUp();
   void GoBack();
   void GoNext();
-  // Lists the folder or collection again and reads the changed files again (TFileListModel::Refresh);
-  // returns the records read again.
+  // Lists the folder or collection again and reads the changed files again (TFileListModel::Refresh),
+  // keeping the selection and the focus on the files still there; returns the records read again.
   std::vector<TImageDataPtr> Refresh(bool dropChanges = false);
 
   // The list's folder with a final "/"; empty in collection mode.
@@ -166,6 +166,13 @@ class TFileListPanel : public QWidget, public IFileSelection {
   bool IsRowSelected(int row) const override;
   TMyExplorerItem *FocusFileByPath(const QString &path);
   bool SelectFilesByName(const QStringList &paths, const QString &focusName);
+  // Keeps the paths of the selected items and of the focused one, for RestoreSelection after the list
+  // is made anew (a refresh, a switch of flat mode).
+  void RememberSelection();
+  // Selects the listed items of the kept paths and focuses the kept focused item, or else the first of
+  // them; false when none is listed, the rebuild then placing the focus. The kept paths are used once.
+  bool RestoreSelection();
+  bool SelectionRemembered() const { return !FRememberedPaths.isEmpty() || !FRememberedFocus.isEmpty(); }
   void SelectFirstFile();
   void SelectLastFile();
   void SelectNextFile();
@@ -321,6 +328,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   int FThumbScrollDirection = 1;
   TFolderHistory FHistory;
   QString FFocusPath;
+  QStringList FRememberedPaths;
+  QString FRememberedFocus;
   bool FFocusDone = false;
   bool FSorted = false;
   bool FListedUncounted = false;
