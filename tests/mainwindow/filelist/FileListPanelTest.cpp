@@ -740,6 +740,52 @@ class FileListPanelTest : public QObject {
     }
   }
 
+  // A collection is listed as a long operation: Esc keeps the files listed till then, and while another
+  // operation runs the list stays as it is.
+  void aCollectionListsWithProgressAndStopsOnEsc() {
+    struct Case {
+      const char *name;
+      bool refuse;
+      int cancelAfter;  // steps before Esc; -1 never
+      bool result;
+      int listed;  // files; -1: the folder still shown
+    };
+    const Case cases[] = {{"all", false, -1, true, 3},
+                          {"refused", true, -1, false, -1},
+                          {"Esc at the second file", false, 2, true, 1}};
+    const QStringList paths = {root.filePath("Canon.jpg"), root.filePath("Nikon.jpg"), root.filePath("Sony.jpg")};
+    for (const Case &c : cases) {
+      TFileListPanel panel(formats);
+      QVERIFY2(panel.BrowseTo(root.path()), c.name);
+      int steps = 0, ended = 0, rebuilt = 0;
+      QStringList texts;
+      TFileListBusyHooks hooks;
+      hooks.Begin = [&](int max, const QString &text) {
+        texts.append(text + QString::number(max));
+        return !c.refuse;
+      };
+      hooks.Step = [&] { ++steps; };
+      hooks.End = [&] { ++ended; };
+      hooks.Cancelled = [&] { return c.cancelAfter >= 0 && steps >= c.cancelAfter; };
+      panel.SetBusyHooks(hooks);
+      panel.RunAfterFilesRebuild = [&] {
+        // The long operation has ended before the new list is set up.
+        QVERIFY(ended == (c.refuse ? 0 : 1));
+        ++rebuilt;
+        panel.AfterFilesRebuild();
+      };
+      QVERIFY2(panel.ShowCollection(paths) == c.result, c.name);
+      QVERIFY2(texts == QStringList{"Loading Images (press ESC to cancel)3"}, c.name);
+      QVERIFY2(ended == (c.refuse ? 0 : 1) && rebuilt == (c.refuse ? 0 : 1), c.name);
+      if (c.listed < 0) {
+        QVERIFY2(!panel.Model().IsCollectionMode() && panel.Model().RootFolder() == root.path(), c.name);
+        continue;
+      }
+      QVERIFY2(panel.Model().IsCollectionMode(), c.name);
+      QVERIFY2(panel.Counts().FilesTotal == c.listed, c.name);
+    }
+  }
+
   // A deep folder with a long name keeps its whole name in a narrow panel, which scrolls sideways to
   // it; in a wide one the column fills the panel, so a selected row is marked across it.
   void folderTreeShowsDeepNamesWhole() {

@@ -46,7 +46,7 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
     QHash<QString, TImageDataPtr> changed;
     for (TMyExplorerItem *item : files.ItemsOfRecords({}))
       if (item->GetImageData().HasChanges()) changed.insert(PathKey(item->GetFilePath()), item->GetImageDataPtr());
-    FContext.FileList().ShowCollection(FCollectionFiles);
+    if (!FContext.FileList().ShowCollection(FCollectionFiles)) return;
     for (TMyExplorerItem *item : files.ItemsOfRecords({}))
       if (const TImageDataPtr kept = changed.value(PathKey(item->GetFilePath())))
         item->GetImageData().Assign(*kept, true, true);
@@ -244,7 +244,7 @@ void TFlatModeCommands::RebuildCollectionsMenu() {
       try {
         const QStringList paths = LoadCollectionFile(file);
         if (!FContext.HasFileList()) return;
-        FContext.FileList().ShowCollection(paths);
+        if (!FContext.FileList().ShowCollection(paths)) return;
         FContext.Settings().CurrentCollection = name;
         FFilter.UpdateModeLabels();
         FContext.Window().UpdateActionStates();

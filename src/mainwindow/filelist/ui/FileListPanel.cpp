@@ -358,9 +358,28 @@ bool TFileListPanel::BrowseTo(const QString &folder, bool ask) {
   return true;
 }
 
-void TFileListPanel::ShowCollection(const QStringList &paths) {
-  FModel->BuildCollectionList(paths);
+bool TFileListPanel::ShowCollection(const QStringList &paths) {
+  const bool progress = static_cast<bool>(FBusyHooks.Begin);
+  if (progress && !FBusyHooks.Begin(static_cast<int>(paths.size()), tr("Loading Images (press ESC to cancel)")))
+    return false;
+  {
+    // The long operation ends also when the listing fails, before the new list is set up.
+    struct TEnd {
+      const TFileListBusyHooks &Hooks;
+      bool Progress;
+      ~TEnd() {
+        if (Progress && Hooks.End) Hooks.End();
+      }
+    } end{FBusyHooks, progress};
+    FModel->BuildCollectionList(paths, [this, progress] {
+      if (!progress) return true;
+      if (FBusyHooks.Step) FBusyHooks.Step();
+      QCoreApplication::processEvents();
+      return !(FBusyHooks.Cancelled && FBusyHooks.Cancelled());
+    });
+  }
   AfterRootRebuild();
+  return true;
 }
 
 void TFileListPanel::AfterRootRebuild() {

@@ -142,8 +142,9 @@ class TFileListPanel : public QWidget, public IFileSelection {
   // The list was filled anew (a folder, a collection, a flat scan): sort, focus, counts, the directory
   // box and the listeners of a new list.
   void AfterRootRebuild();
-  // Shows exactly these files.
-  void ShowCollection(const QStringList &paths);
+  // Shows exactly these files, as a long operation Esc ends (the files listed till then stay); false
+  // when another long operation runs, the list then staying as it is.
+  bool ShowCollection(const QStringList &paths);
   void DirectoryUp();
   void GoBack();
   void GoNext();
