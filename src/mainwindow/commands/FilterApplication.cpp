@@ -24,13 +24,17 @@ bool HasConditions(const TImageSearchItemsGroup &group) { return group.GetCount(
 
 }  // namespace
 
+bool FileNamePassesFilter(const TFileFilter &filter, const QString &fileName) {
+  if (!filter.Enabled) return true;
+  TImageSearchItemsGroup &custom = *filter.GetGroup(TFileFilter::CustomGroup);
+  return (!custom.IsActive() || custom.MatchFileName(fileName)) &&
+         filter.GetGroup(TFileFilter::FileTypeGroup)->MatchFileName(fileName);
+}
+
 bool ItemPassesFilter(const TFileFilter &filter, TImageData *record, const QString &fileName,
                       const TImageSearchReferencePoints &points) {
   if (!filter.Enabled || !record) return true;
-  TImageSearchItemsGroup &custom = *filter.GetGroup(TFileFilter::CustomGroup);
-  if ((custom.IsActive() && !custom.MatchFileName(fileName)) ||
-      !filter.GetGroup(TFileFilter::FileTypeGroup)->MatchFileName(fileName))
-    return false;
+  if (!FileNamePassesFilter(filter, fileName)) return false;
   if (!record->IsLoaded()) return true;
   for (const int index : {int(TFileFilter::CustomGroup), int(TFileFilter::LocationGroup), int(TFileFilter::RatingGroup)}) {
     TImageSearchItemsGroup &group = *filter.GetGroup(index);

@@ -27,6 +27,9 @@ struct TNamedSearch {
 // A null record (a folder) always passes, and so does everything while the filter is off.
 bool ItemPassesFilter(const TFileFilter &filter, TImageData *record, const QString &fileName,
                       const TImageSearchReferencePoints &points);
+// The name test alone (the custom and file-type groups), which needs no record: true while the filter
+// is off.
+bool FileNamePassesFilter(const TFileFilter &filter, const QString &fileName);
 
 // The filter as text: file type, rating, location and custom condition (the custom one by the
 // name of the named search it equals), joined by " AND " or, multi-line, by a line break and "AND ".

@@ -239,19 +239,20 @@ bool TFileListModel::AddFileItem(const QString &path, bool isFolder) {
   return true;
 }
 
-void TFileListModel::BuildCollectionList(const QStringList &paths) {
+void TFileListModel::BuildCollectionList(const QStringList &paths, const std::function<bool()> &nextPath) {
   Clear();
   FRoot.clear();
   FExplicitFiles = paths;
-  ListCollection();
+  ListCollection(nextPath);
 }
 
-void TFileListModel::ListCollection() {
+void TFileListModel::ListCollection(const std::function<bool()> &nextPath) {
   // A file listed already stands for one mention of its path; a path named twice is listed twice.
   QHash<QString, int> listed;
   for (const auto &item : FItems) ++listed[item->GetFilePath()];
   QSet<QString> loaded;
   for (const QString &path : FExplicitFiles) {
+    if (nextPath && !nextPath()) break;
     const QFileInfo info(path);
     const QString extension = info.suffix().left(10);
     if (extension.isEmpty() || !FFormats.ContainsExtension(extension, true)) continue;

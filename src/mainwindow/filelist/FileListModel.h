@@ -83,7 +83,8 @@ class TFileListModel : public QAbstractTableModel {
   // Entries of the folder are still waiting to be listed.
   bool IsListing() const { return !FPending.empty(); }
   // Lists exactly these files (skipping those whose extension no group knows or that do not exist).
-  void BuildCollectionList(const QStringList &paths);
+  // nextPath is asked before each path; false stops the listing there (the files listed stay).
+  void BuildCollectionList(const QStringList &paths, const std::function<bool()> &nextPath = {});
   // Ends collection mode over the folder a flat scan fills the list from; the items stay till then.
   void LeaveCollection(const QString &folder);
   // Adds one item; false when the path does not exist.
@@ -102,8 +103,11 @@ class TFileListModel : public QAbstractTableModel {
   // The list shows the files of a folder tree (flat mode); the flat-mode command says so.
   bool IsFlatMode() const { return FFlatMode; }
   void SetFlatMode(bool on) { FFlatMode = on; }
-  // Folders that gave at least one file to the explicit list.
+  // The folder column is shown while the files come from several folders: in flat and collection mode.
+  bool ShowsFolderColumn() const { return FFlatMode || IsCollectionMode(); }
+  // Folders that gave at least one file to the explicit list or the last flat scan; 0 for a folder.
   int FoldersFound() const { return FFoldersFound; }
+  void SetFoldersFound(int count) { FFoldersFound = count; }
 
   int ItemCount() const { return static_cast<int>(FItems.size()); }
   TMyExplorerItem *Item(int row) const;
@@ -154,7 +158,7 @@ class TFileListModel : public QAbstractTableModel {
   void RemoveRow(int row);
   void FolderChanged();
   // Adds the files of the explicit list that are not listed yet, and counts the folders found.
-  void ListCollection();
+  void ListCollection(const std::function<bool()> &nextPath = {});
   std::vector<TImageDataPtr> ReadChangedFilesAgain(bool dropChanges);
   // The folder's entries, folders first, each kind in the list's order by name; an entry is looked
   // at closer (IsListedEntry, its size) only when it becomes an item.

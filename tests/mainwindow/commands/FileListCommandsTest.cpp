@@ -14,6 +14,7 @@
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QtTest>
 
@@ -377,31 +378,53 @@ class FileListCommandsTest : public QObject {
   }
 
   // A refresh lists the folder anew, flat in flat mode, once the unsaved changes may go.
+  // A refresh lists the folder or the tree anew; the files selected and focused before stay selected
+  // and focused while they are still there.
   void aRefreshListsTheFolderAnew() {
     struct Case {
       const char *name;
       bool flat;
       bool changesMayGo;
       QStringList shown;
+      QString removed;  // a file deleted before the refresh
+      QStringList selectedAfter;
+      QString focusedAfter;
     };
+    const QStringList selected = {"b.jpg", "sub/d.jpg"};
+    const QString focused = QStringLiteral("sub/d.jpg");
     const Case cases[] = {
-        {"a folder", false, true, {"sub", "a.jpg", "b.jpg", "c.jpg", "new.jpg"}},
-        {"the changes stay", false, false, {"sub", "a.jpg", "b.jpg", "c.jpg"}},
-        {"flat", true, true, {"sub", "a.jpg", "b.jpg", "c.jpg", "sub/d.jpg", "sub/new.jpg"}},
+        {"a folder", false, true, {"sub", "a.jpg", "b.jpg", "c.jpg", "new.jpg"}, {}, {"b.jpg"}, "b.jpg"},
+        {"the changes stay", false, false, {"sub", "a.jpg", "b.jpg", "c.jpg"}, {}, {"b.jpg"}, "b.jpg"},
+        {"flat", true, true, {"sub", "a.jpg", "b.jpg", "c.jpg", "sub/d.jpg", "sub/new.jpg"}, {}, selected, focused},
+        {"flat, the focused file gone", true, true, {"sub", "a.jpg", "b.jpg", "c.jpg", "sub/new.jpg"}, focused,
+         {"b.jpg"}, "b.jpg"},
+        {"flat, a selected file gone", true, true, {"sub", "a.jpg", "c.jpg", "sub/d.jpg", "sub/new.jpg"}, "b.jpg",
+         {"sub/d.jpg"}, focused},
     };
     for (const Case &c : cases) {
       TTreeBench tree;
       QVERIFY2(tree.Make(), c.name);
       if (c.flat) tree.List.Trigger(QStringLiteral("acFilesFlatMode"));
+      QStringList paths;
+      for (const QString &name : selected) paths.append(tree.Folder + u'/' + name);
+      // Outside flat mode only b.jpg is listed; the focus then goes to it.
+      QVERIFY2(tree.Panel().SelectFilesByName(paths, tree.Folder + u'/' + focused), c.name);
       tree.List.Commands->AskSaveChanges = [&c](bool, bool, bool *) { return c.changesMayGo; };
       QVERIFY2(test::WriteFile(tree.Folder + (c.flat ? QStringLiteral("/sub/new.jpg") : QStringLiteral("/new.jpg")), {}),
                c.name);
+      if (!c.removed.isEmpty()) QVERIFY2(QFile::remove(tree.Folder + u'/' + c.removed), c.name);
       tree.List.Trigger(QStringLiteral("acFilesRefresh"));
       QStringList shown = tree.Shown();
       QStringList expected = c.shown;
       shown.sort();
       expected.sort();
       QVERIFY2(shown == expected, c.name);
+      QStringList selectedAfter;
+      for (int row = 0; row < tree.Panel().ItemRowCount(); ++row)
+        if (tree.Panel().IsRowSelected(row)) selectedAfter.append(tree.Shown().at(row));
+      selectedAfter.sort();
+      QVERIFY2(selectedAfter == c.selectedAfter, qPrintable(selectedAfter.join(u',')));
+      QVERIFY2(tree.Focused() == c.focusedAfter, qPrintable(tree.Focused()));
     }
   }
 

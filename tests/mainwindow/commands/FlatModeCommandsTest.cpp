@@ -4,12 +4,15 @@
 #include "../../support/SharedFixtures.h"
 #include "../../support/WriteFile.h"
 #include "common/interaction/Prompt.h"
+#include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
+#include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "support/HostBench.h"
 #include "support/TestMain.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -131,31 +134,130 @@ class FlatModeCommandsTest : public QObject {
              (QStringList{"x", "y", "z", "x/a.jpg", "y/b.jpg", "y/deeper/c.jpg", "z/d.jpg", "top.jpg"}));
   }
 
-  // Leaving flat mode shows the folder of the focused file, or the scanned folder when none is focused.
+  // The folder column stands right after the name while the list is flat, and goes with flat mode.
+  void theFolderColumnShowsInFlatMode() {
+    TFlatBench flat;
+    QVERIFY(flat.Written);
+    TFileListPanel &list = *flat.Bench.Panel;
+    QVERIFY(!list.Model().Columns().contains(kFolderColumnTag));
+    flat.Bench.Context.Action(kFlatMode)->trigger();
+    QVERIFY(flat.Commands.IsOn());
+    QCOMPARE(list.Model().ColumnTag(list.ReportView()->header()->logicalIndex(1)), kFolderColumnTag);
+    QCOMPARE(list.Model().headerData(list.ReportView()->header()->logicalIndex(1), Qt::Horizontal, Qt::DisplayRole),
+             QVariant(QStringLiteral("Folder")));
+    flat.Bench.Context.Action(kFlatMode)->trigger();
+    QVERIFY(!flat.Commands.IsOn());
+    QVERIFY(!list.Model().Columns().contains(kFolderColumnTag));
+  }
+
+  // Leaving flat mode shows the folder of the focused file, or the scanned folder when none is focused,
+  // as a folder change would: in the history and the directory box, rebuilt as a new list. The scan
+  // itself ends as every new list does.
   void leavingFlatModeShowsTheFocusedFilesFolder() {
     struct Case {
       const char *name;
       QString focused;  // empty: none
       QStringList shown;
+      QString folder;  // relative to the tree
     };
     const Case cases[] = {
-        {"a file deep down", "y/deeper/c.jpg", {"y/deeper/c.jpg"}},
-        {"a file of a sub-folder", "x/a.jpg", {"x/a.jpg"}},
-        {"nothing focused", QString(), kTop},
+        {"a file deep down", "y/deeper/c.jpg", {"y/deeper/c.jpg"}, "y/deeper"},
+        {"a file of a sub-folder", "x/a.jpg", {"x/a.jpg"}, "x"},
+        {"nothing focused", QString(), kTop, QString()},
     };
     for (const Case &c : cases) {
       TFlatBench flat;
       QVERIFY2(flat.Written, c.name);
+      TFileListPanel &list = *flat.Bench.Panel;
+      int rebuilt = 0;
+      QStringList roots;
+      list.RunAfterFilesRebuild = [&] {
+        ++rebuilt;
+        list.AfterFilesRebuild();
+      };
+      list.OnRootChanged = [&roots](const QString &folder) { roots.append(folder); };
       flat.Bench.Context.Action(kFlatMode)->trigger();
       QVERIFY2(flat.Shown() == kTree, c.name);
-      QItemSelectionModel *selection = flat.Bench.Panel->ReportView()->selectionModel();
+      QVERIFY2(rebuilt == 1 && roots == QStringList{flat.Tree}, c.name);
+      // The file focused before is focused in the flat list too.
+      QVERIFY2(list.FocusedItem() && list.FocusedItem()->FileName() == QStringLiteral("top.jpg"), c.name);
+      QItemSelectionModel *selection = list.ReportView()->selectionModel();
       if (c.focused.isEmpty()) selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
-      else flat.Bench.Panel->FocusFileByPath(flat.Tree + u'/' + c.focused);
+      else list.FocusFileByPath(flat.Tree + u'/' + c.focused);
 
       flat.Bench.Context.Action(kFlatMode)->trigger();
       QVERIFY2(!flat.Commands.IsOn(), c.name);
       QVERIFY2(!flat.Bench.Context.Action(kFlatMode)->isChecked(), c.name);
       QVERIFY2(flat.Shown() == c.shown, c.name);
+      const QString folder = c.folder.isEmpty() ? flat.Tree : flat.Tree + u'/' + c.folder;
+      QVERIFY2(rebuilt == 2 && roots.size() == 2 && roots.last() == folder, c.name);
+      QVERIFY2(list.History().Current() == folder, c.name);
+      QVERIFY2(list.History().Count() == (c.folder.isEmpty() ? 1 : 2), c.name);
+      QTRY_COMPARE(list.DirectoryBox()->currentText(), folder);
+    }
+  }
+
+  // The status line counts the folders a flat scan found images in, and with the filter on the files
+  // it lets through against all of them.
+  void theStatusLineCountsFoldersAndFilteredFiles() {
+    struct Case {
+      const char *name;
+      bool flat;
+      bool rawOnly;  // the file-type filter lets only raw files through
+      QString status;
+    };
+    const Case cases[] = {
+        {"a folder", false, false, "1 Images"},
+        {"a folder filtered", false, true, "0/1 Images"},
+        {"flat", true, false, "5 Images in 5 Directories"},
+    };
+    for (const Case &c : cases) {
+      TFlatBench flat;
+      QVERIFY2(flat.Written, c.name);
+      if (c.rawOnly) {
+        ChooseFileTypeFilter(flat.Filter.Filter(), TFileFormatGroupType::Raw);
+        flat.Filter.AfterFilterChange(false);
+      }
+      if (c.flat) flat.Bench.Context.Action(kFlatMode)->trigger();
+      QVERIFY2(flat.Commands.IsOn() == c.flat, c.name);
+      const QString status = flat.Bench.Panel->StatusText();
+      QVERIFY2(status.startsWith(c.status + u' ') || status == c.status, qPrintable(status));
+      // Back in a folder the count of folders is gone.
+      if (!c.flat) continue;
+      flat.Bench.Context.Action(kFlatMode)->trigger();
+      QVERIFY2(flat.Bench.Panel->StatusText().startsWith(QStringLiteral("1 Images ")), c.name);
+    }
+  }
+
+  // With the filter on, the scan adds only the files whose names pass it: a file-type filter lists one
+  // format without reading a record.
+  void theFlatScanAddsOnlyFilesTheFilterLetsThrough() {
+    struct Case {
+      const char *name;
+      std::optional<TFileFormatGroupType> fileType;  // none: the filter stays off
+      QStringList shown;
+    };
+    QStringList all = kTree + QStringList{"x/e.cr2"};
+    all.sort();
+    const Case cases[] = {
+        {"no filter", std::nullopt, all},
+        {"JPEG only", TFileFormatGroupType::Jpeg, kTree},
+        {"raw only", TFileFormatGroupType::Raw, {"x", "x/e.cr2", "y", "z"}},
+    };
+    for (const Case &c : cases) {
+      TFlatBench flat;
+      QVERIFY2(flat.Written && test::WriteFile(flat.Tree + QStringLiteral("/x/e.cr2"), {}), c.name);
+      if (c.fileType) {
+        ChooseFileTypeFilter(flat.Filter.Filter(), *c.fileType);
+        flat.Filter.AfterFilterChange(false);
+        QVERIFY2(flat.Filter.Filter().Enabled, c.name);
+      }
+      flat.Bench.Context.Action(kFlatMode)->trigger();
+      QVERIFY2(flat.Commands.IsOn(), c.name);
+      QVERIFY2(flat.Shown() == c.shown, c.name);
+      const TFileCounts &counts = flat.Bench.Panel->Counts();
+      QVERIFY2(counts.FilesTotal == c.shown.filter(QStringLiteral(".")).size(), c.name);
+      QVERIFY2(counts.FilesLoaded == 0, c.name);
     }
   }
 

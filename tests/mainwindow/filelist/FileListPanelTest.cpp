@@ -455,6 +455,30 @@ class FileListPanelTest : public QObject {
     QCOMPARE(header->sortIndicatorSection(), 0);
   }
 
+  // The folder column sorts while it is shown; once a folder hides it, the newest other recent sort
+  // field takes over, or the name, and the window hears of it to store it.
+  void aSortByFolderGivesWayWhenTheColumnGoes() {
+    struct Case {
+      const char *name;
+      QList<qint32> recentBefore;
+      int after;
+    };
+    const Case cases[] = {{"an earlier field", {2}, 2}, {"none before", {}, 1}};
+    for (const Case &c : cases) {
+      TFileListPanel panel(formats);
+      panel.RecentSortFields() = c.recentBefore;
+      panel.ShowCollection({root.filePath("Canon.jpg"), root.filePath("sub/inner.jpg")});
+      panel.SetSortField(kFolderColumnTag);
+      QVERIFY2(panel.SortState().Field == kFolderColumnTag, c.name);
+      int changes = 0;
+      panel.OnSortChanged = [&] { ++changes; };
+      QVERIFY2(panel.BrowseTo(root.path()), c.name);
+      QVERIFY2(panel.SortState().Field == c.after, c.name);
+      QVERIFY2(changes == 1, c.name);
+      QVERIFY2(panel.RecentSortFields().first() == kFolderColumnTag, c.name);
+    }
+  }
+
   void thumbnailControlsFollowTheView() {
     TFileListPanel panel(formats);
     panel.BrowseTo(root.path());
@@ -713,6 +737,52 @@ class FileListPanelTest : public QObject {
         QCOMPARE(panel.EnsureAllDataRead(), false);
         QCOMPARE(parked, c.refuse ? 1 : 0);
       }
+    }
+  }
+
+  // A collection is listed as a long operation: Esc keeps the files listed till then, and while another
+  // operation runs the list stays as it is.
+  void aCollectionListsWithProgressAndStopsOnEsc() {
+    struct Case {
+      const char *name;
+      bool refuse;
+      int cancelAfter;  // steps before Esc; -1 never
+      bool result;
+      int listed;  // files; -1: the folder still shown
+    };
+    const Case cases[] = {{"all", false, -1, true, 3},
+                          {"refused", true, -1, false, -1},
+                          {"Esc at the second file", false, 2, true, 1}};
+    const QStringList paths = {root.filePath("Canon.jpg"), root.filePath("Nikon.jpg"), root.filePath("Sony.jpg")};
+    for (const Case &c : cases) {
+      TFileListPanel panel(formats);
+      QVERIFY2(panel.BrowseTo(root.path()), c.name);
+      int steps = 0, ended = 0, rebuilt = 0;
+      QStringList texts;
+      TFileListBusyHooks hooks;
+      hooks.Begin = [&](int max, const QString &text) {
+        texts.append(text + QString::number(max));
+        return !c.refuse;
+      };
+      hooks.Step = [&] { ++steps; };
+      hooks.End = [&] { ++ended; };
+      hooks.Cancelled = [&] { return c.cancelAfter >= 0 && steps >= c.cancelAfter; };
+      panel.SetBusyHooks(hooks);
+      panel.RunAfterFilesRebuild = [&] {
+        // The long operation has ended before the new list is set up.
+        QVERIFY(ended == (c.refuse ? 0 : 1));
+        ++rebuilt;
+        panel.AfterFilesRebuild();
+      };
+      QVERIFY2(panel.ShowCollection(paths) == c.result, c.name);
+      QVERIFY2(texts == QStringList{"Loading Images (press ESC to cancel)3"}, c.name);
+      QVERIFY2(ended == (c.refuse ? 0 : 1) && rebuilt == (c.refuse ? 0 : 1), c.name);
+      if (c.listed < 0) {
+        QVERIFY2(!panel.Model().IsCollectionMode() && panel.Model().RootFolder() == root.path(), c.name);
+        continue;
+      }
+      QVERIFY2(panel.Model().IsCollectionMode(), c.name);
+      QVERIFY2(panel.Counts().FilesTotal == c.listed, c.name);
     }
   }
 

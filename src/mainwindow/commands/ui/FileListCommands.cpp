@@ -137,6 +137,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     bool declined = false;
     if (AskSaveChanges && !AskSaveChanges(true, false, &declined)) return;
     if (list.Model().IsFlatMode()) {
+      // The scan lists the tree anew; the files still there keep their selection and focus.
+      list.RememberSelection();
       FFlatMode.BuildFlatList({});
       return;
     }
@@ -471,7 +473,7 @@ void TFileListCommands::BuildSortMenu(QMenu *menu) {
   TFileListPanel &list = *List();
   const TFileListSortState &state = list.SortState();
   const int sortField = state.Field <= 1 ? 1 : state.Field;
-  const bool folderColumn = list.Model().IsCollectionMode();
+  const bool folderColumn = list.Model().ShowsFolderColumn();
   const TImageInfoFields &columns = list.Layouts().Columns;
   const auto caption = [](int field) {
     if (field == kFolderColumnTag) return TranslateText(QStringLiteral("Folder"));

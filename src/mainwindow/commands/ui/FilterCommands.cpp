@@ -138,8 +138,12 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
     if (commands) commands->RecordsChanged(change);
   });
   // A new list is filtered as a whole.
-  if (context.HasFileList())
+  if (context.HasFileList()) {
     connect(&context.FileList().Model(), &QAbstractItemModel::modelReset, this, [this] { FPendingFiles.clear(); });
+    context.FileList().IsFilterOn = [commands = QPointer<TFilterCommands>(this)] {
+      return commands && commands->FFilter->Enabled;
+    };
+  }
 }
 
 TFilterCommands::~TFilterCommands() = default;

@@ -5,12 +5,14 @@
 #include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
+#include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/FlatScan.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/ScanInfoPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/BusyState.h"
 #include "mainwindow/context/ui/PanelContext.h"
+#include "search/FileFilter.h"
 #include "settings/Settings.h"
 #include "tracks/ui/TracksPanel.h"
 
@@ -44,7 +46,7 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
     QHash<QString, TImageDataPtr> changed;
     for (TMyExplorerItem *item : files.ItemsOfRecords({}))
       if (item->GetImageData().HasChanges()) changed.insert(PathKey(item->GetFilePath()), item->GetImageDataPtr());
-    FContext.FileList().ShowCollection(FCollectionFiles);
+    if (!FContext.FileList().ShowCollection(FCollectionFiles)) return;
     for (TMyExplorerItem *item : files.ItemsOfRecords({}))
       if (const TImageDataPtr kept = changed.value(PathKey(item->GetFilePath())))
         item->GetImageData().Assign(*kept, true, true);
@@ -110,7 +112,6 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
     return false;
   }
   TFileListPanel &list = FContext.FileList();
-  IFileSelection &files = FContext.Selection();
   if (on && list.Model().IsCollectionMode()) {
     // The collection ends; the scan goes over the folder the list showed last.
     const QString focused = FocusedPath();
@@ -118,6 +119,8 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
     list.Model().LeaveCollection(!last.isEmpty() || focused.isEmpty() ? last : QFileInfo(focused).absolutePath());
     FContext.Settings().CurrentCollection.clear();
   }
+  // The files listed before and after keep their selection and focus.
+  list.RememberSelection();
   list.Model().SetFlatMode(on);
   action->setChecked(on);
   FFilter.UpdateModeLabels();
@@ -125,11 +128,15 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
     BuildFlatList(folders);
     return true;
   }
+  // The list shows the focused file's folder as any folder it browses to: in the history, in the
+  // directory box, and rebuilt as a new list; the question of a folder change was answered already.
   const QString focused = FocusedPath();
   const QString root = list.Model().RootFolder();
   const QString folder = !focused.isEmpty() ? QFileInfo(focused).absolutePath() : root;
-  list.Model().SetRootFolder(folder.isEmpty() ? root : folder);
-  files.RecountFiles();
+  if (!list.BrowseTo(folder, false)) {
+    list.Model().SetRootFolder(root);
+    list.AfterRootRebuild();
+  }
   FContext.Window().UpdateActionStates();
   return true;
 }
@@ -160,6 +167,9 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   const QStringList tops = folders.isEmpty() ? QStringList{model.RootFolder()} : folders;
   TFlatScan scan(FContext.Settings().FileFormatGroups());
   scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };
+  // The filter's name test decides while scanning, so a file type filter reads no record.
+  if (const TFileFilter &filter = FFilter.Filter(); filter.Enabled)
+    scan.NameFilter = [&filter](const QString &fileName) { return FileNamePassesFilter(filter, fileName); };
   scan.OnFolder = [this, &scan](const QString &folder) {
     FScanPanel->SetCounts(scan.Counts());
     FScanPanel->SetFolder(folder);
@@ -171,17 +181,20 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   QString failure;
   try {
     model.Clear();
+    model.SetFoldersFound(0);
     scan.Scan(tops);
   } catch (const std::exception &error) {
     failure = QString::fromUtf8(error.what());
   }
+  // The status line counts the folders that gave images.
+  model.SetFoldersFound(scan.Counts().FoldersFound);
   FScanPanel->SetCounts(scan.Counts());
   FScanPanel->Stop();
   FFilesStatus.show();
   FScanning = false;
   window.EndBusy();
-  list.ApplySort();
-  FContext.Selection().RecountFiles();
+  // What follows every new list: sort, focus, the records' handlers, the tracks of the folder.
+  list.AfterRootRebuild();
   window.UpdateActionStates();
   if (!failure.isEmpty()) window.ShowError(failure);
 }
@@ -231,7 +244,7 @@ void TFlatModeCommands::RebuildCollectionsMenu() {
       try {
         const QStringList paths = LoadCollectionFile(file);
         if (!FContext.HasFileList()) return;
-        FContext.FileList().ShowCollection(paths);
+        if (!FContext.FileList().ShowCollection(paths)) return;
         FContext.Settings().CurrentCollection = name;
         FFilter.UpdateModeLabels();
         FContext.Window().UpdateActionStates();

@@ -345,9 +345,9 @@ void TFileListPanel::SetSortState(const TFileListSortState &state) {
   ApplySort();
 }
 
-bool TFileListPanel::BrowseTo(const QString &folder) {
+bool TFileListPanel::BrowseTo(const QString &folder, bool ask) {
   const QString key = PathKey(folder);
-  if (key.isEmpty() || !QFileInfo(key).isDir() || (OnRootChanging && !OnRootChanging(key))) {
+  if (key.isEmpty() || !QFileInfo(key).isDir() || (ask && OnRootChanging && !OnRootChanging(key))) {
     // The box may hold the refused folder (typed or chosen in it): it goes back to the folder shown.
     FAfterRootTimer.start();
     return false;
@@ -358,18 +358,38 @@ bool TFileListPanel::BrowseTo(const QString &folder) {
   return true;
 }
 
-void TFileListPanel::ShowCollection(const QStringList &paths) {
-  FModel->BuildCollectionList(paths);
+bool TFileListPanel::ShowCollection(const QStringList &paths) {
+  const bool progress = static_cast<bool>(FBusyHooks.Begin);
+  if (progress && !FBusyHooks.Begin(static_cast<int>(paths.size()), tr("Loading Images (press ESC to cancel)")))
+    return false;
+  {
+    // The long operation ends also when the listing fails, before the new list is set up.
+    struct TEnd {
+      const TFileListBusyHooks &Hooks;
+      bool Progress;
+      ~TEnd() {
+        if (Progress && Hooks.End) Hooks.End();
+      }
+    } end{FBusyHooks, progress};
+    FModel->BuildCollectionList(paths, [this, progress] {
+      if (!progress) return true;
+      if (FBusyHooks.Step) FBusyHooks.Step();
+      QCoreApplication::processEvents();
+      return !(FBusyHooks.Cancelled && FBusyHooks.Cancelled());
+    });
+  }
   AfterRootRebuild();
+  return true;
 }
 
 void TFileListPanel::AfterRootRebuild() {
   FFocusDone = false;
   FSorted = false;
   FContext.HoveredItem = nullptr;
+  // The folder column shows only with files of several folders. Its change resets the model, and with
+  // it the selection: before the sort places the focus.
+  if (FModel->ShowsFolderColumn() != FModel->Columns().contains(kFolderColumnTag)) ApplyColumnLayout();
   ApplySort();
-  // The folder column shows only with files of several folders.
-  if (FModel->IsCollectionMode() != FModel->Columns().contains(kFolderColumnTag)) ApplyColumnLayout();
   if (RunAfterFilesRebuild) RunAfterFilesRebuild();
   else AfterFilesRebuild();
   FAfterRootTimer.start();
@@ -389,6 +409,7 @@ void TFileListPanel::AfterListed() {
 }
 
 void TFileListPanel::AfterFilesRebuild() {
+  if (!FFocusDone) RestoreSelection();
   if (!FFocusDone && !FFocusPath.isEmpty() && FocusFileByPath(FFocusPath)) FFocusDone = true;
   if (!FFocusDone) SelectFirstFile();
   FFocusPath.clear();
@@ -425,6 +446,8 @@ void TFileListPanel::GoNext() {
 }
 
 std::vector<TImageDataPtr> TFileListPanel::Refresh(bool dropChanges) {
+  RememberSelection();
+  FFocusPath.clear();
   std::vector<TImageDataPtr> reread = FModel->Refresh(dropChanges);
   AfterRootRebuild();
   return reread;
@@ -514,12 +537,22 @@ bool TFileListPanel::ReadRecords(const std::vector<TMyExplorerItem *> &items, in
 }
 
 void TFileListPanel::ApplySort() {
+  // A sort by the folder column gives way while the column is hidden (the window stores the new field).
+  if (const int field = EffectiveSortField(FProxy->SortState().Field, FRecentSortFields, FModel->ShowsFolderColumn());
+      field != FProxy->SortState().Field) {
+    TFileListSortState effective = FProxy->SortState();
+    effective.Field = field;
+    FProxy->SetSortState(effective);
+    ShowSortIndicator();
+    if (OnSortChanged) OnSortChanged();
+  }
   const TFileListSortState &state = FProxy->SortState();
   FSorted = !(SortWaitsForMetadata(state.Field) &&
               (IsListing() || !AllRecordsLoaded(*FModel)));
   if (FSorted) {
     FProxy->SortNow();
-    if (!FFocusDone && FModel->ItemCount() > 0) {
+    // A remembered selection is restored after the rebuild instead.
+    if (!FFocusDone && FModel->ItemCount() > 0 && !SelectionRemembered()) {
       if (FFocusPath.isEmpty() || !FocusFileByPath(FFocusPath)) SelectFirstFile();
       FFocusDone = true;
     }
@@ -552,7 +585,7 @@ void TFileListPanel::RecountFiles() {
 }
 
 QString TFileListPanel::StatusText() const {
-  return BuildFilesStatusText(FCounts, FModel->IsCollectionMode() ? FModel->FoldersFound() : 0, false);
+  return BuildFilesStatusText(FCounts, FModel->FoldersFound(), IsFilterOn && IsFilterOn());
 }
 
 void TFileListPanel::SelectionTimerElapsed() {

@@ -136,15 +136,20 @@ class TFileListPanel : public QWidget, public IFileSelection {
   QString SortHint() const;
 
   // Shows a folder (adding it to the history); false when it does not exist or the change is refused,
-  // the directory box then showing the folder shown.
-  bool BrowseTo(const QString &folder);
-  // Shows exactly these files.
-  void ShowCollection(const QStringList &paths);
+  // the directory box then showing the folder shown. Without ask the change is not put to
+  // OnRootChanging (flat mode ends over the folder it was left for).
+  bool BrowseTo(const QString &folder, bool ask = true);
+  // The list was filled anew (a folder, a collection, a flat scan): sort, focus, counts, the directory
+  // box and the listeners of a new list.
+  void AfterRootRebuild();
+  // Shows exactly these files, as a long operation Esc ends (the files listed till then stay); false
+  // when another long operation runs, the list then staying as it is.
+  bool ShowCollection(const QStringList &paths);
   void DirectoryUp();
   void GoBack();
   void GoNext();
-  // Lists the folder or collection again and reads the changed files again (TFileListModel::Refresh);
-  // returns the records read again.
+  // Lists the folder or collection again and reads the changed files again (TFileListModel::Refresh),
+  // keeping the selection and the focus on the files still there; returns the records read again.
   std::vector<TImageDataPtr> Refresh(bool dropChanges = false);
 
   // The list's folder with a final "/"; empty in collection mode.
@@ -162,6 +167,13 @@ class TFileListPanel : public QWidget, public IFileSelection {
   bool IsRowSelected(int row) const override;
   TMyExplorerItem *FocusFileByPath(const QString &path);
   bool SelectFilesByName(const QStringList &paths, const QString &focusName);
+  // Keeps the paths of the selected items and of the focused one, for RestoreSelection after the list
+  // is made anew (a refresh, a switch of flat mode).
+  void RememberSelection();
+  // Selects the listed items of the kept paths and focuses the kept focused item, or else the first of
+  // them; false when none is listed, the rebuild then placing the focus. The kept paths are used once.
+  bool RestoreSelection();
+  bool SelectionRemembered() const { return !FRememberedPaths.isEmpty() || !FRememberedFocus.isEmpty(); }
   void SelectFirstFile();
   void SelectLastFile();
   void SelectNextFile();
@@ -222,6 +234,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   std::function<void(bool next)> OnNavigate;
   // The known neighbour folder in that direction: empty while unknown, "X" for none.
   std::function<QString(bool next)> NeighbourFolder;
+  // Whether the filter is on: the status line then counts the visible files against all.
+  std::function<bool()> IsFilterOn;
   // The shown folder changed (after the rebuild and the face's root listeners).
   std::function<void(const QString &folder)> OnRootChanged;
   // The window's deferred command for the steps after a rebuild; it ends by calling AfterFilesRebuild.
@@ -257,7 +271,6 @@ class TFileListPanel : public QWidget, public IFileSelection {
   // Counts at once and drops the count the selection change's timer would make.
   void RecountNow();
   void ConnectView(QAbstractItemView *view);
-  void AfterRootRebuild();
   void AfterListed();
   void ApplyThumbnailSize();
   void RequestVisibleThumbnails();
@@ -316,6 +329,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   int FThumbScrollDirection = 1;
   TFolderHistory FHistory;
   QString FFocusPath;
+  QStringList FRememberedPaths;
+  QString FRememberedFocus;
   bool FFocusDone = false;
   bool FSorted = false;
   bool FListedUncounted = false;

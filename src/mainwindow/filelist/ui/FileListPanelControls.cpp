@@ -186,7 +186,7 @@ void TFileListPanel::ApplyLayouts() {
 
 void TFileListPanel::ApplyColumnLayout() {
   FApplyingColumns = true;
-  const bool folderColumn = FModel->IsCollectionMode();
+  const bool folderColumn = FModel->ShowsFolderColumn();
   const QVector<int> tags = FLayouts.ReportColumnTags(folderColumn);
   if (tags != FModel->Columns()) FModel->SetColumns(tags);
   QHeaderView *header = FReport->header();
@@ -223,7 +223,7 @@ QString TFileListPanel::HintAt(const QPoint &viewportPosition) {
   TMyExplorerItem *item = FProxy->ItemAt(CurrentView()->indexAt(viewportPosition));
   if (!item || !FShowHint) return {};
   try {
-    return BuildFileHint(*FModel, *item, FLayouts.HintSet(FViewMode), FModel->IsCollectionMode());
+    return BuildFileHint(*FModel, *item, FLayouts.HintSet(FViewMode), FModel->ShowsFolderColumn());
   } catch (const std::exception &) {
     return {};
   }

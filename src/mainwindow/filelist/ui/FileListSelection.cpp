@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTreeView>
 
+#include <utility>
+
 namespace quorvel {
 
 void TFileListPanel::SelectFileByIndex(int index) {
@@ -193,6 +195,38 @@ bool TFileListPanel::SelectFilesByName(const QStringList &paths, const QString &
   CurrentView()->scrollTo(selection->currentIndex());
   FFocusDone = true;
   RecountFiles();
+  return true;
+}
+
+void TFileListPanel::RememberSelection() {
+  FRememberedPaths.clear();
+  for (const QModelIndex &index : SelectedRows())
+    if (const TMyExplorerItem *item = FProxy->ItemAt(index)) FRememberedPaths.append(item->GetFilePath());
+  FRememberedFocus = GetFocusedFileName();
+}
+
+bool TFileListPanel::RestoreSelection() {
+  const QStringList paths = std::exchange(FRememberedPaths, {});
+  const QString focusPath = std::exchange(FRememberedFocus, {});
+  if (paths.isEmpty() && focusPath.isEmpty()) return false;
+  const QSet<QString> wanted(paths.begin(), paths.end());
+  QModelIndex focus;
+  QModelIndex first;
+  const QItemSelection chosen = RowRuns([&](int row) {
+    const QString path = FProxy->ItemAtRow(row)->GetFilePath();
+    if (!focus.isValid() && path == focusPath) focus = FProxy->index(row, 0);
+    if (!wanted.contains(path)) return false;
+    if (!first.isValid()) first = FProxy->index(row, 0);
+    return true;
+  });
+  const QModelIndex current = focus.isValid() ? focus : first;
+  if (!current.isValid()) return false;
+  QItemSelectionModel *selection = FReport->selectionModel();
+  selection->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  CurrentView()->scrollTo(current);
+  FFocusDone = true;
+  RecountNow();
   return true;
 }
 
