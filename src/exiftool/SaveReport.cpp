@@ -1,6 +1,7 @@
 #include "exiftool/SaveReport.h"
 
 #include "common/base/SafeFormat.h"
+#include "common/text/Formatting.h"
 #include "common/text/Translation.h"
 
 #include <QHash>
@@ -10,11 +11,11 @@ namespace quorvel {
 
 namespace {
 
-QString Indented(const QString &text, const QString &indent) {
-  QString result = text;
-  result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  result.replace(QLatin1Char('\n'), QStringLiteral("\r\n") + indent);
-  return result;
+// The catalogues know a counted text by its one wording for any number; untranslated, one image
+// reads as English has it.
+QString CountedText(const QString &text, const QString &englishOne, int count) {
+  const QString translated = TranslateText(text);
+  return count == 1 && translated == text ? englishOne : translated;
 }
 
 bool IsSidecar(const QString &file) { return file.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive); }
@@ -58,7 +59,9 @@ QString TSaveReport::Message() const {
     if (entry.IsError() || entry.IsWarning()) problems.insert(photo);
   }
   if (!HasProblems())
-    return SafeWideFormat(TranslateText(QStringLiteral("The following %d images has been successfully saved:")),
+    return SafeWideFormat(CountedText(QStringLiteral("The following %d images has been successfully saved:"),
+                                      QStringLiteral("The following %d image has been successfully saved:"),
+                                      static_cast<int>(photos.size())),
                           {static_cast<int>(photos.size())});
   return SafeWideFormat(TranslateText(QStringLiteral("ExifTool reported errors/warnings on %d of %d images.\r\n\r\n"
                                                      "If a file is marked with an error, its changes haven't "
@@ -71,16 +74,18 @@ QString TSaveReport::ListText(int index, const std::function<QString(const QStri
   const QString kind = entry.IsError()     ? TranslateText(QStringLiteral("Error"))
                        : entry.IsWarning() ? TranslateText(QStringLiteral("Warning"))
                                            : TranslateText(QStringLiteral("Saved"));
-  return kind + SafeWideFormat(QStringLiteral(" (%fs): "), {entry.Duration()}) + shorten(entry.FileName());
+  return kind + SafeWideFormat(QStringLiteral(" (%fs): "), {TimeToSeconds(entry.Duration())}) + shorten(entry.FileName());
 }
 
 QString TSaveReport::Statistics() const {
   if (FListed.empty()) return QString();
-  // Only the listed entries count, so that the line agrees with the list under the filter.
+  // Only the listed entries count, so that the line agrees with the list under the filter. Durations
+  // are parts of a day.
   double total = 0;
-  for (const TImageDataLogItem *entry : FListed) total += entry->Duration();
+  for (const TImageDataLogItem *entry : FListed) total += TimeToSeconds(entry->Duration());
   const int count = ListedCount();
-  return SafeWideFormat(TranslateText(QStringLiteral("%f seconds for %d images (%f seconds per image)")),
+  return SafeWideFormat(CountedText(QStringLiteral("%f seconds for %d images (%f seconds per image)"),
+                                    QStringLiteral("%f seconds for %d image (%f seconds per image)"), count),
                         {total, count, total / count});
 }
 
@@ -91,22 +96,13 @@ QString TSaveReport::CommandLineText(const TImageDataLogItem &entry) {
 }
 
 QString TSaveReport::CopyText(const std::vector<int> &listedIndices) const {
-  QStringList lines;
+  // Each entry as the log's own report has it.
+  QStringList entries;
   for (const int index : listedIndices) {
     if (index < 0 || index >= ListedCount()) continue;
-    const TImageDataLogItem &entry = Listed(index);
-    if (!lines.isEmpty()) lines << QString();
-    const QString header = entry.IsError()     ? QStringLiteral("Error: (%fs): ")
-                           : entry.IsWarning() ? QStringLiteral("Saved but warning (%fs): ")
-                                               : QStringLiteral("Saved (%fs): ");
-    lines << SafeWideFormat(header, {entry.Duration()}) + entry.FileName();
-    if (!entry.Message().isEmpty()) lines << QStringLiteral("  ") + Indented(entry.Message(), QStringLiteral("  "));
-    lines << QStringLiteral("  Params: ") + entry.ExifToolPath() + QLatin1Char(' ') + QString::fromUtf8(entry.CommandLine());
-    if (entry.Params())
-      lines << QStringLiteral("  Arguments: \r\n    ") +
-                   Indented(QString::fromUtf8(entry.Params()->GetArgsText()), QStringLiteral("    "));
+    entries << QString::fromUtf8(Listed(index).GetReportText());
   }
-  return lines.join(QStringLiteral("\r\n"));
+  return entries.join(QStringLiteral("\r\n\r\n"));
 }
 
 }  // namespace quorvel

@@ -60,13 +60,13 @@ class EditLocationLayoutTest : public QObject {
     for (const auto &[key, value] : values) ini.WriteInteger(kSection, key, value);
     ini.UpdateFile();
   }
-  // The size the dialog takes without stored sizes.
+  // The size the dialog takes without stored sizes, without its frame as the stored sizes count it.
   QSize NaturalSize(const QStringList &names) {
     Store({});
     TfrmEditLocation form(nullptr, TEditDataOptions{}, Records(names));
     form.UseSettings(FSettings.get());
     form.show();
-    return form.frameGeometry().size();
+    return form.size();
   }
 
  private Q_SLOTS:
@@ -88,13 +88,12 @@ class EditLocationLayoutTest : public QObject {
                                   form.btnGotoNextWithoutData, form.btnNext, form.btnLast})
         QVERIFY(!button->isVisible());
       QVERIFY(!form.acNext->isVisible());
-      QCOMPARE(form.frameGeometry().size(), QSize(natural.width(), natural.height() + 60));
+      QCOMPARE(form.size(), QSize(natural.width(), natural.height() + 60));
       QCOMPARE(form.minimumWidth(), form.maximumWidth());
-      const int frameHeight = form.frameGeometry().height() - form.height();
-      QCOMPARE(form.minimumHeight() + frameHeight, natural.height());
+      QCOMPARE(form.minimumHeight(), natural.height());
       // Taller is allowed, wider is not.
       form.resize(form.width() + 100, form.height() + 20);
-      QCOMPARE(form.frameGeometry().size(), QSize(natural.width(), natural.height() + 80));
+      QCOMPARE(form.size(), QSize(natural.width(), natural.height() + 80));
       SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_one"));
     }
     QCOMPARE(Stored(QStringLiteral("DialogHeightSingle")), natural.height() + 80);
@@ -123,12 +122,12 @@ class EditLocationLayoutTest : public QObject {
       QVERIFY(form.pnlPreview->isVisible());
       QVERIFY(form.lbFiles->isVisible());
       QCOMPARE(form.lblStatus->text(), QStringLiteral("NikonD70.jpg (1/3)"));
-      QCOMPARE(form.frameGeometry().size(), natural + QSize(100, 50));
+      QCOMPARE(form.size(), natural + QSize(100, 50));
       // Centred in the work area.
       QVERIFY(qAbs(form.frameGeometry().center().x() - work.center().x()) <= 1);
       QVERIFY(qAbs(form.frameGeometry().center().y() - work.center().y()) <= 1);
       QTRY_COMPARE_WITH_TIMEOUT(form.lbFiles->height(), 150, test::kUiWaitMs);
-      QCOMPARE(form.minimumHeight() + form.frameGeometry().height() - form.height(), natural.height());
+      QCOMPARE(form.minimumHeight(), natural.height());
       QTRY_COMPARE_WITH_TIMEOUT(form.Preview()->GetShownFile(), records[0]->GetFileName(), test::kUiWaitMs);
       QTRY_VERIFY_WITH_TIMEOUT(!form.Preview()->IsLoading() && !form.Preview()->IsEmpty(), test::kUiWaitMs);
       SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_several"));
@@ -194,6 +193,36 @@ class EditLocationLayoutTest : public QObject {
       QVERIFY2(want > 5 && qAbs(got - want) < want / 4,
                qPrintable(QStringLiteral("%1: %2 for %3").arg(file).arg(got).arg(want)));
       SaveWidgetPicture(&form, QStringLiteral("edit_data_preview_%1").arg(QFileInfo(file).suffix().toLower()));
+    }
+  }
+
+  // The sizes are stored without the window's frame, which a window manager adds only once the window
+  // shows: opened and closed again and again, the dialog keeps its size, and so does the settings file.
+  void repeatedOpeningsKeepTheStoredSize() {
+    struct Case {
+      const char *what;
+      QStringList names;
+      QString heightKey;
+    } const cases[] = {
+        {"one image", {QStringLiteral("GPS.jpg")}, QStringLiteral("DialogHeightSingle")},
+        {"several images", {QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg")}, QStringLiteral("DialogHeight")},
+    };
+    for (const Case &c : cases) {
+      const QSize natural = NaturalSize(c.names);
+      const QSize stored = natural + QSize(c.names.size() > 1 ? 30 : 0, 40);
+      QVERIFY(stored.height() + 100 <= WorkArea().height());
+      Store({{c.heightKey, stored.height()}, {QStringLiteral("DialogWidth"), stored.width()}});
+      for (int opening = 1; opening <= 3; ++opening) {
+        const QString what = QStringLiteral("%1, opening %2").arg(QLatin1String(c.what)).arg(opening);
+        {
+          TfrmEditLocation form(nullptr, TEditDataOptions{}, Records(c.names));
+          form.UseSettings(FSettings.get());
+          ShowActive(form);
+          QVERIFY2(form.size() == stored, qPrintable(what));
+        }
+        QVERIFY2(Stored(c.heightKey) == stored.height(), qPrintable(what));
+        if (c.names.size() > 1) QVERIFY2(Stored(QStringLiteral("DialogWidth")) == stored.width(), qPrintable(what));
+      }
     }
   }
 

@@ -1,6 +1,7 @@
 #include "exiftool/ui/SaveReportDialog.h"
 
 #include "../support/WidgetPictures.h"
+#include "common/text/Formatting.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -19,8 +20,8 @@ class SaveReportDialogTest : public QObject {
  private Q_SLOTS:
   void showsTheSelectedRunAndFilters() {
     TImageDataLogItems log;
-    log.AddResult("/photos/2024/a.jpg", "/usr/bin/exiftool", "\"-City=A\"", nullptr, 0, "", 0.5);
-    log.AddResult("/photos/2024/b.jpg", "/usr/bin/exiftool", "\"-City=B\"", nullptr, 1, "Error: refused", 2.0);
+    log.AddResult("/photos/2024/a.jpg", "/usr/bin/exiftool", "\"-City=A\"", nullptr, 0, "", SecondsToDays(0.5));
+    log.AddResult("/photos/2024/b.jpg", "/usr/bin/exiftool", "\"-City=B\"", nullptr, 1, "Error: refused", SecondsToDays(2.0));
     TfrmSaveReport dialog(nullptr, log);
     dialog.show();
     QCOMPARE(dialog.lbFiles->count(), 2);
@@ -39,7 +40,7 @@ class SaveReportDialogTest : public QObject {
 
   void anEmptyListHidesStatisticsAndDisablesCopying() {
     TImageDataLogItems log;
-    log.AddResult("/p/a.jpg", "exiftool", "x", nullptr, 0, "", 0.25);
+    log.AddResult("/p/a.jpg", "exiftool", "x", nullptr, 0, "", SecondsToDays(0.25));
     TfrmSaveReport dialog(nullptr, log);
     dialog.show();
     QVERIFY(dialog.lblStatistics->isVisible());

@@ -1,5 +1,7 @@
 #include "exiftool/SaveReport.h"
 
+#include "common/text/Formatting.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -8,14 +10,16 @@ namespace {
 
 QString Same(const QString &path) { return path; }
 
-// Three runs: saved in 0.5 s, a warning in 1.5 s, an error in 2 s (with an argument file).
+// Three runs: saved in 0.5 s, a warning in 1.5 s, an error in 2 s (with an argument file). The log
+// keeps durations as parts of a day.
 void Fill(TImageDataLogItems &log) {
-  log.AddResult("/p/a.jpg", "/usr/bin/exiftool", "\"-City=A\"", nullptr, 0, "", 0.5);
-  log.AddResult("/p/b.jpg", "/usr/bin/exiftool", "\"-City=B\"", nullptr, 0, "Warning: odd\nsecond line", 1.5);
+  log.AddResult("/p/a.jpg", "/usr/bin/exiftool", "\"-City=A\"", nullptr, 0, "", SecondsToDays(0.5));
+  log.AddResult("/p/b.jpg", "/usr/bin/exiftool", "\"-City=B\"", nullptr, 0, "Warning: odd\nsecond line",
+                SecondsToDays(1.5));
   auto params = std::make_unique<TExifToolParams>(1252);
   params->Add(TImageDataItemType::IptcCity, "XMP:City", "=", QStringLiteral("C"));
   params->Add(TImageDataItemType::IptcCountry, "XMP:Country", "=", QStringLiteral("D"));
-  log.AddResult("/p/c.jpg", "/usr/bin/exiftool", "-@ args", std::move(params), 1, "Error: refused", 2.0);
+  log.AddResult("/p/c.jpg", "/usr/bin/exiftool", "-@ args", std::move(params), 1, "Error: refused", SecondsToDays(2.0));
 }
 
 TEST(SaveReport, ListsEveryRunOrOnlyProblems) {
@@ -53,12 +57,13 @@ TEST(SaveReport, TheMessageCountsPhotosNotRuns) {
        "on 1 of 2 images"},
       {"a sidecar alone, another folder's raw", {{"/p/x.xmp", 1}, {"/q/x.nef", 0}}, "on 1 of 2 images"},
       {"names that only begin alike", {{"/p/x.xmp", 0}, {"/p/x.y/z.nef", 1}, {"/p/x.tar.nef", 0}}, "on 1 of 3 images"},
-      {"a raw saved well", {{"/p/Nikon.xmp", 0}, {"/p/Nikon.xmp", 0}, {"/p/Nikon.nef", 0}}, "following 1 images"},
+      {"a raw saved well", {{"/p/Nikon.xmp", 0}, {"/p/Nikon.xmp", 0}, {"/p/Nikon.nef", 0}}, "following 1 image has"},
+      {"two photos saved well", {{"/p/a.jpg", 0}, {"/p/b.jpg", 0}}, "following 2 images"},
   };
   for (const Case &c : cases) {
     TImageDataLogItems log;
     for (const auto &[file, exitCode] : c.runs)
-      log.AddResult(file, "exiftool", "x", nullptr, exitCode, exitCode != 0 ? "Error: refused" : "", 0.25);
+      log.AddResult(file, "exiftool", "x", nullptr, exitCode, exitCode != 0 ? "Error: refused" : "", SecondsToDays(0.25));
     TSaveReport report(log);
     EXPECT_TRUE(report.Message().contains(QLatin1String(c.counts))) << c.name << ": " << report.Message().toStdString();
   }
@@ -66,10 +71,12 @@ TEST(SaveReport, TheMessageCountsPhotosNotRuns) {
 
 TEST(SaveReport, ALogWithoutProblemsEmptiesUnderTheFilter) {
   TImageDataLogItems log;
-  log.AddResult("/p/a.jpg", "exiftool", "x", nullptr, 0, "", 0.25);
+  log.AddResult("/p/a.jpg", "exiftool", "x", nullptr, 0, "", SecondsToDays(0.25));
   TSaveReport report(log);
   EXPECT_FALSE(report.HasProblems());
-  EXPECT_EQ(report.Message(), "The following 1 images has been successfully saved:");
+  EXPECT_EQ(report.Message(), "The following 1 image has been successfully saved:");
+  EXPECT_EQ(report.ListText(0, Same), "Saved (0.25s): /p/a.jpg");
+  EXPECT_EQ(report.Statistics(), "0.25 seconds for 1 image (0.25 seconds per image)");
   report.SetFilter(true);
   EXPECT_EQ(report.ListedCount(), 0);
   EXPECT_EQ(report.Statistics(), "");

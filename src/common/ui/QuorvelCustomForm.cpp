@@ -85,7 +85,7 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   connect(acSaveScreenshot, &QAction::triggered, this, [this] {
     const QString fileName = SaveScreenshot();
     if (!fileName.isEmpty()) {
-      MessageBoxDlg(QStringLiteral("Screenshot wurde erstellt:\r\n%1").arg(fileName), mtInformation, mbOK);
+      MessageBoxDlg(QStringLiteral("Screenshot saved:\n%1").arg(fileName), mtInformation, mbOK);
     }
   });
 
@@ -173,7 +173,14 @@ QString TfrmQuorvelCustomForm::SaveScreenshot() {
   const QSize frame = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
   mainWindow->resize(QSize(options.Width, options.Height) - frame);
   raise();
-  const QString fileName = GetTempFolder() + objectName() + QLatin1Char('_') + options.Language + QStringLiteral(".bmp");
+  // A dialog without a name is named by its class.
+  QString name = objectName();
+  if (name.isEmpty()) name = QString::fromLatin1(metaObject()->className()).section(QStringLiteral("::"), -1);
+  // The language comes from the settings file: only a code's characters reach the file name.
+  QString language;
+  for (const QChar c : options.Language)
+    if (c.isLetterOrNumber() || c == u'-' || c == u'_') language += c;
+  const QString fileName = GetTempFolder() + name + QLatin1Char('_') + language + QStringLiteral(".bmp");
   SetCenterOverOwner(true);
   Place();
   QApplication::processEvents();

@@ -289,23 +289,25 @@ void TfrmEditLocation::showEvent(QShowEvent *event) {
 void TfrmEditLocation::ApplyWindowSizes() {
   const QRect work = WorkArea();
   if (work.isEmpty()) return;
+  // Sizes count the window without its frame: a window manager adds the frame only after the window
+  // is shown, so a size with it, applied here, would grow by the frame at every opening.
   const QSize frameExtra = frameGeometry().size() - size();
-  QRect frame = frameGeometry();
-  // Sizes count the window frame; unset or smaller ones keep what the content needs.
-  const int height = qMin(FStoredHeight, work.height());
-  if (height > frame.height() && !IsScrolling()) {
-    frame.setHeight(height);
-    frame.moveTop(work.top() + (work.height() - height) / 2);
+  QSize client = size();
+  QPoint topLeft = frameGeometry().topLeft();
+  // Unset or smaller ones keep what the content needs.
+  const int height = qMin(FStoredHeight, work.height() - frameExtra.height());
+  if (height > client.height() && !IsScrolling()) {
+    client.setHeight(height);
+    topLeft.setY(work.top() + (work.height() - height - frameExtra.height()) / 2);
   }
-  const int width = qMin(FStoredWidth, work.width());
-  if (FStoredWidth > 0 && width != frame.width() && width - frameExtra.width() > minimumWidth() &&
-      width - frameExtra.width() <= maximumWidth()) {
-    frame.setWidth(width);
-    frame.moveLeft(work.left() + (work.width() - width) / 2);
+  const int width = qMin(FStoredWidth, work.width() - frameExtra.width());
+  if (FStoredWidth > 0 && width != client.width() && width > minimumWidth() && width <= maximumWidth()) {
+    client.setWidth(width);
+    topLeft.setX(work.left() + (work.width() - width - frameExtra.width()) / 2);
   }
-  if (frame != frameGeometry()) {
-    resize(frame.size() - frameExtra);
-    move(frame.topLeft());
+  if (client != size() || topLeft != frameGeometry().topLeft()) {
+    resize(client);
+    move(topLeft);
     if (!IsScrolling()) pnlBack->resize(size());
   }
   if (FStoredListHeight > 0 && !pnlPreview2->isHidden()) {
@@ -319,16 +321,17 @@ void TfrmEditLocation::SaveFrameSettings() {
   try {
     TIniFile ini(FSettings->SettingsFile());
     const bool several = !pnlPreview2->isHidden();
-    const QSize frame = frameGeometry().size();
+    // The size without the frame, as ApplyWindowSizes takes it.
+    const QSize client = size();
     if (!IsScrolling()) {
       if (several) {
-        ini.WriteInteger(kSection, QStringLiteral("DialogHeight"), frame.height());
+        ini.WriteInteger(kSection, QStringLiteral("DialogHeight"), client.height());
         ini.WriteInteger(kSection, QStringLiteral("FilesListHeight"), lbFiles->height());
       } else {
-        ini.WriteInteger(kSection, QStringLiteral("DialogHeightSingle"), frame.height());
+        ini.WriteInteger(kSection, QStringLiteral("DialogHeightSingle"), client.height());
       }
     }
-    if (several) ini.WriteInteger(kSection, QStringLiteral("DialogWidth"), frame.width());
+    if (several) ini.WriteInteger(kSection, QStringLiteral("DialogWidth"), client.width());
     ini.UpdateFile();
   } catch (const Error &e) {
     GLog(lcError, QStringLiteral("Edit dialog sizes not saved to ") + FSettings->SettingsFile(), &e);

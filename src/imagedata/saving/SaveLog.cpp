@@ -1,5 +1,6 @@
 #include "imagedata/saving/SaveLog.h"
 
+#include "common/text/Formatting.h"
 #include "common/text/TextCatalog.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ bool TImageDataLogItem::IsOfRecord(const std::weak_ptr<TImageData> &record) cons
 }
 
 QByteArray TImageDataLogItem::GetReportText() const {
-  const QString seconds = QString::number(FDuration * 86400.0, 'f', 2);
+  const QString seconds = QString::number(TimeToSeconds(FDuration), 'f', 2);
   QString head;
   if (FError) {
     head = QStringLiteral("Error: (%1s): ");

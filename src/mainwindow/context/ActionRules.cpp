@@ -127,4 +127,9 @@ QHash<QString, bool> ComputeActionStates(const TActionRuleInput &in) {
   return s;
 }
 
+bool IsShownOnlyWhenEnabled(const QString &name) {
+  // The map log's command appears in the map menu only when the page reported script errors.
+  return name == QLatin1String("acMapShowErrors");
+}
+
 }  // namespace quorvel

@@ -71,4 +71,7 @@ struct TActionRuleInput {
 // was created and once it closes: nothing changes then.
 QHash<QString, bool> ComputeActionStates(const TActionRuleInput &in);
 
+// Whether the command is shown only while the rules enable it, and hidden otherwise.
+bool IsShownOnlyWhenEnabled(const QString &name);
+
 }  // namespace quorvel

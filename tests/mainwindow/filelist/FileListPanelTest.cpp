@@ -794,6 +794,7 @@ class FileListPanelTest : public QObject {
     QVERIFY(QDir().mkpath(deep));
     for (const int width : {160, 900}) {
       TFolderTreePanel tree;
+      tree.ProgramStarted = [] { return true; };
       tree.resize(width, 300);
       tree.show();
       QVERIFY(QTest::qWaitForWindowExposed(&tree, test::kUiWaitMs));
@@ -824,6 +825,27 @@ class FileListPanelTest : public QObject {
       QVERIFY2(!names.contains(QStringLiteral("..")) && !names.contains(QStringLiteral(".")), qPrintable(names.join(u'|')));
       SaveWidgetPicture(&tree, QStringLiteral("folder_tree_deep_names_") + QString::number(width));
     }
+  }
+
+  // At the start the tree follows the first folder, however deep, without scrolling sideways: the
+  // top-level names show from their first letter.
+  void folderTreeStartsWithTopLevelNamesWhole() {
+    QTemporaryDir folders;
+    const QString deep = folders.filePath(QStringLiteral("one/two/three/four/five/a folder with a long name"));
+    QVERIFY(QDir().mkpath(deep));
+    TFolderTreePanel tree;
+    tree.ProgramStarted = [] { return false; };
+    tree.resize(160, 300);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree, test::kUiWaitMs));
+    tree.FollowList(deep);
+    QCOMPARE(tree.SelectedFolder(), deep);
+    QTreeView &view = *tree.Tree();
+    QVERIFY(view.horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(view.horizontalScrollBar()->value(), 0);
+    const QModelIndex top = view.model()->index(0, 0);
+    QVERIFY(view.visualRect(top).left() >= 0);
+    SaveWidgetPicture(&tree, QStringLiteral("folder_tree_at_start"));
   }
 
   void folderTreeAndListFollowEachOther() {

@@ -190,6 +190,33 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(DragMarker()->isChecked());
   }
 
+  // Whether the window's rules enable the command now; a busy machine may keep the window busy a moment.
+  bool EnabledNow(const char *name) {
+    FWindow->UpdateActionStates();
+    QAction *command = FWindow->Action(QString::fromLatin1(name));
+    return command && command->isEnabled();
+  }
+
+  // Runs the window's command once its rule lets it.
+  void RunWhenEnabled(const char *name) {
+    QTRY_VERIFY_WITH_TIMEOUT(EnabledNow(name), kPageWaitMs);
+    FWindow->Action(QString::fromLatin1(name))->trigger();
+  }
+
+  // Waits until the map stands on the place (a page expression for a latitude and longitude), its pan
+  // over, so that points read from the page stay where they are.
+  void WaitCentredOn(const QString &place) {
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("String(QV.map.getCenter().distanceTo(%1) < 2)").arg(place)),
+                              QStringLiteral("true"), kPageWaitMs);
+  }
+
+  // Waits until the open popup has faded in, so that a picture or a click sees it whole.
+  void WaitPopupShown() {
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("(function () { var p = document.querySelector('.leaflet-popup');"
+                                                  " return p ? getComputedStyle(p).opacity : ''; })()")),
+                              QStringLiteral("1"), kPageWaitMs);
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
@@ -349,7 +376,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
     ExpectMarkerAt(48.1371, 11.5754);
     Map().GotoPosMarker();
-    QTest::qWait(500);
+    WaitCentredOn(QStringLiteral("QV.posMarker.getLatLng()"));
     QVERIFY(!Centre(QStringLiteral("QV.posMarker.getElement()")).isNull());
     DragPosMarker(QPoint(60, 40));
     QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kPageWaitMs);
@@ -363,12 +390,12 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
     ExpectMarkerAt(48.1371, 11.5754);
     Map().GotoPosMarker();
-    QTest::qWait(500);
+    WaitCentredOn(QStringLiteral("QV.posMarker.getLatLng()"));
     Focus(QStringLiteral("c.jpg"));
     QTest::mouseClick(Input(), Qt::RightButton, {}, Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")),
                              kPageWaitMs);
-    QTest::qWait(500);  // the popup fades in
+    WaitPopupShown();
     QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_position_marker_info_window.png")));
     const QPoint link = Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')"));
     QTest::mouseClick(Input(), Qt::LeftButton, {}, link);
@@ -384,8 +411,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Focus(QStringLiteral("c.jpg"));
     TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
     ExpectMarkerAt(48.1371, 11.5754);
-    FWindow->UpdateActionStates();
-    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    RunWhenEnabled("acMapSetMarkerToFiles");
     const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
     QTRY_VERIFY_WITH_TIMEOUT(c->HasPosition(0), kPageWaitMs);
     QCOMPARE(Host().Assignment().ReferenceImage(), c);
@@ -396,8 +422,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Focus(QStringLiteral("b.jpg"));
     const TImageDataPtr b = RecordOf(QStringLiteral("b.jpg"));
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
-    FWindow->UpdateActionStates();
-    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    RunWhenEnabled("acMapSetMarkerToFiles");
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 41.9028) < 1e-9, kPageWaitMs);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     QCOMPARE(b->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 21.0);
@@ -411,19 +436,16 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Focus(QStringLiteral("c.jpg"));
     const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
     const double before = c->GetLatitude(0);
-    FWindow->UpdateActionStates();
-    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    RunWhenEnabled("acMapSetMarkerToFiles");
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLatitude(0) - 45.4642) < 1e-9, kPageWaitMs);
     QCOMPARE(Host().Assignment().ReferenceImage(), c);
-    FWindow->UpdateActionStates();
-    FWindow->Action(QStringLiteral("acFilesUndo"))->trigger();
+    RunWhenEnabled("acFilesUndo");
     QTRY_COMPARE_WITH_TIMEOUT(c->GetLatitude(0), before, kPageWaitMs);
     QVERIFY(Map().PosMarker().SameAsLatLng(45.4642, 9.19));
 
     Focus(QStringLiteral("b.jpg"));
     const TImageDataPtr b = RecordOf(QStringLiteral("b.jpg"));
-    FWindow->UpdateActionStates();
-    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    RunWhenEnabled("acMapSetMarkerToFiles");
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 45.4642) < 1e-9, kPageWaitMs);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     QCOMPARE(b->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 21.0);
@@ -506,13 +528,13 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(at.size(), 2);
     Host().ShowMapPositionInfoWindow(TGeoCoordinate(at[0].toDouble(), at[1].toDouble()));
     QTRY_VERIFY_WITH_TIMEOUT(!FWindow->CurrentState().Map.Popup.isEmpty(), kPageWaitMs);
-    QTest::qWait(800);  // the map pans the popup into view
+    // The map pans the popup into view.
     const QString overlap =
-        Eval(QStringLiteral("(function () { var a = document.querySelector('.leaflet-popup').getBoundingClientRect();"
-                            " var b = QV.miniMap.getContainer().getBoundingClientRect();"
-                            " return String(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom);"
-                            " })()"));
-    QCOMPARE(overlap, QStringLiteral("false"));
+        QStringLiteral("(function () { var a = document.querySelector('.leaflet-popup').getBoundingClientRect();"
+                       " var b = QV.miniMap.getContainer().getBoundingClientRect();"
+                       " return String(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom);"
+                       " })()");
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(overlap), QStringLiteral("false"), kPageWaitMs);
     Map().HideMarkerPopup();
     Map().ShowOverviewMap(false);
   }
@@ -530,7 +552,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kPageWaitMs);
     const QString expected = QStringLiteral("No map: the tiles of \"Mountain tiles\" could not be loaded.");
     QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kPageWaitMs);
-    QCOMPARE(Host().Panel().sbMap()->currentMessage(), QStringLiteral("No map tiles from \"Mountain tiles\""));
+    QTRY_COMPARE_WITH_TIMEOUT(Host().Panel().sbMap()->currentMessage(), QStringLiteral("No map tiles from \"Mountain tiles\""),
+                              kPageWaitMs);
     QVERIFY(StatusMessageFits());
     bool logged = false;
     for (const auto &item : Map().Log()) logged = logged || item->Call().contains(QStringLiteral("\"Mountain tiles\""));
@@ -637,21 +660,20 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     const double latitude = c->GetLatitude(0);
     Focus(QStringLiteral("b.jpg"));
     Map().SetCenter(0, 48.1372, 11.5755, false);
-    QTest::qWait(500);
+    WaitCentredOn(QStringLiteral("[48.1372, 11.5755]"));
     Host().ShowFavoriteInfoWindow(id);
     const QString link = QStringLiteral("Array.prototype.find.call(document.querySelectorAll('.leaflet-popup-content a'),"
                                         " function (a) { return a.textContent === 'Assign Data to Nearby Images'; })");
     QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!%1)").arg(link)) == QStringLiteral("true"), kPageWaitMs);
-    QTest::qWait(500);  // the popup fades in
+    WaitPopupShown();
     // A low map panel scrolls the popup's content.
     Eval(QStringLiteral("%1.scrollIntoView({block: 'center'}); ''").arg(link));
     QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(link));
     QTRY_COMPARE_WITH_TIMEOUT(c->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Milano"), kPageWaitMs);
     QCOMPARE(c->GetLatitude(0), latitude);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
-    QCOMPARE(FWindow->FileList().Counts().VisibleSelected, 1);
-    FWindow->UpdateActionStates();
-    QVERIFY(FWindow->Action(QStringLiteral("acFilesUndo"))->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(FWindow->FileList().Counts().VisibleSelected, 1, kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(EnabledNow("acFilesUndo"), kPageWaitMs);
   }
 
   // With no image near the favourite, its link leaves the user's selection as it was and assigns
@@ -687,14 +709,13 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     TypeCoordinates(QStringLiteral("-17.7; 179.9"));
     ExpectMarkerAt(-17.7, 179.9);
     Map().SetCenter(7, -17.7, 179.9, false);
-    QTest::qWait(500);
+    WaitCentredOn(QStringLiteral("[-17.7, 179.9]"));
     DragPosMarker(QPoint(40, 0));  // about 0.44 degrees east
     QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().Longitude < 0, kPageWaitMs);
     const TGeoCoordinate marker = Map().PosMarker();
     QVERIFY2(marker.Longitude > -180 && marker.Longitude < -179.3, qPrintable(QString::number(marker.Longitude)));
-    FWindow->UpdateActionStates();
     QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
-    QVERIFY(setMarker->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(EnabledNow("acMapSetMarkerToFiles"), kPageWaitMs);
     setMarker->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) - marker.Longitude) < 1e-9, kPageWaitMs);
 
@@ -712,7 +733,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QTest::mouseClick(Input(), Qt::RightButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
     QTRY_VERIFY_WITH_TIMEOUT(
         FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")), kPageWaitMs);
-    QTest::qWait(500);  // the popup fades in
+    WaitPopupShown();
     QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')")));
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) + 178.5) < 0.05, kPageWaitMs);
     QVERIFY(qAbs(c->GetLatitude(0) + 17.7) < 0.05);
@@ -724,9 +745,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   void aFailingCommandIsShownAndTheProgramGoesOn() {
     Eval(QStringLiteral("QV.setText('pos_marker_position', '-17.7000000000,182.0000000000'); ''"));
     QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(-17.7, 182), kPageWaitMs);
-    FWindow->UpdateActionStates();
     QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
-    QVERIFY(setMarker->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(EnabledNow("acMapSetMarkerToFiles"), kPageWaitMs);
     const qsizetype before = FPrompter.Requests().size();
     FPrompter.Answer(mrOk);
     QTimer::singleShot(0, setMarker, &QAction::trigger);

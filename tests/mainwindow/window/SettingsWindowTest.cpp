@@ -6,6 +6,7 @@
 #include "support/WriteFile.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
+#include "common/files/TempFiles.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "common/text/Translation.h"
@@ -22,9 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeySequenceEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +139,37 @@ class SettingsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QCOMPARE(window.Action(QStringLiteral("acFilesSearch"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+  }
+
+  // Ctrl+Shift+Alt+F9 in a dialog pictures the window at the settings' screenshot size into the
+  // temporary folder, named by the dialog and the language the settings hold at that moment, and says
+  // where the picture went.
+  void screenshotKeysInADialogSaveAPicture() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitWindowReady(window);
+    window.Settings().ShowOptionsInitially = false;
+    window.Settings().ScreenshotSizeX = 1120;
+    window.Settings().ScreenshotSizeY = 700;
+    for (const char *language : {"de", "fr"}) {
+      window.Settings().Language = QString::fromLatin1(language);
+      const QString expected = GetTempFolder() + QStringLiteral("frmSettings_%1.bmp").arg(QLatin1String(language));
+      QFile::remove(expected);
+      const qsizetype before = FPrompter.Requests().size();
+      FPrompter.Answer(mrOk);
+      RunSettings(window, "acSettings", [](TfrmSettings &dialog) {
+        const auto close = qScopeGuard([&dialog] { dialog.reject(); });
+        // The keys reach the active window's commands.
+        dialog.activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(&dialog), test::kUiWaitMs);
+        QTest::keyClick(&dialog, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+      });
+      QCOMPARE(FPrompter.Requests().size(), before + 1);
+      QCOMPARE(FPrompter.Requests().last().Text, QStringLiteral("Screenshot saved:\n") + expected);
+      const QImage picture(expected);
+      QFile::remove(expected);
+      QCOMPARE(picture.size(), QSize(1120, 700));
+    }
   }
 
   // The toolbar page lists the file toolbar's groups by their captions, in the language of the moment.

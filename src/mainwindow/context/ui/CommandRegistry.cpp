@@ -63,12 +63,18 @@ void TCommandRegistry::FillRuleInput(TActionRuleInput &in) const {
   for (const TRuleInput &fill : FRuleInputs) fill(in);
 }
 
+void TCommandRegistry::ApplyState(QAction *action, bool enabled) {
+  // A hidden action stays disabled whatever it is told: it is shown first.
+  if (IsShownOnlyWhenEnabled(action->objectName())) action->setVisible(enabled);
+  action->setEnabled(enabled);
+}
+
 QHash<QString, bool> TCommandRegistry::ApplyStates(TActionRuleInput in) const {
   FillRuleInput(in);
   const QHash<QString, bool> states = ComputeActionStates(in);
   // A menu the rules name is greyed where it is offered, so none of its entries can be reached.
   for (auto it = states.cbegin(); it != states.cend(); ++it) {
-    if (QAction *action = Action(it.key())) action->setEnabled(it.value());
+    if (QAction *action = Action(it.key())) ApplyState(action, it.value());
     else if (QMenu *menu = Menu(it.key())) menu->menuAction()->setEnabled(it.value());
     else if (QWidget *control = Control(it.key())) control->setEnabled(it.value());
   }

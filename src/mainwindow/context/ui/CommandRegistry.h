@@ -52,6 +52,8 @@ class TCommandRegistry {
   // The rules' states for the input: the commands, menus and controls are enabled or disabled by them
   // and the listeners hear them. The input is filled by the panels first.
   QHash<QString, bool> ApplyStates(TActionRuleInput in) const;
+  // Gives a command the rules' state; one shown only while enabled is shown or hidden with it.
+  static void ApplyState(QAction *action, bool enabled);
 
  private:
   QHash<QString, QPointer<QAction>> FActions;

@@ -117,10 +117,15 @@ void TFolderTreePanel::Select(const QString &folder) {
   tvFolders->setCurrentIndex(index);
   tvFolders->expand(index);
   tvFolders->scrollTo(index);
-  // A deep folder's row starts far to the right of a narrow panel: the tree scrolls sideways to it as
-  // well, once the column has its width.
-  tvFolders->doItemsLayout();
   QScrollBar *sideways = tvFolders->horizontalScrollBar();
+  // At the start the tree shows the top-level names whole, wherever the first folder lies.
+  if (!ProgramStarted || !ProgramStarted()) {
+    sideways->setValue(0);
+    return;
+  }
+  // A deep folder the user goes to starts far to the right of a narrow panel: the tree scrolls sideways
+  // to it as well, once the column has its width.
+  tvFolders->doItemsLayout();
   sideways->setValue(sideways->value() + tvFolders->visualRect(index).left() - tvFolders->indentation());
 }
 

@@ -304,8 +304,11 @@ void TMapWindowHost::CreateLogPanel() {
       if (!FWindow.Closing()) toggle->setChecked(visible);
     });
   }
+  // Hidden until the rules first find script errors.
+  TCommandRegistry::ApplyState(showErrors, false);
   FContext.Commands().AddStatesListener([showErrors](const QHash<QString, bool> &states) {
-    if (states.contains(QStringLiteral("acMapShowErrors"))) showErrors->setEnabled(states.value(QStringLiteral("acMapShowErrors")));
+    if (states.contains(QStringLiteral("acMapShowErrors")))
+      TCommandRegistry::ApplyState(showErrors, states.value(QStringLiteral("acMapShowErrors")));
   });
 }
 

@@ -7,6 +7,8 @@
 #include "common/ui/ColorButton.h"
 #include "common/ui/ImageListIcon.h"
 #include "common/ui/ImageLists.h"
+#include "common/ui/QuorvelCustomForm.h"
+#include "common/text/Translation.h"
 #include "common/base/Version.h"
 #include "common/interaction/WaitCursor.h"
 #include "exiftool/ExifTool.h"
@@ -154,6 +156,11 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   };
   FChangesHistory = std::make_unique<TChangesHistory>();
   FSettings = std::make_unique<TSettings>(folders, MakeSettingsLists);
+  // The dialogs' screenshot command reads the size and language at each use, so a changed setting counts.
+  TfrmQuorvelCustomForm::SetScreenshotOptions([this] {
+    return TScreenshotOptions{FSettings->ScreenshotSizeX, FSettings->ScreenshotSizeY,
+                              FSettings->Language.isEmpty() ? GetCurrentLanguage() : FSettings->Language};
+  });
   FContext = new TPanelContext(*this, *FSettings, *FChangesHistory, FBusy, *FActionTimer, this);
   // The user's ExifTool commands are kept with the settings, beside the settings file.
   FExifToolCommands = std::make_unique<TExifToolCommandSettings>(QFileInfo(FSettings->SettingsFile()).absolutePath());
@@ -260,6 +267,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   FActionTimer.reset();
   FChangesHistory.reset();
   FLocationsHost.reset();
+  TfrmQuorvelCustomForm::SetScreenshotOptions(nullptr);
   FSettings.reset();
   delete FTaskbarMgr;
   if (FLogger) {
