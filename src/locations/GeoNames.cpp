@@ -138,13 +138,11 @@ bool GetTimeZoneFromWeb(bool considerDst, QString &zoneId, double &offset, doubl
   return GetTimeZoneOffset(cache.TZData, zone->Name, considerDst, offset, date);
 }
 
-bool GetGeoNamesAccountStatus(const TWebClient &client, const QString &user, const QString &token,
-                              TGeoNamesAccountStatus &status) {
+bool GetGeoNamesAccountStatus(const TWebClient &client, const QString &accountUrl, const QString &user,
+                              const QString &token, TGeoNamesAccountStatus &status) {
   status = TGeoNamesAccountStatus();
-  TWebClient own = client;
-  own.ReadTimeoutMs = GetGeoNamesClient().ReadTimeoutMs;
   try {
-    ReadAccountStatus(own.Get(AccountStatusUrl(GetGeoNamesSettings().AccountUrl, user, token)), status);
+    ReadAccountStatus(client.Get(AccountStatusUrl(accountUrl, user, token)), status);
     return true;
   } catch (const std::exception &e) {
     GLog(lcCommunity, QStringLiteral("Account status not read"), &e);

@@ -47,8 +47,10 @@ bool GetAltitudeFromWeb(double &height, int model, double latitude, double longi
 // unknown to the database.
 bool GetTimeZoneFromWeb(bool considerDst, QString &zoneId, double &offset, double date, double latitude,
                         double longitude);
-// The commercial account's status; false when the request or its reply failed.
-bool GetGeoNamesAccountStatus(const TWebClient &client, const QString &user, const QString &token,
-                              TGeoNamesAccountStatus &status);
+// The commercial account's status from the account address, asked through the client as given (the
+// caller's proxy and time-out); user and token go as they are, empty ones too. False when the request
+// or its reply failed.
+bool GetGeoNamesAccountStatus(const TWebClient &client, const QString &accountUrl, const QString &user,
+                              const QString &token, TGeoNamesAccountStatus &status);
 
 }  // namespace quorvel

@@ -1,10 +1,8 @@
 #include "preferences/AccountInformation.h"
 
-#include "common/files/Logger.h"
 #include "common/text/Translation.h"
 #include "common/values/DateTimeValue.h"
-#include "locations/GeoNamesSettings.h"
-#include "locations/WebClient.h"
+#include "locations/GeoNames.h"
 
 #include <QLocale>
 
@@ -45,13 +43,7 @@ TAccountAnswer AccountAnswer(bool succeeded, const TGeoNamesAccountStatus &statu
 TAccountAnswer QueryGeoNamesAccount(const TWebClient &client, const QString &accountUrl, const QString &user,
                                     const QString &token) {
   TGeoNamesAccountStatus status;
-  bool succeeded = true;
-  try {
-    ReadAccountStatus(client.Get(AccountStatusUrl(accountUrl, user, token)), status);
-  } catch (const std::exception &error) {
-    GLog(lcCommunity, QStringLiteral("Account status not read"), &error);
-    succeeded = false;
-  }
+  const bool succeeded = GetGeoNamesAccountStatus(client, accountUrl, user, token, status);
   return AccountAnswer(succeeded, status, user);
 }
 

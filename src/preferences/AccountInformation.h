@@ -18,8 +18,7 @@ struct TAccountAnswer {
 // The message for the query's outcome; user is the name the query was made for.
 TAccountAnswer AccountAnswer(bool succeeded, const TGeoNamesAccountStatus &status, const QString &user);
 
-// Asks the service's account address for the user's figures through the client (its proxy and
-// time-out); user and token go as they are, empty ones too.
+// The account status (GetGeoNamesAccountStatus) as the message that shows it.
 TAccountAnswer QueryGeoNamesAccount(const TWebClient &client, const QString &accountUrl, const QString &user,
                                     const QString &token);
 

@@ -112,7 +112,8 @@ TEST_F(GeoNamesService, EachRequestHasItsTargetWhateverTheLocale) {
     double offset = 0;
     ASSERT_TRUE(GetTimeZoneFromWeb(true, zone, offset, 45000, 47.123456789, 11.5));
     TGeoNamesAccountStatus status;
-    ASSERT_TRUE(GetGeoNamesAccountStatus(TWebClient(), QStringLiteral("a b"), QStringLiteral("t&k"), status));
+    ASSERT_TRUE(GetGeoNamesAccountStatus(TWebClient(), GetGeoNamesSettings().AccountUrl, QStringLiteral("a b"),
+                                         QStringLiteral("t&k"), status));
     EXPECT_EQ(status.CreditsTotal, 7);
     const QList<QByteArray> expected = {
         "/findNearbyPlaceName?lat=47.123457&lng=11.500000&lang=fr&username=quorvel",

@@ -33,6 +33,16 @@ TNameParts SplitName(const QString &path) {
   return parts;
 }
 
+// The stem a template gives a photo. A photo that lacks the template's values gets no stem at all, or one
+// that starts with a dot and so hides the file: its own stem stands in then, and leading dots go.
+QString NewStem(const QString &expanded, const QString &ownStem) {
+  QString stem = TextTemplateToFileName(expanded);
+  qsizetype dots = 0;
+  while (dots < stem.size() && stem[dots] == u'.') ++dots;
+  stem.remove(0, dots);
+  return stem.trimmed().isEmpty() ? ownStem : stem;
+}
+
 bool IsTemplateEqual(const QString &a, const QString &b) {
   auto first = TImageData::CreateEmpty();
   auto second = TImageData::CreateEmpty();
@@ -77,8 +87,8 @@ void ComputeNewFileNames(const std::vector<std::shared_ptr<TImageData>> &records
   for (int i = 0; i < count; ++i) {
     QString expanded;
     records[i]->ExpandTextTemplate(renameTemplate, pool, i, count, lengthUnit, expanded);
-    QString base = TextTemplateToFileName(expanded);
     const TNameParts own = SplitName(currentNames[i]);
+    QString base = NewStem(expanded, own.Base);
     const QStringList earlier = newNames.mid(firstNew);
     auto taken = [&](const QString &candidate) {
       return (QFileInfo::exists(candidate) && !currentNames.contains(candidate)) || earlier.contains(candidate);

@@ -17,6 +17,8 @@ void CopyXmpFiles(const QString &sourceFolder, const QString &targetFolder);
 
 // The names the records' files get from a rename template, one line per record in their order. A
 // name that another file already holds, or one given to an earlier record, gets "_2", "_3", ....
+// A record for which the template gives no stem (its values are missing) keeps its own stem, and a
+// stem never starts with a dot, which would hide the file.
 // A record whose current name is the new name of an earlier record gets an intermediate name, so the
 // renaming (first to the intermediate names, then to the new ones) overwrites nothing; the other
 // intermediate names are empty.

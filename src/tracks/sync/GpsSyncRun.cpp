@@ -90,7 +90,8 @@ int TGpsSyncRun::Trial(const std::vector<TImageDataPtr> &images, TGpsSyncItems &
     item.Diff = result.Diff;
     item.ImageZoneOffset = image->TakenDateZone();
     item.ZoneText = result.ZoneText;
-    item.UseTrackZone = FChoices.UseWebService;
+    // As the search hands it back: a photo's own zone means the service was not asked for it.
+    item.UseTrackZone = params.UseTrackZone;
     item.ZoneFromTrack = result.ZoneFromTrack;
     item.ZoneOffset = result.ZoneOffset;
     item.CameraOffset = FChoices.TimeOffset;

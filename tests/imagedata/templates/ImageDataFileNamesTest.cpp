@@ -188,6 +188,41 @@ TEST_F(ComputeNewFileNamesTest, SwappedNamesUseIntermediateNameAndKeepOwnNamesOf
   }
 }
 
+// Photos that lack the template's values (no city here, as photos without a taken date lack that one)
+// must not get a name without a stem or one that hides the file.
+TEST_F(ComputeNewFileNamesTest, MissingValuesKeepTheOwnStemAndNoNameStartsWithADot) {
+  const struct {
+    const char *what;
+    const char *templ;
+    const char *city;  // none: the photo has no city
+    const char *expected[2];
+  } cases[] = {
+      {"no value", "{City}", nullptr, {"a.jpg", "b.jpg"}},
+      {"only blanks around no value", " {City} ", nullptr, {"a.jpg", "b.jpg"}},
+      {"only dots", "{City}", "...", {"a.jpg", "b.jpg"}},
+      {"a dot before no value", "{City}.x", nullptr, {"x.jpg", "x_2.jpg"}},
+      {"a dot before the value", ".{City}", "Trip", {"Trip.jpg", "Trip_2.jpg"}},
+      {"a value", "{City}", "Trip", {"Trip.jpg", "Trip_2.jpg"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir caseFolder;
+    const auto path = [&](const char *name) { return caseFolder.filePath(QString::fromLatin1(name)); };
+    std::vector<std::shared_ptr<TImageData>> records;
+    for (const char *name : {"a.jpg", "b.jpg"}) {
+      Touch(path(name));
+      auto record = TImageData::CreateEmpty(path(name));
+      record->LoadFromXmpFile(QStringLiteral("/dev/null"));  // loaded, with no values
+      if (c.city != nullptr) record->SetValue(T::IptcCity, Variant(QString::fromUtf8(c.city)));
+      records.push_back(record);
+    }
+    QStringList intermediate, names;
+    ComputeNewFileNames(records, intermediate, names, 0, QString::fromUtf8(c.templ));
+    EXPECT_EQ(names, (QStringList{path(c.expected[0]), path(c.expected[1])}));
+    EXPECT_EQ(intermediate, (QStringList{QString(), QString()}));
+  }
+}
+
 TEST_F(ComputeNewFileNamesTest, SlashInExpandedTextNeverLeavesTheFolder) {
   std::vector<std::shared_ptr<TImageData>> records{RecordWithCity(Path("a.jpg"), "../x")};
   QStringList intermediate, names;

@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -47,6 +48,7 @@
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/page/GoogleMap.h"
+#include "map/page/MapFeaturesState.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapView.h"
 #include "search/ImageSearch.h"
@@ -159,6 +161,16 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     if (trackIsNew) FPrompter.Answer(mrNo);
     FWindow->Action(QStringLiteral("acSynchronizeGPS"))->trigger();
     Settle();
+  }
+
+  // The tracks on the page as "file shown|hidden points".
+  QStringList PageTracks() {
+    TMapFeaturesState features;
+    Host().FillFeaturesState(features);
+    QStringList onPage;
+    for (const TMapTrackState &track : features.Tracks)
+      onPage << QStringLiteral("%1 %2 %3").arg(QFileInfo(track.File).fileName(), track.Shown ? "shown" : "hidden").arg(track.Points);
+    return onPage;
   }
 
   // Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
@@ -475,6 +487,11 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     FWindow->FileList().SelectAllFiles(false);
     Settle();
     Synchronize(true);
+    // The track used comes onto the page, shown, as the settings ask by default (its straight line
+    // thinned to fewer points).
+    QVERIFY(Settings().GpsSyncShowSyncTracks);
+    const QStringList onPage = PageTracks();
+    QVERIFY2(onPage.size() == 1 && onPage[0].startsWith(QStringLiteral("berlin.gpx shown ")), qPrintable(onPage.join(u',')));
     for (const char *name : {"e", "f"}) {
       const QString path = Path(QStringLiteral("sync/%1.jpg").arg(QLatin1String(name)));
       QCOMPARE(Field(path, T::IptcCountry), QStringLiteral("Deutschland"));

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -216,8 +217,14 @@ class MainWindowTest : public QObject {
     QVERIFY(!window.BeginBusy(1, QStringLiteral("second")));
     QCOMPARE(window.TaskbarMgr().Active(), true);
     QCOMPARE(window.TaskbarMgr().ProgressValueMax(), 3);
+    // The status bar's progress tells what runs and that Esc ends it, with the share done.
+    const auto *progress = window.findChild<QProgressBar *>(QStringLiteral("pbFiles"));
+    QVERIFY(progress && progress->isVisible() && progress->isTextVisible());
+    QCOMPARE(progress->text(), QStringLiteral("Loading Images (press ESC to cancel) 0%"));
     window.StepBusy();
     QCOMPARE(window.TaskbarMgr().ProgressValue(), 1);
+    QCOMPARE(progress->text(), QStringLiteral("Loading Images (press ESC to cancel) 33%"));
+    SaveWidgetPicture(&window, QStringLiteral("main_window_busy"));
     window.BusyState().Park(parked);
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(window.BusyState().IsCancelled());

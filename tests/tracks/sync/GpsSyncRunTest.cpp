@@ -8,6 +8,7 @@
 #include "tracks/TrackTimeZones.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/sync/GpsSyncRun.h"
+#include "tracks/sync/SyncTexts.h"
 #include "../TrackTestSupport.h"
 #include "../../support/RecordTestSupport.h"
 #include "../../support/SharedFixtures.h"
@@ -128,6 +129,36 @@ TEST_F(GpsSyncRunTest, TrialAndApplyWriteWhatTheTrackGives) {
   history.Undo();
   EXPECT_FALSE(a.HasPosition(0));
   EXPECT_DOUBLE_EQ(Number(b, T::GpsAltitude), 123);
+}
+
+// The report says "failed" only where the service was asked for the track's zone and gave none (the
+// fake service knows no zone); a photo that brings its own zone asks nothing, so its own zone is no
+// failure.
+TEST_F(GpsSyncRunTest, TheReportSaysFailedOnlyWhereTheZoneServiceWasAskedInVain) {
+  TGpsSyncChoices choices = TrackInZoneTwo();
+  choices.UseWebService = true;
+  choices.IgnoreImageZones = false;
+  const struct {
+    const char *what;
+    double ownZone;  // 1000: none
+    bool asked;
+    const char *corrections;
+  } cases[] = {
+      {"own zone", 2.0 / 24, false, "-2 (-2,-)"},
+      {"no zone of its own", 1000, true, "-2 (failed (-2),-)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TImageDataPtr photo = Photo(QStringLiteral("%1.jpg").arg(c.what), Utc(2010, 5, 1, 12, 0, 1));
+    if (IsValidTimeZoneOffset(c.ownZone)) photo->SetTimeZone(c.ownZone);
+    TGpsSyncRun run(tracks, choices, &zones);
+    TGpsSyncItems results;
+    EXPECT_EQ(run.Trial({photo}, results), 1);
+    ASSERT_EQ(results.GetCount(), 1);
+    EXPECT_EQ(results.GetItem(0)->UseTrackZone, c.asked);
+    EXPECT_FALSE(results.GetItem(0)->ZoneFromTrack);
+    EXPECT_EQ(SyncCorrectionsText(*results.GetItem(0)), QString::fromLatin1(c.corrections));
+  }
 }
 
 TEST_F(GpsSyncRunTest, OwnDirectionOffsetAndZoneOptions) {

@@ -106,11 +106,13 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   FCreated = true;
   FBusy.OnChanged = [this] { UpdateActionStates(); };
   FBusy.OnScheduleParked = [this](QObject *action) { FActionTimer->Schedule(action); };
-  FBusy.OnProgressShown = [this](bool shown, int max, const QString &) {
+  FBusy.OnProgressShown = [this](bool shown, int max, const QString &text) {
     if (!pbFiles) return;
     if (shown) {
       lblFilesStatus->hide();
       pbFiles->setFixedWidth(std::max(0, statusBar()->width() - 2));
+      // The operation's text tells what runs and that Esc ends it.
+      pbFiles->setFormat(text + QStringLiteral(" %p%"));
       pbFiles->setMaximum(max);
       pbFiles->setValue(0);
       pbFiles->show();
@@ -505,6 +507,7 @@ void TfrmQuorvelMain::CreateStatusBar() {
   lblFilesStatus->setObjectName(QStringLiteral("lblFilesStatus"));
   pbFiles = new QProgressBar(statusBar());
   pbFiles->setObjectName(QStringLiteral("pbFiles"));
+  pbFiles->setTextVisible(true);
   pbFiles->hide();
   statusBar()->addWidget(lblFilesStatus, 1);
   statusBar()->addWidget(pbFiles);
