@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -224,12 +225,17 @@ class MainWindowTest : public QObject {
     window.StepBusy();
     QCOMPARE(window.TaskbarMgr().ProgressValue(), 1);
     QCOMPARE(progress->text(), QStringLiteral("Loading Images (press ESC to cancel) 33%"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel 33%"));
+    // The progress keeps filling a status bar that grew.
+    window.resize(window.width() + 100, window.height());
+    QTRY_COMPARE_WITH_TIMEOUT(progress->width(), window.statusBar()->width() - 2, test::kUiWaitMs);
     SaveWidgetPicture(&window, QStringLiteral("main_window_busy"));
     window.BusyState().Park(parked);
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(window.BusyState().IsCancelled());
     window.EndBusy();
     QCOMPARE(window.TaskbarMgr().Active(), false);
+    QVERIFY(!window.windowTitle().contains(u'%'));
     QTRY_COMPARE_WITH_TIMEOUT(runs, 1, test::kUiWaitMs);
   }
 

@@ -547,6 +547,9 @@ void TfrmQuorvelMain::StepBusy() {
   if (!pbFiles->isVisible()) return;
   pbFiles->setValue(pbFiles->value() + 1);
   FTaskbarMgr->SetProgressValue(FTaskbarMgr->ProgressValue() + 1);
+  // The title carries the share done, for a window that is covered or minimised; EndBusy restores it.
+  const int percent = qRound(100.0 * pbFiles->value() / std::max(1, pbFiles->maximum()));
+  setWindowTitle(QStringLiteral("%1 %2%").arg(FApplicationTitle).arg(percent));
 }
 
 void TfrmQuorvelMain::ExecuteDeferred(QObject *action) {
@@ -740,6 +743,12 @@ void TfrmQuorvelMain::CheckSettled() {
     }
   }
   FWasSettled = settled;
+}
+
+void TfrmQuorvelMain::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  // A running operation's progress keeps filling the status bar.
+  if (pbFiles && pbFiles->isVisible()) pbFiles->setFixedWidth(std::max(0, statusBar()->width() - 2));
 }
 
 void TfrmQuorvelMain::showEvent(QShowEvent *event) {

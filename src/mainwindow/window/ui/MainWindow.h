@@ -177,6 +177,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
  protected:
   bool event(QEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
  private:
