@@ -249,6 +249,46 @@ class ImageViewTest : public QObject {
     QCOMPARE(view.View()->cursor().shape(), Qt::ArrowCursor);
   }
 
+  // "Width or height" fills the view, by the picture size the file states: a picture relatively taller
+  // than the view is fitted to the width and cut at top and bottom, one relatively wider to the height.
+  // "Width and height" shows it whole.
+  void WidthOrHeightFillsTheView() {
+    struct Case {
+      const char *name;
+      QSize picture;
+      QSize panel;
+      int fillZoom;   // fit mode 3
+      int wholeZoom;  // fit mode 0
+    };
+    const Case cases[] = {
+        {"PreviewFillNearSquareInWidePanel", {400, 398}, {360, 176}, 90, 44},
+        {"PreviewFillLandscapeInTallPanel", {640, 400}, {200, 300}, 75, 31},
+    };
+    for (const Case &c : cases) {
+      QTemporaryDir dir;
+      QImage photo(c.picture, QImage::Format_RGB32);
+      photo.fill(QColor(70, 130, 200));
+      const QString file = dir.filePath("photo.jpg");
+      QVERIFY(photo.save(file, "JPEG", 90));
+      QWidget panel;
+      panel.resize(c.panel);
+      TImageView view;
+      view.SetParentPanel(&panel);
+      panel.show();
+      view.SetFitMode(3);
+      view.LoadImage(file, QString(), 0);
+      QVERIFY(WaitIdle(view));
+      QVERIFY(!view.IsEmpty());
+      QCOMPARE(view.GetZoom(), c.fillZoom);
+      SaveWidgetPicture(&panel, QString::fromLatin1(c.name));
+      // Fit applies the chosen mode again: nothing moves.
+      view.FitImage();
+      QCOMPARE(view.GetZoom(), c.fillZoom);
+      view.SetFitMode(0);
+      QCOMPARE(view.GetZoom(), c.wholeZoom);
+    }
+  }
+
   void DarkTheme() {
     QWidget panel;
     panel.resize(320, 240);

@@ -75,6 +75,7 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
   FList->MakerNoteOffset = 0;
   FList->TiffBase = 0;
   FList->IptcDigestStale = false;
+  FList->HasIptcDigest = false;
   FThumbnailOffset = FThumbnailLength = 0;
   FFoundCount = 0;
   FWalkedKinds = 0;

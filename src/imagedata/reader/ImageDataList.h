@@ -113,6 +113,8 @@ class TQelImageDataList {
   std::vector<int64_t> MakerNotePointers;
   // The file's Photoshop digest of its IPTC does not match the IPTC block read.
   bool IptcDigestStale = false;
+  // The file holds a Photoshop digest of its IPTC, matching or not.
+  bool HasIptcDigest = false;
 
  private:
   TQelImageDataItem *Insert(std::unique_ptr<TQelImageDataItem> item);

@@ -36,7 +36,8 @@ void TQelImageDataIO::ReadIptcData() {
   FIptcBlock.clear();
   ReadIptcBlocks();
   // A digest that does not match tells other programs that a program unaware of it changed the IPTC.
-  FList->IptcDigestStale = FIptcDigest.size() == 16 && !FIptcBlock.isEmpty() &&
+  FList->HasIptcDigest = FIptcDigest.size() == 16;
+  FList->IptcDigestStale = FList->HasIptcDigest && !FIptcBlock.isEmpty() &&
                            QCryptographicHash::hash(FIptcBlock, QCryptographicHash::Md5) != FIptcDigest;
 }
 

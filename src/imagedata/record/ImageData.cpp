@@ -77,6 +77,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   FHasSidecar = source.FHasSidecar;
   FHasIptc = source.FHasIptc;
   FIptcDigestStale = source.FIptcDigestStale;
+  FHasIptcDigest = source.FHasIptcDigest;
   FFileStamp = source.FFileStamp;
   SetPosition(FGpsDateIsLocal, source.FDirectionRef, source.FLatitude[0], source.FLongitude[0],
               source.GetImageDirection(), source.FLatitude[1], source.FLongitude[1], destinationFollowsDirection);
@@ -129,7 +130,7 @@ void TImageData::ResetLocked() {
   for (double &offset : FExifDateOffsets) offset = 1000;
   std::fill(std::begin(FSourceTraits), std::end(FSourceTraits), 0);
   FExposureTime = 0;
-  FHasEmbeddedXmp = FHasSidecar = FHasIptc = FIptcDigestStale = false;
+  FHasEmbeddedXmp = FHasSidecar = FHasIptc = FIptcDigestStale = FHasIptcDigest = false;
   FFileStamp.clear();
   FPersons.clear();
   FImageWidth = FImageHeight = 0;

@@ -301,6 +301,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool FHasSidecar = false;
   bool FHasIptc = false;
   bool FIptcDigestStale = false;  // the file's IPTC digest does not match its IPTC
+  bool FHasIptcDigest = false;    // the file holds a digest of its IPTC, also of IPTC without values
   bool FLastSaveError = false;
   bool FLastSaveWarning = false;
   double FLatitude[2] = {1000, 1000};

@@ -250,6 +250,7 @@ void TImageData::ReadFileMetadata() {
   }
 
   ImageDataLog(lcDataRead, QStringLiteral("Check IPTC"));
+  FHasIptcDigest = readOk && list.HasIptcDigest;
   if (readOk && list.HasIptcValues()) {
     FHasIptc = true;
     FIptcDigestStale = list.IptcDigestStale;

@@ -553,7 +553,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     if (params->GetCount() > 0) params->AddOptions(overwriteOriginal || sidecarCreated, preserveDate, ignoreMinorErrors);
     // The IPTC is written apart from the XMP: a digest of it that the file holds is brought up to date
     // once the IPTC is final, so that other programs do not take it for stale; a file without one gets none.
-    if (writes && FHasIptc && (params->IndexOfTag("IPTC:") >= 0 || digestLeftBehind))
+    // A file whose IPTC holds no values (only a record version, or empty captions) may hold one too.
+    if (writes && (FHasIptc || FHasIptcDigest) && (params->IndexOfTag("IPTC:") >= 0 || digestLeftBehind))
       params->AddIptcDigestUpdate(ignoreMinorErrors);
 
     QDateTime oldModified;

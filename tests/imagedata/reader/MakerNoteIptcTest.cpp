@@ -274,21 +274,28 @@ TEST(IptcBlocks, TellsAStaleIptcDigest) {
     const char *what;
     QByteArray file;
     bool stale;
+    bool digest;  // the file holds one
   };
   const Case cases[] = {
-      {"current", Jpeg({{0xFFED, App13(Resource(0x0425, "", current) + Resource(0x0404, "", iptc))}}), false},
-      {"stale", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc) + Resource(0x0425, "", stale))}}), true},
-      {"no digest", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}}), false},
-      {"a digest without IPTC", Jpeg({{0xFFED, App13(Resource(0x0425, "", stale))}}), false},
+      {"current", Jpeg({{0xFFED, App13(Resource(0x0425, "", current) + Resource(0x0404, "", iptc))}}), false, true},
+      {"stale", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc) + Resource(0x0425, "", stale))}}), true, true},
+      {"no digest", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}}), false, false},
+      {"a digest without IPTC", Jpeg({{0xFFED, App13(Resource(0x0425, "", stale))}}), false, true},
       {"current over two segments",
        Jpeg({{0xFFED, App13(Resource(0x0425, "", current) + Resource(0x0404, "", iptc).left(20))},
              {0xFFED, App13(Resource(0x0404, "", iptc).mid(20))}}),
-       false},
+       false, true},
       // a TIFF keeps the digest among its resources and the IPTC in a tag of its own
-      {"stale in a TIFF", mm.Tiff({mm.Undefined(0x83BB, iptc), mm.Undefined(0x8649, Resource(0x0425, "", stale))}), true},
-      {"current in a TIFF", mm.Tiff({mm.Undefined(0x83BB, iptc), mm.Undefined(0x8649, Resource(0x0425, "", current))}), false},
+      {"stale in a TIFF", mm.Tiff({mm.Undefined(0x83BB, iptc), mm.Undefined(0x8649, Resource(0x0425, "", stale))}), true,
+       true},
+      {"current in a TIFF", mm.Tiff({mm.Undefined(0x83BB, iptc), mm.Undefined(0x8649, Resource(0x0425, "", current))}),
+       false, true},
   };
-  for (const Case &c : cases) EXPECT_EQ(ReadIptc(c.file)->IptcDigestStale, c.stale) << c.what;
+  for (const Case &c : cases) {
+    const std::unique_ptr<TQelImageDataList> list = ReadIptc(c.file);
+    EXPECT_EQ(list->IptcDigestStale, c.stale) << c.what;
+    EXPECT_EQ(list->HasIptcDigest, c.digest) << c.what;
+  }
 }
 
 // A file from Exiv2's test data whose IPTC resource runs over two APP13 segments; ExifTool reads its

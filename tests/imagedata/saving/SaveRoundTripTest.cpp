@@ -272,27 +272,35 @@ TEST_F(SaveRoundTripTest, ASecondSaveOfTheSameRecordIsNoForeignChange) {
 // A caption saved into a file with IPTC, written in a code page (a command of its own after the XMP's)
 // or as UTF-8: a digest of the IPTC that the file holds is brought up to date, so that other programs
 // do not take the IPTC for stale; a file without one gets none. The IPTC of a file may be spread over
-// several APP13 segments.
+// several APP13 segments, or hold no value but its record version (as a photo editor leaves it).
 TEST_F(SaveRoundTripTest, ASaveLeavesTheIptcDigestCurrent) {
   struct Case {
     const char *fixture;
-    bool makeCurrent;  // the fixture's digest is stale; made current first
+    QStringList prepare;  // ExifTool arguments applied to the copy first
     bool utf8;
     bool digest;  // the file holds a digest afterwards
   };
+  const QStringList current = {"-Photoshop:IPTCDigest=new"};
   const Case cases[] = {
-      {"images/IPTC.jpg", false, false, true},     {"images/IPTC.jpg", true, false, true},
-      {"images/IPTC.jpg", true, true, true},       {"images/ExifTool.jpg", false, false, true},
-      {"images/MWG.jpg", false, false, false},     {"images/ExifTool.tif", false, false, false},
-      {"images/ExifTool.tif", true, false, true},  {"more/IptcSplitApp13.jpg", false, false, true},
+      {"images/IPTC.jpg", {}, false, true},
+      {"images/IPTC.jpg", current, false, true},
+      {"images/IPTC.jpg", current, true, true},
+      {"images/ExifTool.jpg", {}, false, true},
+      {"images/MWG.jpg", {}, false, false},
+      {"images/ExifTool.tif", {}, false, false},
+      {"images/ExifTool.tif", current, false, true},
+      {"more/IptcSplitApp13.jpg", {}, false, true},
+      {"more/phone_no_xmp.jpg", {"-IPTC:ApplicationRecordVersion=4", "-Photoshop:IPTCDigest=new"}, false, true},
+      {"more/phone_no_xmp.jpg", {"-IPTC:ApplicationRecordVersion=4", "-Photoshop:IPTCDigest=new"}, true, true},
+      {"more/phone_no_xmp.jpg", {}, false, false},  // no IPTC before
   };
   for (const Case &c : cases) {
     const QString name =
         QStringLiteral("digest%1-%2").arg(&c - cases).arg(QFileInfo(QString::fromLatin1(c.fixture)).fileName());
     SCOPED_TRACE(name.toStdString());
     const QString file = Fixture(QString::fromLatin1(c.fixture), name);
-    if (c.makeCurrent) {
-      ASSERT_TRUE(ExifToolRewrites({"-Photoshop:IPTCDigest=new", file}));
+    if (!c.prepare.isEmpty()) {
+      ASSERT_TRUE(ExifToolRewrites(c.prepare + QStringList{file}));
     }
     Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, c.utf8);
     Options(TFileFormatGroupType::Tiff).SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, c.utf8);
