@@ -73,7 +73,7 @@ TSettings::TSettings(const TSettingsFolders &folders, const TSettingsListsMaker 
     : FProgramFolder(SlashTerminated(folders.ProgramFolder)), FLists(makeLists(FSearchFileFormatGroups)) {
   FProcessorCount = std::max(1u, std::thread::hardware_concurrency());
   // The errors that follow in the log are read knowing which program and system wrote them.
-  GLog(lcError, QStringLiteral("%1 on %2").arg(VersionText(), TSystemVersionInfo().Description()));
+  GLogInformation(QStringLiteral("%1 on %2").arg(VersionText(), TSystemVersionInfo().Description()));
 
   if (QFileInfo(FProgramFolder + QStringLiteral("config.ini")).isFile()) {
     // Portable use: everything stays beside the program.
