@@ -66,6 +66,7 @@ TSettingsFolders TSettingsFolders::Defaults() {
   folders.DocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   folders.AppDataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   folders.PicturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  folders.HomeFolder = QDir::homePath();
   return folders;
 }
 
@@ -96,7 +97,8 @@ TSettings::TSettings(const TSettingsFolders &folders, const TSettingsListsMaker 
   FSettingsFile = folders.ConfigFile.isEmpty() ? FDataFolder + QStringLiteral("config.ini") : folders.ConfigFile;
   FLocaleFolder = FDataFolder + QStringLiteral("locale/");
   FDefaults.ProgramFolder = FProgramFolder;
-  FDefaults.DocumentsFolder = folders.DocumentsFolder;
+  // The folder keys start where a file dialog can open: many systems have no documents folder.
+  FDefaults.DocumentsFolder = FirstExistingFolder({folders.DocumentsFolder, folders.HomeFolder});
   FDefaults.PicturesFolder = folders.PicturesFolder;
   try {
     GCropFactors().LoadFromFile(FProgramFolder + QStringLiteral("cameras.txt"));

@@ -42,6 +42,33 @@ TEST(Settings, DataFolderIsChosenInOrder) {
   }
 }
 
+TEST(Settings, FolderKeysStartInAFolderThatExists) {
+  struct Case {
+    const char *name;
+    bool documents;
+    bool home;
+    const char *expected;  // below the home; "*" the current folder
+  } cases[] = {
+      {"documents folder", true, true, "documents"},
+      {"no documents folder", false, true, ""},
+      {"neither", false, false, "*"},
+  };
+  for (const Case &c : cases) {
+    test::TSettingsHome f;
+    if (c.documents) QDir().mkpath(f.Folders().DocumentsFolder);
+    TSettingsFolders folders = f.Folders();
+    if (!c.home) folders.HomeFolder = f.Path("gone");
+    TSettings settings(folders, MakeSettingsLists);
+    settings.Load();
+    const QString expected = QByteArray(c.expected) == "*" ? QDir::currentPath()
+                             : *c.expected             ? f.Path(c.expected)
+                                                       : f.Root();
+    for (const QString &folder : {settings.TracksFolder, settings.GpsSyncDirectory, settings.SaveBatchPath,
+                                  settings.ExportGpxDirectory, settings.CustomObjectsFolder})
+      EXPECT_EQ(folder, expected) << c.name;
+  }
+}
+
 // The program and system head the log as information; an error line at every start reads as a fault.
 TEST(Settings, TheStartLogsProgramAndSystemAsInformation) {
   test::TSettingsHome f;

@@ -1,5 +1,6 @@
 // The tracks panel's file work: opening track files, saving tracks as GPX, the question before
 // unsaved changes are lost, and the focus moves other commands ask for.
+#include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/WaitCursor.h"
 #include "settings/Settings.h"
@@ -212,10 +213,12 @@ void TTracksPanel::FocusTrackpoint(const TGpsTrackItem *point) {
   }
 }
 
+QString TTracksPanel::TrackFolder() const { return FirstExistingFolder({FSettings.TracksFolder, QDir::homePath()}); }
+
 void TTracksPanel::GoToTrackPointSelection() {
   if (!pnlTrackPoints->isVisibleTo(this)) ShowTrackpointList(true);
   if (FTracks.GetCount() == 0) {
-    OpenTrackFiles(ChooseTrackFiles(FSettings.TracksFolder, FTracks.GetTrackFileFilter()));
+    OpenTrackFiles(ChooseTrackFiles(TrackFolder(), FTracks.GetTrackFileFilter()));
     return;
   }
   TGpsTrack *track = GetFocusedTrack();
