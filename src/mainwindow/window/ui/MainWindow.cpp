@@ -117,7 +117,15 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
       FTaskbarMgr->SetActive(true);
     } else {
       pbFiles->hide();
-      lblFilesStatus->show();
+      // A command's hint on show in the status bar covers the status text until the hint goes: shown now,
+      // both texts would be drawn over each other.
+      if (statusBar()->currentMessage().isEmpty()) {
+        lblFilesStatus->show();
+      } else {
+        lblFilesStatus->hide();
+        // The status bar shows again what it did not hide on purpose when the hint goes.
+        lblFilesStatus->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+      }
       pbFiles->setValue(0);
       FTaskbarMgr->SetActive(false);
       FTaskbarMgr->SetProgressValue(0);
