@@ -83,11 +83,10 @@ void TTracksPanel::OpenTrackFiles(const QStringList &files) {
   EndTrackProgress();
   FOpeningFiles = false;
   if (first) FocusTrackFileNode(first->FileName);
+  // The panel takes its place before the map zooms to the tracks.
+  if (failures.isEmpty() && ShowPanel) ShowPanel();
   if (!cancelled && !loaded.isEmpty() && ZoomToTracks) ZoomToTracks(loaded);
-  if (failures.isEmpty()) {
-    if (ShowPanel) ShowPanel();
-    return;
-  }
+  if (failures.isEmpty()) return;
   if (files.size() == 1)
     MessageDlgCentered(this, tr("The file \"%1\" doesn't seem to be a valid GPS track file.").arg(failures.first()),
                        mtInformation, mbOK);
