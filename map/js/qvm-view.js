@@ -72,6 +72,14 @@ QVM.init = function (elementId, programVersion, center, zoom) {
     worldCopyJump: true });
   QV.map = map;
   map.attributionControl.setPrefix('<a href="https://leafletjs.com">Leaflet</a>');
+  // Any other move (the user's, a centring) ends the fit; a size change repeats the fit still shown.
+  map.on('movestart zoomstart', function () { QV.lastFit = null; });
+  map.on('resize', function () {
+    var fit = QV.lastFit;
+    if (!fit) return;
+    map.fitBounds(fit.bounds, fit.options);
+    QV.lastFit = fit;
+  });
   map.on('moveend zoomend', function () {
     QV.reportView();
     QV.setText('changed', '1');
@@ -245,6 +253,9 @@ QV.fit = function (bounds, maxZoom) {
   var o = { padding: [20, 20], animate: false };
   if (maxZoom !== undefined && maxZoom >= 0) o.maxZoom = maxZoom;
   QV.map.fitBounds(bounds, o);
+  // Kept until the view moves otherwise: a panel that opens beside the map right after the fit (the
+  // tracks panel after opening tracks) would leave the objects cut off.
+  QV.lastFit = { bounds: bounds, options: o };
 };
 
 QVM.zoomBoundsByCoordinates = function (list, maxZoom) {

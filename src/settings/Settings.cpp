@@ -66,6 +66,7 @@ TSettingsFolders TSettingsFolders::Defaults() {
   folders.DocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   folders.AppDataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   folders.PicturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  folders.HomeFolder = QDir::homePath();
   return folders;
 }
 
@@ -73,7 +74,7 @@ TSettings::TSettings(const TSettingsFolders &folders, const TSettingsListsMaker 
     : FProgramFolder(SlashTerminated(folders.ProgramFolder)), FLists(makeLists(FSearchFileFormatGroups)) {
   FProcessorCount = std::max(1u, std::thread::hardware_concurrency());
   // The errors that follow in the log are read knowing which program and system wrote them.
-  GLog(lcError, QStringLiteral("%1 on %2").arg(VersionText(), TSystemVersionInfo().Description()));
+  GLogInformation(QStringLiteral("%1 on %2").arg(VersionText(), TSystemVersionInfo().Description()));
 
   if (QFileInfo(FProgramFolder + QStringLiteral("config.ini")).isFile()) {
     // Portable use: everything stays beside the program.
@@ -96,7 +97,8 @@ TSettings::TSettings(const TSettingsFolders &folders, const TSettingsListsMaker 
   FSettingsFile = folders.ConfigFile.isEmpty() ? FDataFolder + QStringLiteral("config.ini") : folders.ConfigFile;
   FLocaleFolder = FDataFolder + QStringLiteral("locale/");
   FDefaults.ProgramFolder = FProgramFolder;
-  FDefaults.DocumentsFolder = folders.DocumentsFolder;
+  // The folder keys start where a file dialog can open: many systems have no documents folder.
+  FDefaults.DocumentsFolder = FirstExistingFolder({folders.DocumentsFolder, folders.HomeFolder});
   FDefaults.PicturesFolder = folders.PicturesFolder;
   try {
     GCropFactors().LoadFromFile(FProgramFolder + QStringLiteral("cameras.txt"));

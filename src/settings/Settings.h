@@ -30,6 +30,7 @@ struct TSettingsFolders {
   QString DocumentsFolder;  // the user's documents folder
   QString AppDataFolder;    // the user's application-data folder
   QString PicturesFolder;   // the user's pictures folder
+  QString HomeFolder;       // the user's home folder
   QString ConfigFile;       // a settings file named on the command line; empty for the default one
 
   static TSettingsFolders Defaults();

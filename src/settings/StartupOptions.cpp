@@ -75,7 +75,7 @@ QByteArrayList TStartupOptions::MakePathsAbsolute(const QByteArrayList &argument
 void TStartupOptions::Clear() {
   ShowAllMarkers = 0;
   LoadDirTracks = 0;
-  Files.clear();
+  ClearFiles();
   StartFolder.clear();
   FavoritesFile.clear();
   Edit = false;
@@ -208,6 +208,14 @@ void TStartupOptions::CompleteFileList() {
     }
   }
   Files += folderFiles;
+  FFolderFiles += folderFiles;
+}
+
+QStringList TStartupOptions::NamedFiles() const {
+  // The folders' files follow the named ones.
+  const qsizetype named = Files.size() - FFolderFiles.size();
+  if (named < 0 || Files.sliced(named) != FFolderFiles) return Files;
+  return Files.first(named);
 }
 
 QStringList TStartupOptions::ComparisonFiles() const {

@@ -33,7 +33,10 @@ class TStartupOptions {
   void Parse(const QByteArrayList &arguments);
   void Clear();
   void ClearFolder() { StartFolder.clear(); }
-  void ClearFiles() { Files.clear(); }
+  void ClearFiles() {
+    Files.clear();
+    FFolderFiles.clear();
+  }
   void ClearLoadDirTracks() { LoadDirTracks = 0; }
   void ClearShowAllMarkers() { ShowAllMarkers = 0; }
 
@@ -43,6 +46,8 @@ class TStartupOptions {
   // The files of a comparison as one list: the left side's, then the right side's (a folder standing
   // for its files), each once.
   QStringList ComparisonFiles() const;
+  // The files named one by one: a folder argument asks to show the folder, not to select its files.
+  QStringList NamedFiles() const;
   bool IsEmpty() const;
   int UnknownArgumentCount() const { return static_cast<int>(UnknownArguments.size()); }
   QByteArray GetUnknownArgument(int index) const;
@@ -68,6 +73,8 @@ class TStartupOptions {
   uint8_t LoadDirTracks = 0;
 
  private:
+  // The entries of Files that a folder argument stood for.
+  QStringList FFolderFiles;
   // Adds the argument to its side's list when it names an existing file or folder.
   bool AddPath(const QByteArray &argument, bool rightSide);
   void ReadParameterFile(const QByteArray &name);

@@ -83,6 +83,29 @@ TEST_F(LoggerTest, NothingIsWrittenWhileInactiveOrSwitchedOff) {
   EXPECT_EQ(Lines(), QStringList{});
 }
 
+// The information goes where the errors are read, the file, and never to the terminal's error output.
+TEST_F(LoggerTest, InformationGoesToTheFileOfTheErrorsOnly) {
+  static QStringList debugLines;
+  debugLines.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { debugLines << text; });
+  TQelLogger logger(fileName);
+  logger.SetActive(true);
+  logger.LogInformation("errors off");
+  logger.SetAllEnabled(true);
+  logger.SetCategoryEnabled(lcError, false);
+  logger.LogInformation("only other categories on");
+  logger.SetCategoryEnabled(lcError, true);
+  logger.Enter(lcError, "a");
+  logger.LogInformation("program on system");
+  logger.SetActive(false);
+  logger.LogInformation("inactive");
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(Lines(), (QStringList{"[ERROR] a", "[INFO] program on system"}));
+  ASSERT_EQ(debugLines.size(), 1);
+  EXPECT_TRUE(debugLines[0].endsWith("[ERROR] a"));
+}
+
 TEST_F(LoggerTest, AppendsToAnExistingFile) {
   {
     QFile file(fileName);

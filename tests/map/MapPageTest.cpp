@@ -642,6 +642,37 @@ class MapPageTest : public QObject {
     }
   }
 
+  // A fit still shown when the panel changes size (the tracks panel opening below the map) is made again
+  // at the new size; after the user moved the map a size change leaves the view alone.
+  void aFitFollowsTheMapsNewSize() {
+    ClearMap();
+    const QSize normal = Page->View().size();
+    const QList<TGeoCoordinate> places{{46.57, 7.82}, {51.49, -0.11}, {48.88, 2.38}};
+    const QString allInView = QStringLiteral(
+        "(function () { var b = QV.map.getBounds(); return String([[46.57, 7.82], [51.49, -0.11], [48.88, 2.38]]"
+        ".every(function (p) { return b.contains(p); })); })()");
+    RunAll({MapCalls::ZoomBoundsByCoordinates(places, 18)});
+    QCOMPARE(Page->Eval(allInView), QStringLiteral("true"));
+    const QString fittedZoom = Page->Eval(QStringLiteral("String(QV.map.getZoom())"));
+    Page->View().resize(normal.width() / 2, normal.height() / 3);
+    QTRY_COMPARE_WITH_TIMEOUT(Page->Eval(QStringLiteral("String(QV.map.getSize().y)")),
+                              QString::number(normal.height() / 3), kPageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Page->Eval(allInView), QStringLiteral("true"), kPageWaitMs);
+    QVERIFY(Page->Eval(QStringLiteral("String(QV.map.getZoom())")).toInt() < fittedZoom.toInt());
+    Page->View().resize(normal);
+    QTRY_COMPARE_WITH_TIMEOUT(Page->Eval(QStringLiteral("String(QV.map.getSize().y)")),
+                              QString::number(normal.height()), kPageWaitMs);
+    // Moved by the user: the next size change keeps the view.
+    RunAll({MapCalls::SetCenter(12, 48.137, 11.575)});
+    Page->View().resize(normal.width() / 2, normal.height() / 3);
+    QTRY_COMPARE_WITH_TIMEOUT(Page->Eval(QStringLiteral("String(QV.map.getSize().y)")),
+                              QString::number(normal.height() / 3), kPageWaitMs);
+    QCOMPARE(Page->Eval(QStringLiteral("String(QV.map.getZoom())")), QStringLiteral("12"));
+    Page->View().resize(normal);
+    QTRY_COMPARE_WITH_TIMEOUT(Page->Eval(QStringLiteral("String(QV.map.getSize().y)")),
+                              QString::number(normal.height()), kPageWaitMs);
+  }
+
   // The right-click menu of a small map panel, opened near its corner, shows whole inside the panel.
   void popupStaysInsideASmallMap() {
     ClearMap();

@@ -341,7 +341,8 @@ TEST(SettingsKeys, FreshSettingsHoldTheDefaults) {
   settings.Load();
   EXPECT_EQ(settings.Theme, QStringLiteral("Light"));
   EXPECT_EQ(settings.ToolbarsIconSize, 2);
-  EXPECT_EQ(settings.TracksFolder, home.Folders().DocumentsFolder);
+  // The home has no documents folder: the folder keys start in the home folder.
+  EXPECT_EQ(settings.TracksFolder, home.Root());
   EXPECT_EQ(settings.FileSyncLeftFolder, home.Folders().PicturesFolder);
   EXPECT_EQ(settings.MapFilename, settings.ProgramFolder() + QStringLiteral("map/map.html"));
   EXPECT_EQ(settings.GetMapFileName(), settings.GetDefaultMapFile());

@@ -1,8 +1,10 @@
 #include "settings/Settings.h"
 
+#include "common/files/Logger.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "search/ImageSearchTemplates.h"
+#include "support/ReadFile.h"
 #include "support/SettingsHome.h"
 #include "support/WriteFile.h"
 
@@ -38,6 +40,48 @@ TEST(Settings, DataFolderIsChosenInOrder) {
     EXPECT_EQ(settings.LocaleFolder(), f.Path("appdata/Quorvel_beta/locale/"));
     EXPECT_GE(settings.ProcessorCount(), 1);
   }
+}
+
+TEST(Settings, FolderKeysStartInAFolderThatExists) {
+  struct Case {
+    const char *name;
+    bool documents;
+    bool home;
+    const char *expected;  // below the home; "*" the current folder
+  } cases[] = {
+      {"documents folder", true, true, "documents"},
+      {"no documents folder", false, true, ""},
+      {"neither", false, false, "*"},
+  };
+  for (const Case &c : cases) {
+    test::TSettingsHome f;
+    if (c.documents) QDir().mkpath(f.Folders().DocumentsFolder);
+    TSettingsFolders folders = f.Folders();
+    if (!c.home) folders.HomeFolder = f.Path("gone");
+    TSettings settings(folders, MakeSettingsLists);
+    settings.Load();
+    const QString expected = QByteArray(c.expected) == "*" ? QDir::currentPath()
+                             : *c.expected             ? f.Path(c.expected)
+                                                       : f.Root();
+    for (const QString &folder : {settings.TracksFolder, settings.GpsSyncDirectory, settings.SaveBatchPath,
+                                  settings.ExportGpxDirectory, settings.CustomObjectsFolder})
+      EXPECT_EQ(folder, expected) << c.name;
+  }
+}
+
+// The program and system head the log as information; an error line at every start reads as a fault.
+TEST(Settings, TheStartLogsProgramAndSystemAsInformation) {
+  test::TSettingsHome f;
+  const QString logFile = f.Path("test.log");
+  TQelLogger logger(logFile);
+  logger.SetCategoryEnabled(lcError, true);
+  logger.SetActive(true);
+  GLogger = &logger;
+  { TSettings settings(f.Folders(), MakeSettingsLists); }
+  GLogger = nullptr;
+  const QString text = QString::fromUtf8(test::ReadFile(logFile));
+  EXPECT_FALSE(text.contains("[ERROR] Quorvel ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("[INFO] Quorvel ")) << text.toStdString();
 }
 
 TEST(Settings, ConfigurationPathMovesTheDataFolderOnlyToAnExistingFolder) {

@@ -47,17 +47,20 @@ TEST_F(StartupOptionsTest, FilesAndFoldersGiveStartFolderAndFileLists) {
     QStringList files;
     bool collection;
     bool filesFromFolders;
+    QStringList named;  // the files to select: those not standing for a folder
   } cases[] = {
-      {{"@/a/1.jpg", "@/a/b/2.jpg"}, "a", {"a/1.jpg", "a/b/2.jpg"}, true, false},
+      {{"@/a/1.jpg", "@/a/b/2.jpg"}, "a", {"a/1.jpg", "a/b/2.jpg"}, true, false, {"a/1.jpg", "a/b/2.jpg"}},
       // The same two files the other way round: still two folders.
-      {{"@/a/b/2.jpg", "@/a/1.jpg"}, "a", {"a/b/2.jpg", "a/1.jpg"}, true, false},
-      {{"@/d/4.jpg", "@/d/5.jpg"}, "d", {"d/4.jpg", "d/5.jpg"}, false, false},
+      {{"@/a/b/2.jpg", "@/a/1.jpg"}, "a", {"a/b/2.jpg", "a/1.jpg"}, true, false, {"a/b/2.jpg", "a/1.jpg"}},
+      {{"@/d/4.jpg", "@/d/5.jpg"}, "d", {"d/4.jpg", "d/5.jpg"}, false, false, {"d/4.jpg", "d/5.jpg"}},
       // "/a/bc" is not below "/a/b": their common folder is "/a".
-      {{"@/a/b/2.jpg", "@/a/bc/3.jpg"}, "a", {"a/b/2.jpg", "a/bc/3.jpg"}, true, false},
-      {{"@/d"}, "d", {"d/4.jpg", "d/5.jpg"}, false, true},
-      {{"@/d/", "@/a/1.jpg"}, "", {"a/1.jpg", "d/4.jpg", "d/5.jpg"}, true, true},
-      {{"@/ü x/6.jpg"}, "ü x", {"ü x/6.jpg"}, false, false},
-      {{"@/a/./b/../1.jpg"}, "a", {"a/1.jpg"}, false, false},
+      {{"@/a/b/2.jpg", "@/a/bc/3.jpg"}, "a", {"a/b/2.jpg", "a/bc/3.jpg"}, true, false, {"a/b/2.jpg", "a/bc/3.jpg"}},
+      {{"@/d"}, "d", {"d/4.jpg", "d/5.jpg"}, false, true, {}},
+      {{"@/d/", "@/a/1.jpg"}, "", {"a/1.jpg", "d/4.jpg", "d/5.jpg"}, true, true, {"a/1.jpg"}},
+      // A file named beside its own folder stays named.
+      {{"@/d", "@/d/5.jpg"}, "d", {"d/5.jpg", "d/4.jpg", "d/5.jpg"}, false, true, {"d/5.jpg"}},
+      {{"@/ü x/6.jpg"}, "ü x", {"ü x/6.jpg"}, false, false, {"ü x/6.jpg"}},
+      {{"@/a/./b/../1.jpg"}, "a", {"a/1.jpg"}, false, false, {"a/1.jpg"}},
   };
   for (const Case &c : cases) {
     TStartupOptions options;
@@ -67,8 +70,11 @@ TEST_F(StartupOptionsTest, FilesAndFoldersGiveStartFolderAndFileLists) {
     EXPECT_EQ(options.Files, Paths(c.files)) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(options.Collection, c.collection) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(options.FilesFromFolders, c.filesFromFolders) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(options.NamedFiles(), Paths(c.named)) << c.arguments.join(' ').toStdString();
     EXPECT_TRUE(options.HasFiles());
     EXPECT_FALSE(options.IsEmpty());
+    options.ClearFiles();
+    EXPECT_TRUE(options.NamedFiles().isEmpty());
   }
 }
 

@@ -34,6 +34,7 @@ inline TSettingsFolders HomeFolders(const QString &home, const THomeLayout &layo
   folders.DocumentsFolder = below(layout.Documents);
   folders.AppDataFolder = below(layout.AppData);
   if (layout.Pictures) folders.PicturesFolder = below(QStringLiteral("pictures"));
+  folders.HomeFolder = home;
   QDir().mkpath(folders.ProgramFolder);
   if (layout.DataInDocuments) QDir().mkpath(folders.DocumentsFolder + QStringLiteral("/Quorvel_beta"));
   return folders;

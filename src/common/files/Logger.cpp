@@ -68,10 +68,16 @@ bool TQelLogger::Active() const {
   return FActive;
 }
 
-QByteArray TQelLogger::FormatLine(int category, int level, const QString &text) const {
-  const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" [") +
-                       CategoryName(category) + QStringLiteral("] ") + QString(2 * level, QLatin1Char(' ')) + text;
+QByteArray TQelLogger::FormatLine(const QString &name, int level, const QString &text) const {
+  const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" [") + name +
+                       QStringLiteral("] ") + QString(2 * level, QLatin1Char(' ')) + text;
   return line.toUtf8();
+}
+
+void TQelLogger::WriteToFile(const QByteArray &bytes) {
+  if ((FFile.size() / 128) * 128 > kMaxFileSize) FFile.resize(0);
+  if (FFile.write(bytes) != bytes.size() || !FFile.flush())
+    throw Error(QStringLiteral("The log file \"%1\" cannot be written: %2").arg(FFileName, FFile.errorString()));
 }
 
 void TQelLogger::Log(int category, const QString &text, const std::exception *exception) {
@@ -79,19 +85,23 @@ void TQelLogger::Log(int category, const QString &text, const std::exception *ex
   QMutexLocker lock(&FLock);
   if (!FActive) return;
   const int level = FLevels[category];
+  const QString name = CategoryName(category);
   const QString exceptionText = exception ? ExceptionMessage(*exception) : QString();
 
   if (FSwitches[category][loFile] && FFileOpen) {
-    if ((FFile.size() / 128) * 128 > kMaxFileSize) FFile.resize(0);
-    QByteArray bytes = FormatLine(category, level, text) + "\r\n";
-    if (exception) bytes += FormatLine(category, level, exceptionText) + "\r\n";
-    if (FFile.write(bytes) != bytes.size() || !FFile.flush())
-      throw Error(QStringLiteral("The log file \"%1\" cannot be written: %2").arg(FFileName, FFile.errorString()));
+    QByteArray bytes = FormatLine(name, level, text) + "\r\n";
+    if (exception) bytes += FormatLine(name, level, exceptionText) + "\r\n";
+    WriteToFile(bytes);
   }
   if (FSwitches[category][loDebugger]) {
-    qDebug().noquote() << QString::fromUtf8(FormatLine(category, level, text));
-    if (exception) qDebug().noquote() << QString::fromUtf8(FormatLine(category, level, exceptionText));
+    qDebug().noquote() << QString::fromUtf8(FormatLine(name, level, text));
+    if (exception) qDebug().noquote() << QString::fromUtf8(FormatLine(name, level, exceptionText));
   }
+}
+
+void TQelLogger::LogInformation(const QString &text) {
+  QMutexLocker lock(&FLock);
+  if (FActive && FSwitches[lcError][loFile] && FFileOpen) WriteToFile(FormatLine(QStringLiteral("INFO"), 0, text) + "\r\n");
 }
 
 void TQelLogger::Enter(int category, const QString &text) {
@@ -108,6 +118,10 @@ void TQelLogger::Leave(int category, const QString &text) {
 
 void GLog(int category, const QString &text, const std::exception *exception) {
   if (GLogger) GLogger->Log(category, text, exception);
+}
+
+void GLogInformation(const QString &text) {
+  if (GLogger) GLogger->LogInformation(text);
 }
 
 QString ProgramLogFileName() { return GetTempFolder() + QStringLiteral("Quorvel.log"); }

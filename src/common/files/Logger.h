@@ -55,6 +55,9 @@ class TQelLogger {
   // One line, and a second one with the exception's message when one is given. Throws Error when the
   // open log file cannot be written.
   void Log(int category, const QString &text, const std::exception *exception = nullptr);
+  // A line "[INFO] text" in the log file, wherever errors go to the file: what the errors that follow
+  // are read against (the program and system). Never on the debug output, which shows problems only.
+  void LogInformation(const QString &text);
   // Log, then one level deeper for the category's later lines.
   void Enter(int category, const QString &text);
   // Log, then one level back (never below 0).
@@ -63,7 +66,8 @@ class TQelLogger {
   static QString CategoryName(int category);
 
  private:
-  QByteArray FormatLine(int category, int level, const QString &text) const;
+  QByteArray FormatLine(const QString &name, int level, const QString &text) const;
+  void WriteToFile(const QByteArray &bytes);
 
   mutable QMutex FLock;  // guards everything below
   bool FActive = false;
@@ -79,6 +83,7 @@ extern TQelLogger *GLogger;
 
 // Logs through GLogger when there is one.
 void GLog(int category, const QString &text, const std::exception *exception = nullptr);
+void GLogInformation(const QString &text);
 
 // The program's log file: "Quorvel.log" in the private temporary folder.
 QString ProgramLogFileName();

@@ -114,4 +114,10 @@ QString GetSpecialFolder(TSpecialFolder folder) {
   return QString();
 }
 
+QString FirstExistingFolder(std::initializer_list<QString> folders) {
+  for (const QString &folder : folders)
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  return QDir::currentPath();
+}
+
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 namespace quorvel {
 
@@ -48,5 +49,9 @@ QString MinimizePathToWidth(const QString &path, const std::function<int(const Q
 enum class TSpecialFolder { Pictures, Documents, Desktop, AppData };
 // The folder's path, empty when the system has none.
 QString GetSpecialFolder(TSpecialFolder folder);
+
+// The first of the folders that exists, else the current folder: a file dialog started in a missing
+// folder types its name into the file-name box.
+QString FirstExistingFolder(std::initializer_list<QString> folders);
 
 }  // namespace quorvel

@@ -82,8 +82,8 @@ void TfrmExifToolCommandResult::SaveOutputTo(const QString &fileName) {
 
 void TfrmExifToolCommandResult::SaveOutput() {
   const QString extension = FCommand.LastSaveExt.isEmpty() ? QStringLiteral("txt") : FCommand.LastSaveExt;
-  QString folder = FCommand.LastSaveDir;
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = GetSpecialFolder(TSpecialFolder::Documents);
+  const QString folder =
+      FirstExistingFolder({FCommand.LastSaveDir, GetSpecialFolder(TSpecialFolder::Documents), QDir::homePath()});
   const QString filter = SafeWideFormat(TranslateText(QStringLiteral("*%s Files")), extension.toUpper()) +
                          QStringLiteral(" (*.") + extension + QStringLiteral(");;") +
                          TranslateText(QStringLiteral("All files")) + QStringLiteral(" (*)");

@@ -1,5 +1,6 @@
 #include "tracks/ui/SyncGps.h"
 
+#include "common/files/Paths.h"
 #include "geo/GeoValues.h"
 #include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -127,14 +129,14 @@ TfrmSyncGps::TfrmSyncGps(QWidget *owner, TSettings &settings, const TSyncGpsSetu
   for (QLineEdit *edit : {edSyncFile, edSyncDir})
     connect(edit, &QLineEdit::textChanged, this, [this] { RefreshControls(); });
   connect(btnSyncFile, &QPushButton::clicked, this, [this] {
-    const QString file = ChooseFile(FSettings.GpsSyncDirectory,
+    const QString file = ChooseFile(FirstExistingFolder({FSettings.GpsSyncDirectory, QDir::homePath()}),
                                     tr("All known GPS Files") + QStringLiteral(" (*.gpx *.nmea);;") + tr("GPX Files") +
                                         QStringLiteral(" (*.gpx);;") + tr("NMEA Files") +
                                         QStringLiteral(" (*.nmea);;") + tr("All Files") + QStringLiteral(" (*)"));
     if (!file.isEmpty()) edSyncFile->setText(file);
   });
   connect(btnSyncDir, &QPushButton::clicked, this, [this] {
-    const QString folder = ChooseFolder(edSyncDir->text());
+    const QString folder = ChooseFolder(FirstExistingFolder({edSyncDir->text(), QDir::homePath()}));
     if (!folder.isEmpty()) edSyncDir->setText(folder);
   });
   for (QCheckBox *box : {cbtnTALocalTimeTimeZoneAddToTakenDate, cbtnTATZDSTTimeZoneAddToTakenDate})

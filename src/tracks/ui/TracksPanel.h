@@ -192,6 +192,8 @@ class TTracksPanel : public QWidget {
   QLabel *lblTracksStatus;
 
  private:
+  // Where the open dialog starts: the last track folder while it exists.
+  QString TrackFolder() const;
   void FocusChanged();
   void CreateCommands();
   void CreatePointCommands();

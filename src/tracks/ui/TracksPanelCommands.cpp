@@ -81,7 +81,7 @@ void TTracksPanel::CreateCommands() {
   subTrackOpen->setObjectName(QStringLiteral("subTrackOpen"));
   connect(subTrackOpen, &QMenu::aboutToShow, this, [this] { FillRecentTracksMenu(subTrackOpen); });
   connect(acTrackOpen, &QAction::triggered, this, [this] {
-    const QStringList files = ChooseTrackFiles(FSettings.TracksFolder, FTracks.GetTrackFileFilter());
+    const QStringList files = ChooseTrackFiles(TrackFolder(), FTracks.GetTrackFileFilter());
     if (files.isEmpty()) return;
     FSettings.TracksFolder = QFileInfo(files.first()).path();
     OpenTrackFiles(files);

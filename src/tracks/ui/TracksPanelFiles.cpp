@@ -1,5 +1,6 @@
 // The tracks panel's file work: opening track files, saving tracks as GPX, the question before
 // unsaved changes are lost, and the focus moves other commands ask for.
+#include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/WaitCursor.h"
 #include "settings/Settings.h"
@@ -82,11 +83,10 @@ void TTracksPanel::OpenTrackFiles(const QStringList &files) {
   EndTrackProgress();
   FOpeningFiles = false;
   if (first) FocusTrackFileNode(first->FileName);
+  // The panel takes its place before the map zooms to the tracks.
+  if (failures.isEmpty() && ShowPanel) ShowPanel();
   if (!cancelled && !loaded.isEmpty() && ZoomToTracks) ZoomToTracks(loaded);
-  if (failures.isEmpty()) {
-    if (ShowPanel) ShowPanel();
-    return;
-  }
+  if (failures.isEmpty()) return;
   if (files.size() == 1)
     MessageDlgCentered(this, tr("The file \"%1\" doesn't seem to be a valid GPS track file.").arg(failures.first()),
                        mtInformation, mbOK);
@@ -212,10 +212,12 @@ void TTracksPanel::FocusTrackpoint(const TGpsTrackItem *point) {
   }
 }
 
+QString TTracksPanel::TrackFolder() const { return FirstExistingFolder({FSettings.TracksFolder, QDir::homePath()}); }
+
 void TTracksPanel::GoToTrackPointSelection() {
   if (!pnlTrackPoints->isVisibleTo(this)) ShowTrackpointList(true);
   if (FTracks.GetCount() == 0) {
-    OpenTrackFiles(ChooseTrackFiles(FSettings.TracksFolder, FTracks.GetTrackFileFilter()));
+    OpenTrackFiles(ChooseTrackFiles(TrackFolder(), FTracks.GetTrackFileFilter()));
     return;
   }
   TGpsTrack *track = GetFocusedTrack();

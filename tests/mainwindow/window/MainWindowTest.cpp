@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -237,6 +238,28 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.TaskbarMgr().Active(), false);
     QVERIFY(!window.windowTitle().contains(u'%'));
     QTRY_COMPARE_WITH_TIMEOUT(runs, 1, test::kUiWaitMs);
+  }
+
+  // A command's hint shown in the status bar while a long operation ends is not drawn over the status
+  // text: the text comes back when the hint goes.
+  void theStatusTextWaitsForAHintToGo() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    window.show();
+    WaitWindowReady(window);
+    auto *status = window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"));
+    QVERIFY(status);
+    QVERIFY(status->isVisible());
+    QVERIFY(window.BeginBusy(2, QStringLiteral("Showing")));
+    QVERIFY(!status->isVisible());
+    window.statusBar()->showMessage(QStringLiteral("Show the files on the map"));
+    window.EndBusy();
+    QVERIFY(!status->isVisible());
+    window.statusBar()->clearMessage();
+    QTRY_VERIFY_WITH_TIMEOUT(status->isVisible(), test::kUiWaitMs);
+    // Without a hint the text is back at the end at once.
+    QVERIFY(window.BeginBusy(2, QStringLiteral("Showing")));
+    window.EndBusy();
+    QVERIFY(status->isVisible());
   }
 
   void closeWhileBusyWaitsForTheOperationsEnd() {

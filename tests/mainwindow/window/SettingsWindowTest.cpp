@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -71,6 +72,36 @@ class SettingsWindowTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  // The file toolbar shows its commands' pictures, drawn at the chosen icon size, beside their captions.
+  void theFileToolbarShowsPicturesOfTheChosenSize() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitWindowReady(window);
+    QToolBar *toolbar = window.Toolbars().first();
+    QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    const auto drawn = [](const QPixmap &picture) {
+      const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qAlpha(image.pixel(x, y)) > 0) return true;
+      return false;
+    };
+    for (const int size : {2, 1}) {
+      window.SetToolbarIconSize(size);
+      const int pixels = size == 1 ? 16 : 24;
+      QCOMPARE(toolbar->iconSize(), QSize(pixels, pixels));
+      for (const char *name : {"acFilesRefresh", "acFilesRename", "acFilesEditLocation", "acSaveChanges"}) {
+        auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(window.Action(QString::fromLatin1(name))));
+        QVERIFY2(button, name);
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        const QPixmap picture = button->icon().pixmap(button->iconSize());
+        QVERIFY2(!picture.isNull() && drawn(picture), name);
+        QCOMPARE(picture.size(), QSize(pixels, pixels));
+      }
+      SaveWidgetPicture(toolbar, QStringLiteral("file_toolbar_%1").arg(pixels));
+    }
+  }
 
   void cancelTakesBackWhatTheDialogShowedLive() {
     TfrmQuorvelMain window(Folders());

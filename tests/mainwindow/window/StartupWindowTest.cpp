@@ -21,6 +21,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
+#include "preferences/ui/SettingsDialog.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
@@ -299,6 +300,48 @@ class StartupWindowTest : public QObject {
     QStringList expected = named;
     expected.sort();
     QCOMPARE(selected, expected);
+  }
+
+  void aFolderArgumentSelectsOneFile_data() {
+    QTest::addColumn<bool>("firstStart");
+    QTest::newRow("later start") << false;
+    QTest::newRow("first start, settings accepted") << true;
+  }
+
+  // A folder on the command line opens as any other, its first file alone selected; the first start's
+  // settings dialog, accepted after the list stands, leaves that selection alone.
+  void aFolderArgumentSelectsOneFile() {
+    QFETCH(bool, firstStart);
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("my photos"));
+    const QStringList files = CopyPhotos(folder, 3);
+    QVERIFY(!files.isEmpty());
+    QVERIFY(test::WriteFile(home.filePath(QStringLiteral("data/Quorvel_beta/config.ini")),
+                            QByteArray("[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\nOptionsShowOnStartup=0\n"
+                                       "[Files]\nShowOptionsInitially=") +
+                                (firstStart ? "1" : "0") + "\n"));
+    auto window = Window(home);
+    window->SetStartupArguments({folder.toUtf8()});
+    window->SetShowStartDialogs(true);
+    bool settingsShown = false;
+    if (firstStart) {
+      WhenModal<TfrmSettings>([&](TfrmSettings &dialog) {
+        QTRY_VERIFY_WITH_TIMEOUT(!window->FileList().IsListing() && window->FileList().ItemRowCount() >= 3,
+                                 test::kUiWaitMs);
+        settingsShown = true;
+        dialog.accept();
+      });
+      // The note on the write options that the dialog shows first.
+      FPrompter.Answer(mrOk);
+    }
+    Show(*window);
+    Settle(*window);
+    QCOMPARE(settingsShown, firstStart);
+    QTRY_VERIFY_WITH_TIMEOUT(window->StartupOptions().IsEmpty(), test::kUiWaitMs);
+    Settle(*window);
+    const QStringList selected = window->CurrentState().Selected;
+    QCOMPARE(selected.size(), 1);
+    QVERIFY(files.contains(selected[0]));
   }
 
   // The settings choose what the window starts with: the about box with its start-up box, the current

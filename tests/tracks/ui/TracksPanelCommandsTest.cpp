@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QListView>
 #include <QTreeView>
@@ -94,6 +95,25 @@ class TracksPanelCommandsTest : public QObject {
     f.panel->OpenTrackFiles({files[1]});
     QCOMPARE(prompter.Requests().last().Text,
              QStringLiteral("The file \"bad.gpx\" doesn't seem to be a valid GPS track file."));
+  }
+
+  // A dialog started in a missing folder would type its name into the file-name box.
+  void openDialogStartsInAFolderThatExists() {
+    TPanelCommandsFixture f;
+    QString offered;
+    f.panel->ChooseTrackFiles = [&](const QString &folder, const QString &) {
+      offered = folder;
+      return QStringList();
+    };
+    const QString missing = f.home.Path("no such folder");
+    const QString existing = f.home.Path("tracks here");
+    QVERIFY(QDir().mkpath(existing));
+    for (const auto &[stored, expected] : {std::pair{existing, existing}, std::pair{missing, QDir::homePath()}}) {
+      f.settings->TracksFolder = stored;
+      f.panel->acTrackOpen->trigger();
+      QCOMPARE(offered, expected);
+      QCOMPARE(f.settings->TracksFolder, stored);
+    }
   }
 
   void colourAndVisibilityOfASelection() {

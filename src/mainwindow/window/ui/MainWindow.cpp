@@ -121,7 +121,15 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
       FTaskbarMgr->SetActive(true);
     } else {
       pbFiles->hide();
-      lblFilesStatus->show();
+      // A command's hint on show in the status bar covers the status text until the hint goes: shown now,
+      // both texts would be drawn over each other.
+      if (statusBar()->currentMessage().isEmpty()) {
+        lblFilesStatus->show();
+      } else {
+        lblFilesStatus->hide();
+        // The status bar shows again what it did not hide on purpose when the hint goes.
+        lblFilesStatus->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+      }
       pbFiles->setValue(0);
       FTaskbarMgr->SetActive(false);
       FTaskbarMgr->SetProgressValue(0);
@@ -312,6 +320,18 @@ void TfrmQuorvelMain::CreateHosts() {
       {"acFilesFirst", 34}, {"acFilesPrev", 36}, {"acFilesNext", 37}, {"acFilesLast", 35}};
   const auto toolbarImage = [images = FImageLists.get()](int index) { return images->GetImages16(true)->Image(index); };
   for (const auto &[name, image] : steps) Action(QString::fromLatin1(name))->setIcon(ImageListIcon(toolbarImage, image));
+  // The file toolbar's commands take their pictures from the list of the chosen icon size.
+  const std::pair<const char *, int> toolbarCommands[] = {
+      {"acFilesRefresh", 39},      {"acFilesSearch", 68},       {"acFilesFilterEnabled", 23},
+      {"acFilesRename", 59},       {"acSynchronizeGPS", 33},    {"acFilesEditLocation", 77},
+      {"acFilesUndo", 61},         {"acSaveChanges", 18},       {"acFilesExportGoogleEarth", 16}};
+  const auto sizedImage = [this](int index) {
+    const TImageList *list = FSettings->ToolbarsIconSize == 1 ? FImageLists->GetImages16(true) : FImageLists->GetImages24(true);
+    return list->Image(index);
+  };
+  for (const auto &[name, image] : toolbarCommands)
+    if (QAction *action = Action(QString::fromLatin1(name)); action && action->icon().isNull())
+      action->setIcon(ImageListIcon(sizedImage, image));
   FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();

@@ -105,7 +105,8 @@ void TfrmQuorvelMain::CreateToolbars() {
   // The file toolbar: its groups are the runs between separators, which the layout commands name.
   auto *toolbar = new QToolBar(this);
   toolbar->setObjectName(QStringLiteral("tbFiles2"));
-  toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // The buttons show their pictures at the chosen icon size, their captions beside them.
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   const QList<QList<const char *>> groups = {{"acFilesViewMode"},
                                              {"acFilesRefresh"},
                                              {"acFilesSearch", "acFilesFilterEnabled"},

@@ -139,8 +139,11 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
     FFileList->BrowseTo(FStartupOptions.StartFolder);
   // The files to select may be in a large folder's later batches: the end of the listing runs this again.
   if (FFileList->IsListing()) return;
+  // A comparison selects its left side, also a folder's files; otherwise only files named one by one
+  // are selected, and a folder opens as any other with its first file focused.
   if (!FStartupOptions.Files.isEmpty()) {
-    FFileList->SelectFilesByName(FStartupOptions.Files, QString());
+    const QStringList chosen = compare ? FStartupOptions.Files : FStartupOptions.NamedFiles();
+    if (!chosen.isEmpty()) FFileList->SelectFilesByName(chosen, QString());
     FStartupOptions.ClearFiles();
   }
   if (FStartupOptions.SelectAll) {
