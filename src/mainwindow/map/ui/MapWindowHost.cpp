@@ -361,7 +361,7 @@ void TMapWindowHost::CreateEditPanel() {
 }
 
 void TMapWindowHost::SetImageLists(TdmImageLists *images) {
-  FEditPanel->SetToolbarImages([images](int index) { return images->GetImages16(true)->Image(index); });
+  FEditPanel->SetToolbarImages([images](int index, int pixels) { return images->ToolbarImage(index, pixels); });
 }
 
 void TMapWindowHost::ApplyProxy() { View().SetProxy(FContext.Settings().GetProxy()); }
