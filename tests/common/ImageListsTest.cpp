@@ -1,7 +1,10 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "../support/WidgetPictures.h"
+#include "common/ui/ImageListIcon.h"
 #include "common/ui/ImageLists.h"
 #include "support/TestMain.h"
 
@@ -93,6 +96,34 @@ class ImageListsTest : public QObject {
       QCOMPARE(lists.Folders128()->Name(), QString::fromLatin1(c.folders));
       QCOMPARE(lists.GetImagesForToolbar(lists.GetImages24(false)), lists.GetImages24(true));
       QCOMPARE(lists.GetImagesForToolbar(nullptr), lists.GetImages16(true));
+    }
+  }
+
+  // An icon of the lists draws from the 24-pixel primary list on a toolbar of 24-pixel icons and from
+  // the 16-pixel one on smaller ones (menus), in the colour set of the theme at the time it draws.
+  void toolbarIconsTakeTheListOfTheirSize() {
+    TdmImageLists lists;
+    // The report view: a table in the 24-pixel lists only.
+    const int index = 92;
+    const QIcon icon = ImageListIcon([&lists](int i, int pixels) { return lists.ToolbarImage(i, pixels); }, index);
+    struct Case {
+      int theme;
+      int pixels;
+      QString list;
+    };
+    const Case cases[] = {
+        {0, 16, QStringLiteral("pngimglist16x16_blue_dark_grey")},
+        {0, 24, QStringLiteral("pngimglist24x24_blue_dark_grey")},
+        {2, 24, QStringLiteral("pngimglist24x24_light_orange")},
+        {2, 32, QStringLiteral("pngimglist24x24_light_orange")},
+        {2, 16, QStringLiteral("pngimglist16x16_light_orange")},
+    };
+    for (const Case &c : cases) {
+      lists.SetTheme(c.theme);
+      const QPixmap expected = lists.FindList(c.list)->Image(index);
+      const int shown = std::min(c.pixels, 24);
+      QCOMPARE(icon.actualSize(QSize(c.pixels, c.pixels)), QSize(shown, shown));
+      QCOMPARE(icon.pixmap(c.pixels, c.pixels).toImage(), expected.toImage());
     }
   }
 

@@ -4,6 +4,7 @@
 #include "editing/RenameResultList.h"
 #include "support/TestMain.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -83,6 +84,29 @@ class RenameResultDialogTest : public QObject {
     SaveWidgetPicture(&errors, QStringLiteral("rename_result_errors"));
     QTest::keyClick(&errors, Qt::Key_Escape);
     QCOMPARE(errors.result(), int(QDialog::Accepted));
+  }
+
+  // In error mode the warning stands 10 pixels before its label, which is centred on it, and the list
+  // starts 4 pixels below it; the confirmation shows no warning.
+  void theErrorsWarningStandsBesideItsLabel() {
+    TfrmRenameResult form(nullptr, kCurrent, kNew);
+    QVERIFY(!form.findChild<QLabel *>(QStringLiteral("Image1")));
+    form.ShowAsErrorList({true, true, false, true, false});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QLabel *icon = form.findChild<QLabel *>(QStringLiteral("Image1"));
+    QVERIFY(icon && icon->isVisible());
+    const QRect warning = icon->geometry();
+    const QRect label = form.lblFiles->geometry();
+    QVERIFY(!icon->pixmap().isNull());
+    QCOMPARE(warning.size(), icon->pixmap().deviceIndependentSize().toSize());
+    QCOMPARE(label.left() - warning.right() - 1, 10);
+    QVERIFY2(std::abs(label.center().y() - warning.center().y()) <= 1,
+             qPrintable(QStringLiteral("label %1, warning %2").arg(label.center().y()).arg(warning.center().y())));
+    QCOMPARE(form.lvFiles->geometry().top() - warning.bottom() - 1, 4);
+    // Shown again after a second failed run, it keeps one warning.
+    form.ShowAsErrorList({false, true, true, true, true});
+    QCOMPARE(form.findChildren<QLabel *>(QStringLiteral("Image1")).size(), 1);
   }
 
   // Names from a date template and a deep folder show whole as the dialog opens, after the user

@@ -233,29 +233,56 @@ class MapObjectDialogsTest : public QObject {
     QVERIFY(opened.Url().isEmpty());
   }
 
-  void aPlaceStoredTwiceIsOnlyRenamed() {
-    ResetObjects();
-    TLocationSearchItem place;
-    place.OsmId = 77;
-    place.DisplayName = QStringLiteral("Lake, Bavaria");
-    place.GeoJson = kLake.toUtf8();
-    place.Position = TGeoCoordinate(48.14, 11.575);
-    TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, nullptr);
-    QString shownName;
-    dialog.RunObjectForm = [&shownName](TfrmEditMapObject &form) {
-      shownName = form.GetName();
-      return true;
+  // A place stored before, found by its OSM id or by its geometry, is edited again only after the
+  // user agrees to replace it, and is then only renamed; a new place asks nothing.
+  void aPlaceStoredTwiceIsOnlyRenamedWhenTheUserAgrees() {
+    struct Case {
+      const char *name;
+      qint64 osmId;
+      int answer;
+      bool stored;
     };
-    QVERIFY(dialog.RunForSearchResult(QStringLiteral("Lake, Bavaria"), place));
-    QCOMPARE(shownName, QStringLiteral("Lake, Bavaria"));
-    QCOMPARE(FSettings->MapObjects().Count(), 2);
-    QCOMPARE(FSettings->MapObjects().GetItem(0)->Name(), QStringLiteral("Lake, Bavaria"));
-    // A new place is added; cancelled, it is taken away again.
+    const Case cases[] = {
+        {"same id, yes", 77, mrYes, true},
+        {"same id, cancel", 77, mrCancel, false},
+        {"same geometry, yes", 0, mrYes, true},
+        {"same geometry, closed", 0, mrNone, false},
+    };
+    for (const Case &c : cases) {
+      ResetObjects();
+      TLocationSearchItem place;
+      place.OsmId = c.osmId;
+      place.DisplayName = QStringLiteral("Lake, Bavaria");
+      place.GeoJson = kLake.toUtf8();
+      place.Position = TGeoCoordinate(48.14, 11.575);
+      TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, nullptr);
+      QString shownName;
+      dialog.RunObjectForm = [&shownName](TfrmEditMapObject &form) {
+        shownName = form.GetName();
+        return true;
+      };
+      TScriptedPrompter prompter;
+      prompter.Answer(c.answer);
+      QVERIFY2(dialog.RunForSearchResult(QStringLiteral("Lake, Bavaria"), place) == c.stored, c.name);
+      QVERIFY2(prompter.Requests().size() == 1, c.name);
+      QVERIFY2(prompter.Requests()[0].Kind == mtConfirmation, c.name);
+      QVERIFY2(prompter.Requests()[0].Buttons == (mbYes | mbCancel), c.name);
+      QVERIFY2(prompter.Requests()[0].Text.startsWith(QStringLiteral("Some data has been changed.")), c.name);
+      QVERIFY2(shownName == (c.stored ? QStringLiteral("Lake, Bavaria") : QString()), c.name);
+      QVERIFY2(FSettings->MapObjects().Count() == 2, c.name);
+      QVERIFY2(FSettings->MapObjects().GetItem(0)->Name() == (c.stored ? QStringLiteral("Lake, Bavaria")
+                                                                       : QStringLiteral("Lake")),
+               c.name);
+    }
+    // A new place is added without a question; cancelled, it is taken away again.
+    TLocationSearchItem place;
     place.OsmId = 78;
     place.GeoJson = "{\"type\":\"Point\",\"coordinates\":[1,2]}";
     TfrmEditMapObjects again(nullptr, *FSettings, nullptr, nullptr);
     again.RunObjectForm = [](TfrmEditMapObject &) { return false; };
+    TScriptedPrompter prompter;
     QVERIFY(!again.RunForSearchResult(QStringLiteral("Other"), place));
+    QVERIFY(prompter.Requests().isEmpty());
     QCOMPARE(again.WorkingCopy().Count(), 2);
     QCOMPARE(FSettings->MapObjects().Count(), 2);
   }

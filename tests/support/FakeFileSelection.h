@@ -68,6 +68,14 @@ class TFakeFileSelection : public IFileSelection {
   }
   bool GetSelectedItems(std::vector<TMyExplorerItem *> &items, bool load) override {
     items.clear();
+    // As the list does: a read with progress and Esc only when a selected record is not read yet.
+    bool unread = false;
+    for (int row = 0; row < ItemRowCount(); ++row)
+      unread = unread || (IsRowSelected(row) && !ItemAtRow(row)->GetImageData().IsLoaded());
+    if (load && unread) {
+      ++Loads;
+      if (CancelLoads) return false;
+    }
     for (int row = 0; row < ItemRowCount(); ++row) {
       if (!IsRowSelected(row)) continue;
       if (load) ItemAtRow(row)->GetImageData().EnsureLoaded();
@@ -108,6 +116,9 @@ class TFakeFileSelection : public IFileSelection {
   }
 
   int Repaints = 0;
+  // The reads of selected records not read yet, and whether the user cancels them with Esc.
+  int Loads = 0;
+  bool CancelLoads = false;
 
  private:
   // The selected files, the files whose read records hold changes or have a marker, and whether every

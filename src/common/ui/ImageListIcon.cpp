@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -14,16 +16,16 @@ namespace {
 // made from it by the style.
 class TImageListIconEngine : public QIconEngine {
  public:
-  TImageListIconEngine(std::function<QPixmap(int)> image, int index) : FImage(std::move(image)), FIndex(index) {}
+  TImageListIconEngine(TToolbarImage image, int index) : FImage(std::move(image)), FIndex(index) {}
 
   QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {
-    QSize actual = FImage(FIndex).size();
+    QSize actual = Picture(size).size();
     if (actual.width() > size.width() || actual.height() > size.height()) actual.scale(size, Qt::KeepAspectRatio);
     return actual;
   }
 
   QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override {
-    QPixmap picture = FImage(FIndex);
+    QPixmap picture = Picture(size);
     if (picture.isNull()) return picture;
     if (picture.width() > size.width() || picture.height() > size.height())
       picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -43,13 +45,15 @@ class TImageListIconEngine : public QIconEngine {
   QIconEngine *clone() const override { return new TImageListIconEngine(FImage, FIndex); }
 
  private:
-  std::function<QPixmap(int)> FImage;
+  QPixmap Picture(const QSize &size) const { return FImage(FIndex, std::min(size.width(), size.height())); }
+
+  TToolbarImage FImage;
   int FIndex;
 };
 
 }  // namespace
 
-QIcon ImageListIcon(std::function<QPixmap(int index)> image, int index) {
+QIcon ImageListIcon(TToolbarImage image, int index) {
   return QIcon(new TImageListIconEngine(std::move(image), index));
 }
 

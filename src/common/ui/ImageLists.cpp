@@ -212,6 +212,11 @@ TImageList *TdmImageLists::GetImagesForToolbar(const TImageList *inUse) const {
   return inUse && inUse->Size() == 24 ? FImages24Primary : FImages16Primary;
 }
 
+QPixmap TdmImageLists::ToolbarImage(int index, int pixels) const {
+  const TImageList *list = GetImagesForToolbar(pixels >= 24 ? FImages24Primary : FImages16Primary);
+  return list ? list->Image(index) : QPixmap();
+}
+
 int TdmImageLists::FolderImageIndex(int folderState, bool isOpen) {
   switch (folderState) {
     case 2: return fiHardDrive;

@@ -60,6 +60,9 @@ class TdmImageLists {
   TImageList *GetImages24(bool primary) const { return primary ? FImages24Primary : FImages24Secondary; }
   // The 24-pixel primary list for a toolbar that uses 24-pixel images, else the 16-pixel one.
   TImageList *GetImagesForToolbar(const TImageList *inUse) const;
+  // The picture of the toolbar image for an icon the given number of pixels wide: from the 24-pixel
+  // primary list from 24 pixels on, else from the 16-pixel one.
+  QPixmap ToolbarImage(int index, int pixels) const;
   TImageList *Signs() const { return FindList(QStringLiteral("pngimglistSigns")); }
   TImageList *Folders16() const { return FFolders16; }
   TImageList *Folders128() const { return FFolders128; }

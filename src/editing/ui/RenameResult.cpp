@@ -112,11 +112,22 @@ bool TfrmRenameResult::eventFilter(QObject *watched, QEvent *event) {
 void TfrmRenameResult::ShowAsErrorList(const std::vector<bool> &outcomes) {
   FOutcomes = outcomes;
   FErrorMode = true;
-  const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-  auto *icon = new QLabel(pnlBack);
-  icon->setObjectName(QStringLiteral("Image1"));
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size));
-  ContentLayout->insertWidget(0, icon);
+  if (!Image1) {
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    Image1 = new QLabel(pnlBack);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    const QPixmap warning = style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size);
+    Image1->setPixmap(warning);
+    Image1->setFixedSize(warning.deviceIndependentSize().toSize());
+    // The warning sits before its label as in a message box, the list close below both.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    ContentLayout->removeWidget(lblFiles);
+    header->addWidget(Image1);
+    header->addWidget(lblFiles, 1, Qt::AlignVCenter);
+    ContentLayout->insertLayout(0, header);
+    ContentLayout->setSpacing(4);
+  }
   btnBack->hide();
   btnCancel->hide();
   // The only button closes, also with Esc.

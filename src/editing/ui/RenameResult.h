@@ -29,6 +29,7 @@ class TfrmRenameResult : public TfrmQuorvelCustomForm {
   void reject() override;
 
   QLabel *lblFiles = nullptr;
+  QLabel *Image1 = nullptr;  // the warning, in error mode only
   QTreeWidget *lvFiles = nullptr;
   QPushButton *btnBack = nullptr;
 

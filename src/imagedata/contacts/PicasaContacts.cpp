@@ -83,10 +83,9 @@ std::vector<TPicasaFace> TPicasaContacts::ParseFaces(const QByteArray &value) {
     if (comma >= 0) {
       face.ContactId = part.mid(comma + 1).trimmed();
       qsizetype close = part.indexOf(')');
-      QByteArray digits = close > 7 ? part.mid(7, close - 7) : QByteArray();
-      // The organiser writes the rectangle as one 64-bit hexadecimal number without leading zeros, so a
-      // face at the left edge has fewer than 16 digits.
-      if (!digits.isEmpty() && digits.size() < 16) digits = digits.rightJustified(16, '0');
+      const QByteArray digits = close > 7 ? part.mid(7, close - 7) : QByteArray();
+      // Only four whole groups of four digits say which corner is which; any other length keeps the
+      // contact without a rectangle.
       if (digits.size() == 16) {
         double numbers[4];
         bool allRead = true;

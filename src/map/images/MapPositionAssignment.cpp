@@ -72,6 +72,10 @@ void TMapPositionAssignment::ChangeImages(const std::vector<TImageDataPtr> &imag
 void TMapPositionAssignment::Assign(const TMapAssignment &assignment) {
   const std::optional<std::vector<TImageDataPtr>> images = FHost.SelectedImagesLoaded();
   if (!images) return;
+  Assign(assignment, *images);
+}
+
+void TMapPositionAssignment::Assign(const TMapAssignment &assignment, const std::vector<TImageDataPtr> &images) {
   FServices = FHost.LocationServices();
   FSettings = FHost.AssignSettings();
   if (!FServices) {
@@ -93,7 +97,7 @@ void TMapPositionAssignment::Assign(const TMapAssignment &assignment) {
       Host.ShowFocusedImageOnMap();
     }
   } finally{FHost};
-  Run(assignment, *images);
+  Run(assignment, images);
 }
 
 bool TMapPositionAssignment::Run(const TMapAssignment &a, const std::vector<TImageDataPtr> &images) {

@@ -119,7 +119,10 @@ class TMapPositionAssignment {
   // moved elsewhere must not take the first image's height and places along.
   void PositionMarkerMoved(const TGeoCoordinate &marker);
 
+  // Takes the selected images with their data read; nothing happens when that is refused or cancelled.
   void Assign(const TMapAssignment &assignment);
+  // The same for images already read.
+  void Assign(const TMapAssignment &assignment, const std::vector<TImageDataPtr> &images);
   // Writes one text into one field of every selected image, in one undo group.
   void SetFieldOfSelected(TImageDataItemType field, const QString &text);
   // Writes the favourite's data into every selected image, in one undo group.

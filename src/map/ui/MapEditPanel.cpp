@@ -321,7 +321,7 @@ void TMapEditPanel::SetMapEditPanelVisible(bool visible) {
   if (FToolbarImage) action->setIcon(ImageListIcon(FToolbarImage, visible ? kHideEditPanelImage : kShowEditPanelImage));
 }
 
-void TMapEditPanel::SetToolbarImages(std::function<QPixmap(int index)> image) {
+void TMapEditPanel::SetToolbarImages(TToolbarImage image) {
   FToolbarImage = std::move(image);
   if (FToolbarImage) Command(QStringLiteral("acMapPosMarkerCenter"))->setIcon(ImageListIcon(FToolbarImage, kCenterMarkerImage));
   SetMapEditPanelVisible(IsMapEditPanelVisible());

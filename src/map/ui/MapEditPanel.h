@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/ui/ImageListIcon.h"
 #include "geo/GeoValues.h"
 #include "map/places/MapEditServices.h"
 
@@ -41,7 +42,7 @@ class TMapEditPanel : public QWidget {
   std::function<void(bool withCircles)> UpdateMapStatusText;
   // The pictures of the toolbar images by index, for the commands that show one; without them the
   // commands have none.
-  void SetToolbarImages(std::function<QPixmap(int index)> image);
+  void SetToolbarImages(TToolbarImage image);
   // The marker stands somewhere else now (the assignment's reference image follows it).
   std::function<void(const TGeoCoordinate &marker)> OnMarkerMoved;
   // The focused image's camera position, for the file list's web-map submenu.
@@ -127,7 +128,7 @@ class TMapEditPanel : public QWidget {
   QHash<QString, QAction *> FActions;
   bool FSearchAllowed = true;
   std::optional<TMapPlaceResult> FPendingPlace;
-  std::function<QPixmap(int index)> FToolbarImage;
+  TToolbarImage FToolbarImage;
 };
 
 }  // namespace quorvel

@@ -352,6 +352,9 @@ bool TfrmEditMapObjects::RunForSearchResult(const QString &name, const TLocation
   const QString geometry = QString::fromUtf8(result.GeoJson);
   TMapObject *object = FindSearchResultObject(*FObjects, static_cast<int>(result.OsmId), geometry);
   const bool isNew = !object;
+  // The place is stored already: editing it again replaces what the user gave it before.
+  if (!isNew && MessageDlgCentered(parentWidget(), GetCatalogText(25), mtConfirmation, mbYes | mbCancel) != mrYes)
+    return false;
   if (object) {
     object->SetValues(name, object->Color(), object->Visible(), object->InlineContent(), object->Url());
   } else {

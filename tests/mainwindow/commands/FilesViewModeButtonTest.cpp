@@ -31,7 +31,7 @@ struct TButtonBench {
     if (!test::WriteFile(folder + QStringLiteral("/a.jpg"), {}) || !List.Bench.BrowsePanel(folder)) return false;
     for (const char *name : {"acFilesRefresh", "acFilesViewMode", "acFilesSearch"})
       Toolbar.addAction(List.Action(QString::fromLatin1(name)));
-    Button = std::make_unique<TFilesViewModeButton>(List.Bench.Context, Toolbar, [](int index) {
+    Button = std::make_unique<TFilesViewModeButton>(List.Bench.Context, Toolbar, [](int index, int) {
       QPixmap image(16, 16);
       image.fill(QColor::fromRgb(static_cast<QRgb>(index)));
       return image;

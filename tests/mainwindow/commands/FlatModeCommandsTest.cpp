@@ -12,12 +12,14 @@
 #include "support/HostBench.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QtTest>
@@ -311,6 +313,48 @@ class FlatModeCommandsTest : public QObject {
       QVERIFY2(after != before || !c.opened, c.name);
       QVERIFY2(after->HasChanges(), c.name);
       QVERIFY2(after->GetValue(TImageDataItemType::IptcCity).ToString() == QStringLiteral("Rome"), c.name);
+    }
+  }
+
+  // A collection chosen in the collections menu is the one the deferred rebuild shows, then and at any
+  // later rebuild, under its name; the menu marks the current one.
+  void aCollectionChosenInTheMenuIsTheOneRebuilt() {
+    test::THostBench bench;
+    const QString photos = bench.Home.Path(QStringLiteral("photos"));
+    const QStringList x = test::CopyPhotos(photos + QStringLiteral("/x"), {QStringLiteral("a.jpg")});
+    const QStringList y = test::CopyPhotos(photos + QStringLiteral("/y"), {QStringLiteral("b.jpg")});
+    QVERIFY(!x.isEmpty() && !y.isEmpty() && bench.BrowsePanel(photos + QStringLiteral("/x")));
+    const QString folder = bench.Settings->DataFolder() + QStringLiteral("collections/");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(test::WriteFile(folder + QStringLiteral("Trip.txt"), x[0].toUtf8()));
+    QVERIFY(test::WriteFile(folder + QStringLiteral("Walk.txt"), y[0].toUtf8()));
+    QStatusBar statusBar;
+    QLabel filesStatus;
+    TFilterCommands filter(bench.Context, statusBar);
+    TFlatModeCommands commands(bench.Context, filter, statusBar, filesStatus);
+    QAction *rebuild = bench.Context.Action(QStringLiteral("acTimerRebuildCollection"));
+    QVERIFY(commands.OpenCollection(QStringLiteral("Trip")));
+    rebuild->trigger();
+    QCOMPARE(bench.Shown(photos), QStringList{QStringLiteral("x/a.jpg")});
+
+    QMenu *menu = bench.Context.Menu(QStringLiteral("subFilesCollections"));
+    QVERIFY(menu);
+    Q_EMIT menu->aboutToShow();
+    QStringList entries;
+    QAction *walk = nullptr;
+    for (QAction *entry : menu->actions()) {
+      entries << entry->text() + (entry->isChecked() ? QStringLiteral(" *") : QString());
+      if (entry->text() == QStringLiteral("Walk")) walk = entry;
+    }
+    QCOMPARE(entries, (QStringList{QStringLiteral("Walk"), QStringLiteral("Trip *")}));
+    walk->trigger();
+    QVERIFY(bench.Timer.IsScheduled(rebuild));
+    QCOMPARE(bench.Settings->CurrentCollection, QStringLiteral("Walk"));
+
+    for (int run = 0; run < 2; ++run) {
+      rebuild->trigger();
+      QCOMPARE(bench.Shown(photos), QStringList{QStringLiteral("y/b.jpg")});
+      QCOMPARE(bench.Settings->CurrentCollection, QStringLiteral("Walk"));
     }
   }
 };

@@ -204,6 +204,36 @@ class MapWindowHostTest : public QObject {
     GetGeoNamesSettings().SetFreeBaseUrl(savedUrl);
   }
 
+  // Setting the position marker to the selected images reads their records once; when the user
+  // cancels that reading the command ends: it asks for no second reading, no image moves and the
+  // focused one does not become the reference image.
+  void theMarkerGoesToTheSelectionReadOnceAndACancelEndsIt() {
+    for (const bool cancel : {false, true}) {
+      const char *name = cancel ? "cancelled" : "read";
+      // b selected and focused.
+      test::TMapHostBench bench({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+      QVERIFY2(bench.Host, name);
+      bench.Host->Services = nullptr;
+      bench.Bench.Files->SelectFileByIndex(1);
+      const TImageDataPtr b = bench.Bench.Files->ItemAtRow(1)->GetImageDataPtr();
+      QVERIFY2(bench.LoadPage(), name);
+      QVERIFY2(bench.Map().SetPosMarkerToPosition(47.5, 11.5, true, 0), name);
+      QTRY_VERIFY2_WITH_TIMEOUT(bench.Map().GetPosMarkerPosition().IsValid(), name, kPageWaitMs);
+      // The page's start may have read it: the command finds it unread.
+      b->Reset();
+      bench.Bench.Files->CancelLoads = cancel;
+
+      bench.Bench.Context.Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+
+      QVERIFY2(bench.Bench.Files->Loads == 1,
+               qPrintable(QStringLiteral("%1: %2 reads").arg(QLatin1String(name)).arg(bench.Bench.Files->Loads)));
+      QVERIFY2(b->HasPosition(0) == !cancel, name);
+      if (!cancel) QVERIFY2(qFuzzyCompare(b->GetLatitude(0), 47.5), name);
+      QVERIFY2((bench.Host->Assignment().ReferenceImage() == b) == !cancel, name);
+      QVERIFY2(bench.Bench.History.CanUndo() == !cancel, name);
+    }
+  }
+
   // The dock may take another widget, and the window's docks go before the hosts: the host's commands
   // and the records' news then pass it by, it holds the window up no longer, and once it is gone the
   // context's news reach nothing.

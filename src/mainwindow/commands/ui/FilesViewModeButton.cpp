@@ -24,7 +24,7 @@ constexpr int kSortDescendingImage = 168;
 }  // namespace
 
 TFilesViewModeButton::TFilesViewModeButton(TPanelContext &context, QToolBar &toolbar,
-                                           std::function<QPixmap(int)> toolbarImage)
+                                           TToolbarImage toolbarImage)
     : QObject(&toolbar), FContext(context), FToolbar(toolbar), FToolbarImage(std::move(toolbarImage)) {
   QAction *viewMode = context.Action(QStringLiteral("acFilesViewMode"));
   FMenu = new QMenu(context.Window().Widget());

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "common/ui/ImageListIcon.h"
+
 class QMenu;
 class QToolBar;
 class QWidgetAction;
@@ -23,8 +25,8 @@ class TFilesViewModeButton : public QObject {
 
  public:
   // Made once the file list exists and before the toolbar's groups are taken from the toolbar.
-  // toolbarImage: an image of the 16-pixel primary list, by its index.
-  TFilesViewModeButton(TPanelContext &context, QToolBar &toolbar, std::function<QPixmap(int)> toolbarImage);
+  // toolbarImage: an image of the primary list of the icon size, by its index.
+  TFilesViewModeButton(TPanelContext &context, QToolBar &toolbar, TToolbarImage toolbarImage);
 
   // The sort menu closes the button's menu, once the file list's commands made it.
   void AddSortMenu(QMenu *sort);
@@ -37,7 +39,7 @@ class TFilesViewModeButton : public QObject {
 
   TPanelContext &FContext;
   QToolBar &FToolbar;
-  std::function<QPixmap(int)> FToolbarImage;
+  TToolbarImage FToolbarImage;
   QMenu *FMenu = nullptr;
   QMenu *FSort = nullptr;
   // The list owns it: it goes with the list, which may leave before the toolbar.

@@ -242,15 +242,15 @@ void TFlatModeCommands::RebuildCollectionsMenu() {
       // The collection takes the list's place, as a folder change does: its changes are offered first.
       if (AskSaveChanges && !AskSaveChanges(true, true)) return;
       try {
-        const QStringList paths = LoadCollectionFile(file);
-        if (!FContext.HasFileList()) return;
-        if (!FContext.FileList().ShowCollection(paths)) return;
-        FContext.Settings().CurrentCollection = name;
-        FFilter.UpdateModeLabels();
-        FContext.Window().UpdateActionStates();
+        // Kept for the rebuild, which also shows it again later: else that shows the one before.
+        FCollectionFiles = LoadCollectionFile(file);
       } catch (const std::exception &error) {
         FContext.Window().ShowError(QString::fromUtf8(error.what()));
+        return;
       }
+      FCollectionName = name;
+      FContext.Settings().CurrentCollection = name;
+      FContext.Schedule(QStringLiteral("acTimerRebuildCollection"));
     });
     menu->insertAction(menu->actions().value(0), item);
   }

@@ -24,7 +24,7 @@ TMapAssignAdapter::TMapAssignAdapter(TPanelContext &context, TMapFileListAdapter
 
 std::optional<std::vector<TImageDataPtr>> TMapAssignAdapter::SelectedImagesLoaded() {
   if (FContext.Busy().IsBusy()) return std::nullopt;
-  return FFiles.SelectedImages();
+  return FFiles.LoadSelectedImages();
 }
 
 TImageDataPtr TMapAssignAdapter::FocusedImage() { return FFiles.FocusedImage(); }

@@ -101,12 +101,16 @@ TImageDataPtr TMapFileListAdapter::FocusedImage() {
   return id >= 0 ? ItemImageData(id) : nullptr;
 }
 
-std::vector<TImageDataPtr> TMapFileListAdapter::SelectedImages() {
+std::optional<std::vector<TImageDataPtr>> TMapFileListAdapter::LoadSelectedImages() {
   std::vector<TMyExplorerItem *> items;
+  if (!FContext.Selection().GetSelectedItems(items, true)) return std::nullopt;
   std::vector<TImageDataPtr> records;
-  if (!FContext.Selection().GetSelectedItems(items, true)) return records;
   for (TMyExplorerItem *item : items) records.push_back(item->GetImageDataPtr());
   return records;
+}
+
+std::vector<TImageDataPtr> TMapFileListAdapter::SelectedImages() {
+  return LoadSelectedImages().value_or(std::vector<TImageDataPtr>());
 }
 
 int TMapFileListAdapter::VisibleSelectedCount() const { return FContext.Selection().Counts().VisibleSelected; }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "geo/GeoValues.h"
@@ -61,6 +62,8 @@ class TMapFileListAdapter : public IMapFileList {
   bool ImageCameraPosition(int id, TGeoCoordinate &position);
   // None when nothing with data is focused.
   TImageDataPtr FocusedImage();
+  // Data read; nothing when the reading was refused or cancelled.
+  std::optional<std::vector<TImageDataPtr>> LoadSelectedImages();
   // Data read; empty when cancelled.
   std::vector<TImageDataPtr> SelectedImages();
   int VisibleSelectedCount() const;

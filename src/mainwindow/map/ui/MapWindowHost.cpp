@@ -364,7 +364,7 @@ void TMapWindowHost::CreateEditPanel() {
 }
 
 void TMapWindowHost::SetImageLists(TdmImageLists *images) {
-  FEditPanel->SetToolbarImages([images](int index) { return images->GetImages16(true)->Image(index); });
+  FEditPanel->SetToolbarImages([images](int index, int pixels) { return images->ToolbarImage(index, pixels); });
 }
 
 void TMapWindowHost::ApplyProxy() { View().SetProxy(FContext.Settings().GetProxy()); }
@@ -500,10 +500,12 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
   assignment.Longitude = marker.Longitude;
   assignment.TimeZoneOffset = 1000;
   assignment.WithDirection = withDirection;
+  // Read once: the assignment takes the same images.
+  const std::optional<std::vector<TImageDataPtr>> images = FAssignHost->SelectedImagesLoaded();
+  if (!images) return;
   // Images without a taken date get the time of the focused track point the marker stands on.
-  const std::vector<TImageDataPtr> images = FFiles->SelectedImages();
   const bool someUndated =
-      std::any_of(images.begin(), images.end(), [](const TImageDataPtr &image) { return !image->HasTakenDate(); });
+      std::any_of(images->begin(), images->end(), [](const TImageDataPtr &image) { return !image->HasTakenDate(); });
   const TTracksPanel *tracks = someUndated ? TracksPanel() : nullptr;
   const TGpsTrackItem *point = tracks ? tracks->GetFocusedTrackpoint() : nullptr;
   if (point &&
@@ -521,7 +523,7 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
     assignment.TimeZoneOffset = zone->Offset;
     assignment.TimeZoneId = zone->ZoneId;
   }
-  Assignment().Assign(assignment);
+  Assignment().Assign(assignment, *images);
 }
 
 void TMapWindowHost::SetMarkerFromFocusedFile() {

@@ -184,9 +184,10 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreatePanels();
   // The view's split button and the size control join the file toolbar before its groups are taken,
   // the search, filter and template buttons' drop-downs before the commands fill them.
-  FViewModeButton = new TFilesViewModeButton(*FContext, *FToolbars.first(), [images = FImageLists.get()](int index) {
-    return images->GetImages16(true)->Image(index);
-  });
+  FViewModeButton =
+      new TFilesViewModeButton(*FContext, *FToolbars.first(), [images = FImageLists.get()](int index, int pixels) {
+        return images->ToolbarImage(index, pixels);
+      });
   FSearchFilterButtons = new TSearchFilterButtons(*FContext, *FToolbars.first());
   FTemplatesButton = new TDataTemplatesButton(*FContext, *FToolbars.first());
   CreateStatusBar();
@@ -318,7 +319,9 @@ void TfrmQuorvelMain::CreateHosts() {
   // The list's steps are pictures on the metadata panel's narrow toolbar.
   const std::pair<const char *, int> steps[] = {
       {"acFilesFirst", 34}, {"acFilesPrev", 36}, {"acFilesNext", 37}, {"acFilesLast", 35}};
-  const auto toolbarImage = [images = FImageLists.get()](int index) { return images->GetImages16(true)->Image(index); };
+  const auto toolbarImage = [images = FImageLists.get()](int index, int pixels) {
+    return images->ToolbarImage(index, pixels);
+  };
   for (const auto &[name, image] : steps) Action(QString::fromLatin1(name))->setIcon(ImageListIcon(toolbarImage, image));
   // The file toolbar's commands take their pictures from the list of the chosen icon size.
   const std::pair<const char *, int> toolbarCommands[] = {
