@@ -83,9 +83,10 @@ std::vector<TPicasaFace> TPicasaContacts::ParseFaces(const QByteArray &value) {
     if (comma >= 0) {
       face.ContactId = part.mid(comma + 1).trimmed();
       qsizetype close = part.indexOf(')');
-      const QByteArray digits = close > 7 ? part.mid(7, close - 7) : QByteArray();
-      // Only four whole groups of four digits say which corner is which; any other length keeps the
-      // contact without a rectangle.
+      QByteArray digits = close > 7 ? part.mid(7, close - 7) : QByteArray();
+      // The organiser writes the rectangle as one 64-bit hexadecimal number without leading zeros, so a
+      // face at the left edge has fewer than 16 digits.
+      if (!digits.isEmpty() && digits.size() < 16) digits = digits.rightJustified(16, '0');
       if (digits.size() == 16) {
         double numbers[4];
         bool allRead = true;

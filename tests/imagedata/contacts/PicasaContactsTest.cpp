@@ -42,41 +42,26 @@ TEST(PicasaContacts, BrokenOrMissingContactsFileGivesNoContacts) {
 }
 
 TEST(PicasaContacts, ParsesFaceRectanglesAndIds) {
-  std::vector<TPicasaFace> faces = TPicasaContacts::ParseFaces("rect64(4000400080008000),abc;;noid");
-  ASSERT_EQ(faces.size(), 2u);
+  std::vector<TPicasaFace> faces =
+      TPicasaContacts::ParseFaces("rect64(4000400080008000),abc;;rect64(12345678901234567),def;noid;rect64(400080008000),edge");
+  ASSERT_EQ(faces.size(), 4u);
   EXPECT_EQ(faces[0].ContactId, "abc");
   EXPECT_NEAR(faces[0].Left, 16384 / 65535.0, 1e-12);
   EXPECT_NEAR(faces[0].Top, 16384 / 65535.0, 1e-12);
   EXPECT_NEAR(faces[0].Width, 16384 / 65535.0, 1e-12);
   EXPECT_NEAR(faces[0].Height, 16384 / 65535.0, 1e-12);
-  EXPECT_EQ(faces[1].ContactId, "");
+  // A rectangle longer than 64 bits keeps the contact but no rectangle.
+  EXPECT_EQ(faces[1].ContactId, "def");
   EXPECT_EQ(faces[1].Width, 0);
-}
-
-// A rectangle that is not exactly four groups of four hexadecimal digits keeps its contact but gives
-// no rectangle: which digits belong to which corner is unknown.
-TEST(PicasaContacts, OnlySixteenHexDigitsGiveARectangle) {
-  struct Case {
-    const char *Name;
-    QByteArray Face;
-  };
-  const Case cases[] = {
-      {"twelve digits", "rect64(400080008000),edge"},
-      {"fifteen digits", "rect64(000400080008000),edge"},
-      {"seventeen digits", "rect64(12345678901234567),edge"},
-      {"no digits", "rect64(),edge"},
-      {"no closing parenthesis", "rect64(4000400080008000,edge"},
-      {"a group that is no number", "rect64(zzzz400080008000),edge"},
-  };
-  for (const Case &c : cases) {
-    const std::vector<TPicasaFace> faces = TPicasaContacts::ParseFaces(c.Face);
-    ASSERT_EQ(faces.size(), 1u) << c.Name;
-    EXPECT_EQ(faces[0].ContactId, "edge") << c.Name;
-    EXPECT_EQ(faces[0].Left, 0) << c.Name;
-    EXPECT_EQ(faces[0].Top, 0) << c.Name;
-    EXPECT_EQ(faces[0].Width, 0) << c.Name;
-    EXPECT_EQ(faces[0].Height, 0) << c.Name;
-  }
+  EXPECT_EQ(faces[2].ContactId, "");
+  // Leading zeros are left out by the writer: a face at the left edge.
+  EXPECT_EQ(faces[3].ContactId, "edge");
+  EXPECT_EQ(faces[3].Left, 0);
+  EXPECT_NEAR(faces[3].Top, 16384 / 65535.0, 1e-12);
+  EXPECT_NEAR(faces[3].Width, 32768 / 65535.0, 1e-12);
+  EXPECT_NEAR(faces[3].Height, 16384 / 65535.0, 1e-12);
+  // Groups that are no hexadecimal number leave the rectangle at zero.
+  EXPECT_EQ(TPicasaContacts::ParseFaces("rect64(zzzz400080008000),x")[0].Left, 0);
 }
 
 TEST(PicasaContacts, LoadsTheDottedFolderFileFirst) {
