@@ -328,13 +328,9 @@ void TfrmQuorvelMain::CreateHosts() {
       {"acFilesRefresh", 39},      {"acFilesSearch", 68},       {"acFilesFilterEnabled", 23},
       {"acFilesRename", 59},       {"acSynchronizeGPS", 33},    {"acFilesEditLocation", 77},
       {"acFilesUndo", 61},         {"acSaveChanges", 18},       {"acFilesExportGoogleEarth", 16}};
-  const auto sizedImage = [this](int index) {
-    const TImageList *list = FSettings->ToolbarsIconSize == 1 ? FImageLists->GetImages16(true) : FImageLists->GetImages24(true);
-    return list->Image(index);
-  };
   for (const auto &[name, image] : toolbarCommands)
     if (QAction *action = Action(QString::fromLatin1(name)); action && action->icon().isNull())
-      action->setIcon(ImageListIcon(sizedImage, image));
+      action->setIcon(ImageListIcon(toolbarImage, image));
   FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();
