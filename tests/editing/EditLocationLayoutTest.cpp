@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <vector>
+
 using namespace quorvel;
 using T = TImageDataItemType;
 
@@ -41,6 +43,21 @@ namespace {
 const QString kSection = QStringLiteral("DataEdit");
 
 QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The dialog for one image and for several stores its height under its own key.
+struct TSizeCase {
+  const char *what;
+  QStringList names;
+  QString heightKey;
+};
+
+const std::vector<TSizeCase> &SizeCases() {
+  static const std::vector<TSizeCase> cases{
+      {"one image", {QStringLiteral("GPS.jpg")}, QStringLiteral("DialogHeightSingle")},
+      {"several images", {QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg")}, QStringLiteral("DialogHeight")},
+  };
+  return cases;
+}
 
 }  // namespace
 
@@ -199,15 +216,7 @@ class EditLocationLayoutTest : public QObject {
   // The sizes are stored without the window's frame, which a window manager adds only once the window
   // shows: opened and closed again and again, the dialog keeps its size, and so does the settings file.
   void repeatedOpeningsKeepTheStoredSize() {
-    struct Case {
-      const char *what;
-      QStringList names;
-      QString heightKey;
-    } const cases[] = {
-        {"one image", {QStringLiteral("GPS.jpg")}, QStringLiteral("DialogHeightSingle")},
-        {"several images", {QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg")}, QStringLiteral("DialogHeight")},
-    };
-    for (const Case &c : cases) {
+    for (const TSizeCase &c : SizeCases()) {
       const QSize natural = NaturalSize(c.names);
       const QSize stored = natural + QSize(c.names.size() > 1 ? 30 : 0, 40);
       QVERIFY(stored.height() + 100 <= WorkArea().height());
@@ -228,15 +237,7 @@ class EditLocationLayoutTest : public QObject {
 
   void storedSizesBeyondTheWorkAreaAreLimited() {
     const QRect work = WorkArea();
-    struct Case {
-      const char *what;
-      QStringList names;
-      QString heightKey;
-    } const cases[] = {
-        {"one image", {QStringLiteral("GPS.jpg")}, QStringLiteral("DialogHeightSingle")},
-        {"several images", {QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg")}, QStringLiteral("DialogHeight")},
-    };
-    for (const Case &c : cases) {
+    for (const TSizeCase &c : SizeCases()) {
       Store({{c.heightKey, work.height() + 500}, {QStringLiteral("DialogWidth"), work.width() + 500}});
       TfrmEditLocation form(nullptr, TEditDataOptions{}, Records(c.names));
       form.UseSettings(FSettings.get());
