@@ -16,6 +16,20 @@
 
 namespace quorvel {
 
+namespace {
+
+// The folder view leaves hidden names out; the flat list shows what the folders show.
+bool IsHiddenName(QStringView name) { return name.startsWith(u'.') && name != u"." && name != u".."; }
+
+bool IsHiddenBelow(const QString &folder, const QString &top) {
+  const QString relative = QDir(top).relativeFilePath(folder);
+  for (const QStringView part : QStringView(relative).split(u'/'))
+    if (IsHiddenName(part)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool TFlatScan::Scan(const QStringList &topFolders) {
   std::atomic_bool cancel = false;
   const QString masks = FFormats.GetFileMasks();
@@ -26,10 +40,11 @@ bool TFlatScan::Scan(const QStringList &topFolders) {
     GetSubfolders(subfolders, topFolder);
     subfolders.sort();
     for (const QString &folder : subfolders) {
-      if (AddItem) AddItem(folder, true);
+      if (AddItem && !IsHiddenBelow(folder, topFolder)) AddItem(folder, true);
     }
     QString currentFolder;
     bool folderCounted = false;
+    bool folderHidden = false;
     TFindFilesOptions options;
     options.Cancel = &cancel;
     options.Callback = [&](const QString &folder, const QString &fileName, bool &accept) {
@@ -37,14 +52,17 @@ bool TFlatScan::Scan(const QStringList &topFolders) {
       if (IsCancelled && IsCancelled()) cancel = true;
       if (cancel) return;
       if (fileName.isEmpty()) {
-        ++FCounts.FoldersScanned;
         currentFolder = folder;
         folderCounted = false;
+        folderHidden = IsHiddenBelow(folder, topFolder);
+        if (folderHidden) return;
+        ++FCounts.FoldersScanned;
         // Before the folder's records are made: their reads look for their persons.
         GPicasaContacts().LoadFolder(folder);
         if (OnFolder) OnFolder(folder);
         return;
       }
+      if (folderHidden || IsHiddenName(fileName)) return;
       const QString suffix = QFileInfo(fileName).suffix();
       if (suffix.size() > 10 || !FFormats.ContainsExtension(suffix, true)) return;
       ++FCounts.ImagesScanned;

@@ -56,6 +56,23 @@ TEST_F(FlatScanTest, ListsTopSubfoldersThenEveryImageWithoutFollowingLinks) {
   EXPECT_EQ(scan.Counts().FoldersScanned, 6);
 }
 
+// Hidden files and folders are left out, as the folder view leaves them out: a photo renamed ".jpg"
+// by another program shows in neither.
+TEST_F(FlatScanTest, HiddenNamesStayHiddenAsInTheFolderView) {
+  for (const char *name : {".jpg", ".hidden.JPG", "a/.x.jpg", ".cache/thumb.jpg", "a/.trash/old.jpg"}) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  TFlatScan scan(formats);
+  const QStringList added = Scan(scan);
+  for (const QString &path : added)
+    EXPECT_FALSE(path.startsWith(u'.') || path.contains(QStringLiteral("/."))) << path.toStdString();
+  EXPECT_EQ(scan.Counts().ImagesFound, 5);
+  EXPECT_EQ(scan.Counts().FoldersScanned, 6);
+}
+
 TEST_F(FlatScanTest, TheNameFilterDecidesWithoutReadingAnything) {
   TFlatScan scan(formats);
   scan.NameFilter = [](const QString &name) { return QFileInfo(name).suffix().compare("jpg", Qt::CaseInsensitive) == 0; };
