@@ -155,9 +155,10 @@ class ThemeSwitchWindowTest : public QObject {
       window.SetTheme(QString::fromLatin1(theme));
       menu->popup(window.mapToGlobal(QPoint(20, 20)));
       QVERIFY(QTest::qWaitForWindowExposed(menu, test::kUiWaitMs));
+      // A command without a picture: only its text is drawn, and a greyed picture has shades of its own.
       QAction *disabled = nullptr;
       for (QAction *action : menu->actions())
-        if (!disabled && !action->isSeparator() && !action->isEnabled()) disabled = action;
+        if (!disabled && !action->isSeparator() && !action->isEnabled() && action->icon().isNull()) disabled = action;
       QVERIFY2(disabled, theme);
       const QImage picture = menu->grab().toImage();
       const QRect item = menu->actionGeometry(disabled);
