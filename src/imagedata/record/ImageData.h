@@ -289,9 +289,10 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool FGpsDateIsLocal = false;
   // The GPS date is a track point's time: a later zone change keeps it. A new camera position clears it.
   bool FGpsDateFromTrack = false;
-  // The file holds a GPS time of day that no date completes (no date stamp, no taken date): a new
-  // position leaves it as it is instead of giving the record a GPS date.
-  bool FUndatedGpsTime = false;
+  // The file holds half a GPS time: a time of day that no date completes (no date stamp, no taken
+  // date), or a date stamp without a time stamp. The record has no GPS date then, and a new position
+  // leaves the file's half as it is instead of giving the record one.
+  bool FPartialGpsTime = false;
   bool FCreatedDateSyncTouched = false;
   bool FCreatedDateSync = false;
   double FSavedCreatedDate = 0;

@@ -113,9 +113,6 @@ TEST(ImageDataRead, ACameraFileWithoutGpsAnswersTheUnsetValues) {
   EXPECT_TRUE(record->HasChanges());
 }
 
-// A GPS time stamp without a date stamp is the satellites' time all the same: the taken date (UTC by its
-// zone where the file gives one) dates it to the nearest day, and a new position or zone keeps it. A
-// file without a taken date keeps its time as it is: the record gets no GPS date of its own.
 // A missing track direction reads 0, its kind's empty value, which is also a real direction: only a
 // track the file holds shows; a record without one shows the text for no value.
 TEST(ImageDataRead, ATrackDirectionShowsOnlyWhereTheFileHasOne) {
@@ -149,6 +146,11 @@ TEST(ImageDataRead, ATrackDirectionShowsOnlyWhereTheFileHasOne) {
   QLocale::setDefault(QLocale::system());
 }
 
+// A GPS time stamp without a date stamp is the satellites' time all the same: the taken date (UTC by its
+// zone where the file gives one) dates it to the nearest day, and a new position or zone keeps it. A
+// file without a taken date keeps its time as it is: the record gets no GPS date of its own.
+// Half a GPS time is kept as well: a date stamp without a time stamp says no time of day, so the record
+// has no GPS date and a new position gives it none.
 TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
   const struct {
     const char *name;
@@ -163,6 +165,7 @@ TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
       {"the day after the local date", "GPS.jpg", {"-DateTimeOriginal=2010:05:01 23:50:00", "-GPSTimeStamp=00:10:00"},
        Days(2010, 5, 2, 0, 10)},
       {"midnight without a taken date", "InfiRay.jpg", {}, 0},
+      {"a day without a time", "GPS.jpg", {"-GPSDateStamp=2002:07:13", "-GPSTimeStamp="}, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,7 +173,7 @@ TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
     const QString image = CopyFixtureAs(dir, c.fixture, "a.jpg");
     if (!c.written.isEmpty()) ExifTool(QStringList{"-q", "-overwrite_original"} + c.written + QStringList{image});
     auto record = Read(image);
-    EXPECT_EQ(record->FUndatedGpsTime, c.gpsDate == 0);
+    EXPECT_EQ(record->FPartialGpsTime, c.gpsDate == 0);
     EXPECT_NEAR(record->GetSourceValue(T::GpsDate, SourceExif).ToDouble(), c.gpsDate, 1e-9);
     record->SetPosition(true, 0, 50.5, 10.25, 1000, 1000, 1000, false);
     record->SetTimeZone(3.0 / 24);

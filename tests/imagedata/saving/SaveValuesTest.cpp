@@ -692,5 +692,31 @@ TEST_F(SaveValuesTest, ABlankDateIsNoValue) {
   }
 }
 
+// A GPS date stamp without a time stamp is no GPS time: a caption save writes none into XMP, and a new
+// position keeps the photo's date stamp and makes no time stamp of the taken date.
+TEST_F(SaveValuesTest, AGpsDayWithoutATimeGetsNoTime) {
+  const QString prepared = Fixture(QStringLiteral("images/GPS.jpg"), QStringLiteral("day.jpg"));
+  ASSERT_TRUE(ExifToolRewrites({"-GPS:GPSDateStamp=2002:07:13", "-GPS:GPSTimeStamp=", prepared}));
+  const struct {
+    const char *name;
+    bool position;
+  } cases[] = {{"caption", false}, {"position", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = folder.Path(QString::fromUtf8(c.name) + ".jpg");
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+    if (c.position) record->SetPosition(true, 1, 10.5, 20.25, 1000, 1000, 1000, false);
+    ASSERT_EQ(SaveNotices(*record), "");
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    ASSERT_EQ(test::Tag(tags, "XMP-dc:Description"), "hello");
+    EXPECT_EQ(test::Tag(tags, "GPS:GPSDateStamp"), "2002:07:13");
+    EXPECT_EQ(test::Tag(tags, "GPS:GPSTimeStamp"), "");
+    EXPECT_EQ(test::Tag(tags, "XMP-exif:GPSDateTime"), "");
+    EXPECT_EQ(test::Tag(tags, "GPS:GPSLatitude"), c.position ? "10 deg 30' 0.00\"" : "54 deg 59' 22.80\"");
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
