@@ -40,7 +40,7 @@ enum TSourceTrait : uint8_t {
   HoldsTiffDescription = 1,      // XMP: tiff:ImageDescription, XMP's copy of the EXIF caption
   HoldsTiffCopyright = 2,        // XMP: tiff:Copyright
   UrlFromWebStatement = 4,       // XMP: the URL is xmpRights:WebStatement's, as xmp:BaseURL is missing
-  GpsDayFromTakenDate = 8,       // EXIF: a GPS time stamp without date stamp, dated on the taken date's day
+  GpsDayFromTakenDate = 8,       // EXIF, XMP: a GPS time without a date, dated on the taken date's day
   CreatedDateOnly = 16,          // IPTC, XMP: a created date without a time of day
   ReleaseDateOnly = 32,          // IPTC: a release date without a time of day
   SourceFromDc = 64,             // XMP: the source is dc:source's, as photoshop:Source is missing

@@ -14,6 +14,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLines.h"
 #include "imagedata/record/ImageDataLog.h"
+#include "imagedata/record/ImageDataXmp.h"
 #include "platform/CodePageConversion.h"
 
 #include <QDateTime>
@@ -37,14 +38,6 @@ std::atomic<int64_t> gRefreshMicroseconds{0};
 double NumberOf(const Variant &value) {
   double number = 0;
   return VariantToDouble(value, number) ? number : 0;
-}
-
-// The date-time of a UTC time of day on the day that puts it nearest to the given UTC date-time.
-double NearestTimeOfDay(double near, double timeOfDay) {
-  double dateTime = std::floor(near) + timeOfDay;
-  if (dateTime - near > 0.5) dateTime -= 1;
-  if (near - dateTime > 0.5) dateTime += 1;
-  return dateTime;
 }
 
 double CoordinateValue(const GeoCoordinate::TGeoCoordinate &coordinate) {

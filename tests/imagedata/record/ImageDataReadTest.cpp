@@ -182,6 +182,36 @@ TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
   }
 }
 
+// An XMP GPS time without a date ("14:58:24Z", as older writers put it) is dated the same way, on the
+// day of the taken date in UTC, its own zone taken off; without a taken date it stays the file's.
+TEST(ImageDataRead, AnXmpGpsTimeWithoutDateIsKeptThroughANewPosition) {
+  const struct {
+    const char *name;
+    const char *time;
+    const char *taken;  // EXIF DateTimeOriginal, empty: none
+    double gpsDate;     // 0: undated
+  } cases[] = {
+      {"the taken date's day", "14:58:24Z", "2002:07:13 15:58:28", Days(2002, 7, 13, 14, 58, 24)},
+      {"a zone of its own", "14:58:24+02:00", "2002:07:13 15:58:28", Days(2002, 7, 13, 12, 58, 24)},
+      {"the day before the taken date", "23:50:00Z", "2010:05:02 00:30:00", Days(2010, 5, 1, 23, 50)},
+      {"without a taken date", "14:58:24Z", "", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString image = CopyFixtureAs(dir, "GPS.jpg", "a.jpg");
+    ExifTool({"-q", "-overwrite_original", "-GPS:all=", QStringLiteral("-XMP-exif:GPSDateTime#=") + c.time,
+              "-XMP-exif:GPSLatitude=54.9", "-XMP-exif:GPSLongitude=-1.9",
+              QStringLiteral("-EXIF:DateTimeOriginal=") + c.taken, image});
+    auto record = Read(image);
+    EXPECT_EQ(record->FPartialGpsTime, c.gpsDate == 0);
+    EXPECT_NEAR(record->GetSourceValue(T::GpsDate, SourceXmp).ToDouble(), c.gpsDate, 1e-9);
+    record->SetPosition(true, 0, 50.5, 10.25, 1000, 1000, 1000, false);
+    EXPECT_NEAR(record->GetValue(T::GpsDate).ToDouble(), c.gpsDate, 1e-9);
+    EXPECT_FALSE(record->GetItemChanged(T::GpsDate));
+  }
+}
+
 TEST(ImageDataRead, ExposureTimesBecomeTextAndSeconds) {
   struct Case {
     const char *written;

@@ -756,5 +756,23 @@ TEST_F(SaveValuesTest, TheExifTakesTheDatumAndVersionOfThePhotosXmp) {
   }
 }
 
+// A new position keeps an XMP GPS time without a date as the photo holds it: no time made of the taken
+// date replaces it, in XMP or in the EXIF.
+TEST_F(SaveValuesTest, ANewPositionKeepsAnXmpGpsTimeWithoutDate) {
+  const QString file = Fixture(QStringLiteral("images/GPS.jpg"), QStringLiteral("time.jpg"));
+  // A taken date with its zone, from which a new position would take a GPS time.
+  ASSERT_TRUE(ExifToolRewrites({"-GPS:all=", "-XMP-exif:GPSDateTime#=14:58:24Z", "-XMP-exif:GPSLatitude=54.9",
+                                "-XMP-exif:GPSLongitude=-1.9", "-XMP-exif:DateTimeOriginal=2002:07:13 15:58:28Z",
+                                file}));
+  TImageDataPtr record = Load(file);
+  record->SetPosition(true, 1, 10.5, 20.25, 1000, 1000, 1000, false);
+  ASSERT_EQ(SaveNotices(*record), "");
+  const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+  ASSERT_EQ(test::Tag(tags, "XMP-exif:GPSLatitude"), "10 deg 30' 0.00\" N");
+  EXPECT_EQ(test::Tag(tags, "XMP-exif:GPSDateTime"), "14:58:24Z");
+  EXPECT_EQ(test::Tag(tags, "GPS:GPSDateStamp"), "");
+  EXPECT_EQ(test::Tag(tags, "GPS:GPSTimeStamp"), "");
+}
+
 }  // namespace
 }  // namespace quorvel
