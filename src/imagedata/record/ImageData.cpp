@@ -92,7 +92,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   }
   // After SetPosition, which clears the first.
   FGpsDateFromTrack = source.FGpsDateFromTrack;
-  FUndatedGpsTime = source.FUndatedGpsTime;
+  FPartialGpsTime = source.FPartialGpsTime;
   FImageWidth = source.FImageWidth;
   FImageHeight = source.FImageHeight;
   FDirectionRef = source.FDirectionRef;
@@ -122,7 +122,7 @@ void TImageData::ResetLocked() {
     FLongitude[slot] = 1000;
   }
   FGpsDateIsLocal = false;
-  FGpsDateFromTrack = FUndatedGpsTime = false;
+  FGpsDateFromTrack = FPartialGpsTime = false;
   FSubSeconds.clear();
   FTakenDateShift = 0;
   FTimeZoneId.clear();

@@ -40,7 +40,7 @@ enum TSourceTrait : uint8_t {
   HoldsTiffDescription = 1,      // XMP: tiff:ImageDescription, XMP's copy of the EXIF caption
   HoldsTiffCopyright = 2,        // XMP: tiff:Copyright
   UrlFromWebStatement = 4,       // XMP: the URL is xmpRights:WebStatement's, as xmp:BaseURL is missing
-  GpsDayFromTakenDate = 8,       // EXIF: a GPS time stamp without date stamp, dated on the taken date's day
+  GpsDayFromTakenDate = 8,       // EXIF, XMP: a GPS time without a date, dated on the taken date's day
   CreatedDateOnly = 16,          // IPTC, XMP: a created date without a time of day
   ReleaseDateOnly = 32,          // IPTC: a release date without a time of day
   SourceFromDc = 64,             // XMP: the source is dc:source's, as photoshop:Source is missing
@@ -289,9 +289,10 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool FGpsDateIsLocal = false;
   // The GPS date is a track point's time: a later zone change keeps it. A new camera position clears it.
   bool FGpsDateFromTrack = false;
-  // The file holds a GPS time of day that no date completes (no date stamp, no taken date): a new
-  // position leaves it as it is instead of giving the record a GPS date.
-  bool FUndatedGpsTime = false;
+  // The file holds half a GPS time: a time of day that no date completes (no date stamp, no taken
+  // date), or a date stamp without a time stamp. The record has no GPS date then, and a new position
+  // leaves the file's half as it is instead of giving the record one.
+  bool FPartialGpsTime = false;
   bool FCreatedDateSyncTouched = false;
   bool FCreatedDateSync = false;
   double FSavedCreatedDate = 0;

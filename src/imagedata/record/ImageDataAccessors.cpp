@@ -169,10 +169,10 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       SetCurrentDirect(TField::GpsDate, Variant::Null());
     } else {
       SetCurrentDirect(TField::GpsCoordinates, Variant(CoordinatePairText(FLatitude[0], FLongitude[0])));
-      // A time of day that the file holds without a date stays the file's. The GPS time says when the
+      // A time of day or a day that the file holds alone stays the file's. The GPS time says when the
       // photo was taken there: a photo without a taken date gets none.
       const double taken = CurrentDate(TField::ExifTakenDate);
-      if (SameDateTime(CurrentDate(TField::GpsDate), 0) && !FUndatedGpsTime && !SameDateTime(taken, 0)) {
+      if (SameDateTime(CurrentDate(TField::GpsDate), 0) && !FPartialGpsTime && !SameDateTime(taken, 0)) {
         SetCurrentDirect(TField::GpsDate, Variant::FromDate(taken + FTakenDateShift));
       }
     }
@@ -254,7 +254,7 @@ void TImageData::SetTimeZone(double offset) {
   // A track point's time is UTC already, and the file's own time came from the satellites: the taken
   // date's zone moves neither.
   if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0) && !FGpsDateFromTrack &&
-      !FUndatedGpsTime)
+      !FPartialGpsTime)
     SetValue(TField::GpsDate, Variant::FromDate(CurrentDate(TField::ExifTakenDate) - FTakenZone + FTakenDateShift));
 }
 

@@ -14,6 +14,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLines.h"
 #include "imagedata/record/ImageDataLog.h"
+#include "imagedata/record/ImageDataXmp.h"
 #include "platform/CodePageConversion.h"
 
 #include <QDateTime>
@@ -37,14 +38,6 @@ std::atomic<int64_t> gRefreshMicroseconds{0};
 double NumberOf(const Variant &value) {
   double number = 0;
   return VariantToDouble(value, number) ? number : 0;
-}
-
-// The date-time of a UTC time of day on the day that puts it nearest to the given UTC date-time.
-double NearestTimeOfDay(double near, double timeOfDay) {
-  double dateTime = std::floor(near) + timeOfDay;
-  if (dateTime - near > 0.5) dateTime -= 1;
-  if (near - dateTime > 0.5) dateTime += 1;
-  return dateTime;
 }
 
 double CoordinateValue(const GeoCoordinate::TGeoCoordinate &coordinate) {
@@ -175,7 +168,11 @@ void TImageData::ReadFileMetadata() {
     GetItem(TField::GpsTrackDirection).SetSourceValue(SourceExif, Variant(gps.Track));
     if (const double kmh = gps.GetSpeedKmh(); IsValidSpeed(kmh))
       GetItem(TField::GpsSpeed).SetSourceValue(SourceExif, Variant(kmh * 1000 / 3600));
-    if (IsValidDateTime(gps.Date)) GetItem(TField::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps.Date + gps.TimeOfDay));
+    // A date stamp alone tells no time of day: midnight would be a GPS time the photo does not have.
+    if (IsValidDateTime(gps.Date) && gps.HasTimeOfDay)
+      GetItem(TField::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps.Date + gps.TimeOfDay));
+    else if (IsValidDateTime(gps.Date))
+      FPartialGpsTime = true;
 
     if (TQelImageDataItem *item = present(231)) GetItem(TField::ExifTakenDate).SetSourceValue(SourceExif, item->GetValue());
     if (TQelImageDataItem *item = present(33)) FSubSeconds = SubSecondDigits(item->GetDisplayText().trimmed());
@@ -201,7 +198,7 @@ void TImageData::ReadFileMetadata() {
         GetItem(TField::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(NearestTimeOfDay(utc, gps.TimeOfDay)));
         FSourceTraits[SourceExif] |= GpsDayFromTakenDate;
       } else {
-        FUndatedGpsTime = true;
+        FPartialGpsTime = true;
       }
     }
     const std::pair<int, TField> decoded[] = {{40, TField::ExifAperture}, {54, TField::ExifFocalLength}, {73, TField::ExifFocalLength35mm}, {43, TField::ExifISO}};

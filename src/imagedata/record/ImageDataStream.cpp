@@ -21,7 +21,7 @@ constexpr qint64 kSmallestValue = 1 + 2;
 // The reserved byte after the auto-assigned set carries the GPS time's origin: a resumed record then
 // keeps a track's time through a later zone and a file's undated time through a later position.
 constexpr quint8 kGpsDateFromTrackBit = 1;
-constexpr quint8 kUndatedGpsTimeBit = 2;
+constexpr quint8 kPartialGpsTimeBit = 2;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void TImageData::SaveToStream(QIODevice &stream) {
 
   StreamWriteInt64(stream, static_cast<qint64>(FAutoAssigned));
   StreamWriteByte(stream, static_cast<quint8>((FGpsDateFromTrack ? kGpsDateFromTrackBit : 0) |
-                                               (FUndatedGpsTime ? kUndatedGpsTimeBit : 0)));
+                                               (FPartialGpsTime ? kPartialGpsTimeBit : 0)));
   StreamWriteDouble(stream, FDerivedCropFactor);
   StreamWriteBool(stream, FPortrait);
   StreamWriteDouble(stream, FAssumedFocalLength);
@@ -132,7 +132,7 @@ void TImageData::LoadFromStream(QIODevice &stream) {
   FAutoAssigned = static_cast<TImageDataItemTypeSet>(StreamReadInt64(stream));
   const quint8 gpsTime = StreamReadByte(stream);
   FGpsDateFromTrack = (gpsTime & kGpsDateFromTrackBit) != 0;
-  FUndatedGpsTime = (gpsTime & kUndatedGpsTimeBit) != 0;
+  FPartialGpsTime = (gpsTime & kPartialGpsTimeBit) != 0;
   FDerivedCropFactor = StreamReadDouble(stream);
   FPortrait = StreamReadBool(stream);
   FAssumedFocalLength = StreamReadDouble(stream);

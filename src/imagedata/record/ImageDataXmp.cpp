@@ -64,6 +64,13 @@ bool CutAtComma(QString &text, QString &head) {
 
 }  // namespace
 
+double NearestTimeOfDay(double near, double timeOfDay) {
+  double dateTime = std::floor(near) + timeOfDay;
+  if (dateTime - near > 0.5) dateTime -= 1;
+  if (near - dateTime > 0.5) dateTime += 1;
+  return dateTime;
+}
+
 double ParseXmpGpsCoordinate(const QString &text) {
   if (text.isEmpty()) return kUnsetCoordinate;
   QString rest = text;
@@ -230,9 +237,46 @@ class XmpReader {
   void ReadGpsDate(const QString &text) {
     double zone = kUnsetTimeZoneOffset;
     double date = ReadXmpDate(text, zone);
-    if (std::fabs(date) <= 0.1) return;
+    if (std::fabs(date) <= 0.1) {
+      ReadGpsTimeOfDay(text);
+      return;
+    }
     if (IsValidTimeZoneOffset(zone)) date -= zone;
     SetSource(TField::GpsDate, Variant::FromDate(date));
+  }
+
+  // Some writers put a time of day alone into exif:GPSTimeStamp ("14:58:24Z"). It is the satellites'
+  // time all the same, as an EXIF time stamp without date stamp: the taken date dates it to the nearest
+  // day. Without a taken date it stays the file's own, which a new position must not replace.
+  void ReadGpsTimeOfDay(const QString &text) {
+    static const QRegularExpression kTime(
+        QStringLiteral("^(\\d\\d):(\\d\\d)(?::(\\d\\d(?:[.,]\\d+)?))?(Z|[+-]\\d\\d:\\d\\d)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = kTime.match(text.trimmed());
+    if (!match.hasMatch()) return;
+    const int hours = match.captured(1).toInt();
+    const int minutes = match.captured(2).toInt();
+    const double seconds = match.captured(3).replace(u',', u'.').toDouble();
+    if (hours > 23 || minutes > 59 || seconds >= 60) return;
+    double timeOfDay = (hours * 3600 + minutes * 60 + seconds) / 86400.0;
+    const QString zoneText = match.captured(4);
+    if (zoneText.size() > 1) {
+      const double zone = TimeZoneOffsetFromText(zoneText);
+      if (!IsValidTimeZoneOffset(zone)) return;
+      timeOfDay -= zone;
+      timeOfDay -= std::floor(timeOfDay);
+    }
+    // The taken date of this XMP, else the EXIF's, each in UTC by its zone where the file gives one.
+    for (const int source : {s, static_cast<int>(SourceExif)}) {
+      double taken = 0;
+      VariantToDouble(std::as_const(r).GetItem(TField::ExifTakenDate).GetSourceValue(source), taken);
+      if (!IsValidDateTime(taken)) continue;
+      const double utc = taken - TimeZoneOffsetOrZero(r.FSourceTakenZone[source]);
+      SetSource(TField::GpsDate, Variant::FromDate(NearestTimeOfDay(utc, timeOfDay)));
+      r.FSourceTraits[s] |= GpsDayFromTakenDate;
+      return;
+    }
+    r.FPartialGpsTime = true;
   }
 
   void ReadAltitude(const QString &text, const QString &reference) {

@@ -11,6 +11,9 @@ enum class TXmpRationalUse { Altitude, Speed, Direction };
 // A rational "n/d" or a plain number; the unset value of its use when unreadable.
 double ParseXmpRational(const QString &text, TXmpRationalUse use);
 
+// The date-time of a UTC time of day on the day that puts it nearest to the given UTC date-time.
+double NearestTimeOfDay(double near, double timeOfDay);
+
 // The star rating of a Microsoft rating percentage.
 int MicrosoftRatingToStars(int percent);
 

@@ -69,7 +69,7 @@ struct Collector {
   bool DestinationChanged = false;
   bool HasGpsData = false;
   bool ExifDatesCopied = false;  // step 1 wrote the taken date into the EXIF create and modify dates
-  // XMP GPS tags that take ExifTool's copy of the photo's EXIF: field, tag, EXIF tag.
+  // GPS tags that take ExifTool's copy of the photo's own value from the other group: field, tag, source tag.
   std::vector<std::tuple<TField, const char *, const char *>> ExifCopies = {};
 
   bool IsTarget(TSaveTarget a) const { return Target == a; }
@@ -216,6 +216,12 @@ struct Collector {
     if (CopiedFromExif(field)) return false;
     for (const auto &[tag, source] : copies) ExifCopies.push_back({field, tag, source});
     return false;
+  }
+  // The other way round: an EXIF without GPS that takes the photo's own position from the file's XMP
+  // takes the map datum and the version the XMP states with it, not the constants of a position set.
+  bool ExifGpsFromXmp(TField field) const {
+    return ImageOrThm() && Record.FHasEmbeddedXmp && Untouched(field) && Holds(field, SourceXmp) &&
+           !Record.GetItem(field).SourceDiffers(SourceXmp);
   }
   // The copies come last: the option that names a sidecar's image as their source applies to every copy
   // after it, and one naming the sidecar again ("@") with no copy after it would copy all its tags.
@@ -553,8 +559,15 @@ void Collector::Run() {
         if (hasPosition) {
           Position(TField::GpsCoordinates, 0, "EXIF:GPSLatitude", "EXIF:GPSLongitude", "EXIF:GPSLatitudeRef",
                    "EXIF:GPSLongitudeRef");
-          Add(TField::GpsCoordinates, "EXIF:GPSMapDatum", "WGS-84");
-          Add(TField::GpsCoordinates, "EXIF:GPSVersionID", "2.2.0.0");
+          if (ExifGpsFromXmp(TField::GpsCoordinates)) {
+            // A GPS group needs a version: the XMP's, copied last, replaces this one where it has one.
+            Add(TField::GpsCoordinates, "EXIF:GPSVersionID", "2.2.0.0");
+            ExifCopies.push_back({TField::GpsCoordinates, "EXIF:GPSVersionID", "XMP-exif:GPSVersionID"});
+            ExifCopies.push_back({TField::GpsCoordinates, "EXIF:GPSMapDatum", "XMP-exif:GPSMapDatum"});
+          } else {
+            Add(TField::GpsCoordinates, "EXIF:GPSMapDatum", "WGS-84");
+            Add(TField::GpsCoordinates, "EXIF:GPSVersionID", "2.2.0.0");
+          }
         } else {
           Delete(TField::GpsCoordinates, {"EXIF:GPSSatellites", "EXIF:GPSLatitude", "EXIF:GPSLongitude",
                                           "EXIF:GPSLatitudeRef", "EXIF:GPSLongitudeRef", "EXIF:GPSMapDatum",

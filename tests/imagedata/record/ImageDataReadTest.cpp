@@ -113,9 +113,6 @@ TEST(ImageDataRead, ACameraFileWithoutGpsAnswersTheUnsetValues) {
   EXPECT_TRUE(record->HasChanges());
 }
 
-// A GPS time stamp without a date stamp is the satellites' time all the same: the taken date (UTC by its
-// zone where the file gives one) dates it to the nearest day, and a new position or zone keeps it. A
-// file without a taken date keeps its time as it is: the record gets no GPS date of its own.
 // A missing track direction reads 0, its kind's empty value, which is also a real direction: only a
 // track the file holds shows; a record without one shows the text for no value.
 TEST(ImageDataRead, ATrackDirectionShowsOnlyWhereTheFileHasOne) {
@@ -149,6 +146,11 @@ TEST(ImageDataRead, ATrackDirectionShowsOnlyWhereTheFileHasOne) {
   QLocale::setDefault(QLocale::system());
 }
 
+// A GPS time stamp without a date stamp is the satellites' time all the same: the taken date (UTC by its
+// zone where the file gives one) dates it to the nearest day, and a new position or zone keeps it. A
+// file without a taken date keeps its time as it is: the record gets no GPS date of its own.
+// Half a GPS time is kept as well: a date stamp without a time stamp says no time of day, so the record
+// has no GPS date and a new position gives it none.
 TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
   const struct {
     const char *name;
@@ -163,6 +165,7 @@ TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
       {"the day after the local date", "GPS.jpg", {"-DateTimeOriginal=2010:05:01 23:50:00", "-GPSTimeStamp=00:10:00"},
        Days(2010, 5, 2, 0, 10)},
       {"midnight without a taken date", "InfiRay.jpg", {}, 0},
+      {"a day without a time", "GPS.jpg", {"-GPSDateStamp=2002:07:13", "-GPSTimeStamp="}, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,10 +173,40 @@ TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
     const QString image = CopyFixtureAs(dir, c.fixture, "a.jpg");
     if (!c.written.isEmpty()) ExifTool(QStringList{"-q", "-overwrite_original"} + c.written + QStringList{image});
     auto record = Read(image);
-    EXPECT_EQ(record->FUndatedGpsTime, c.gpsDate == 0);
+    EXPECT_EQ(record->FPartialGpsTime, c.gpsDate == 0);
     EXPECT_NEAR(record->GetSourceValue(T::GpsDate, SourceExif).ToDouble(), c.gpsDate, 1e-9);
     record->SetPosition(true, 0, 50.5, 10.25, 1000, 1000, 1000, false);
     record->SetTimeZone(3.0 / 24);
+    EXPECT_NEAR(record->GetValue(T::GpsDate).ToDouble(), c.gpsDate, 1e-9);
+    EXPECT_FALSE(record->GetItemChanged(T::GpsDate));
+  }
+}
+
+// An XMP GPS time without a date ("14:58:24Z", as older writers put it) is dated the same way, on the
+// day of the taken date in UTC, its own zone taken off; without a taken date it stays the file's.
+TEST(ImageDataRead, AnXmpGpsTimeWithoutDateIsKeptThroughANewPosition) {
+  const struct {
+    const char *name;
+    const char *time;
+    const char *taken;  // EXIF DateTimeOriginal, empty: none
+    double gpsDate;     // 0: undated
+  } cases[] = {
+      {"the taken date's day", "14:58:24Z", "2002:07:13 15:58:28", Days(2002, 7, 13, 14, 58, 24)},
+      {"a zone of its own", "14:58:24+02:00", "2002:07:13 15:58:28", Days(2002, 7, 13, 12, 58, 24)},
+      {"the day before the taken date", "23:50:00Z", "2010:05:02 00:30:00", Days(2010, 5, 1, 23, 50)},
+      {"without a taken date", "14:58:24Z", "", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString image = CopyFixtureAs(dir, "GPS.jpg", "a.jpg");
+    ExifTool({"-q", "-overwrite_original", "-GPS:all=", QStringLiteral("-XMP-exif:GPSDateTime#=") + c.time,
+              "-XMP-exif:GPSLatitude=54.9", "-XMP-exif:GPSLongitude=-1.9",
+              QStringLiteral("-EXIF:DateTimeOriginal=") + c.taken, image});
+    auto record = Read(image);
+    EXPECT_EQ(record->FPartialGpsTime, c.gpsDate == 0);
+    EXPECT_NEAR(record->GetSourceValue(T::GpsDate, SourceXmp).ToDouble(), c.gpsDate, 1e-9);
+    record->SetPosition(true, 0, 50.5, 10.25, 1000, 1000, 1000, false);
     EXPECT_NEAR(record->GetValue(T::GpsDate).ToDouble(), c.gpsDate, 1e-9);
     EXPECT_FALSE(record->GetItemChanged(T::GpsDate));
   }

@@ -450,7 +450,7 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   record->SetTimeZone(1.0 / 24);
   record->FIptcCodePage = 1250;
   record->FGpsDateFromTrack = true;
-  record->FUndatedGpsTime = true;
+  record->FPartialGpsTime = true;
 
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -472,7 +472,7 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   EXPECT_EQ(loaded->FIptcCodePage, 1250);
   EXPECT_EQ(loaded->FDirectionRef, 2);
   EXPECT_TRUE(loaded->FGpsDateFromTrack);
-  EXPECT_TRUE(loaded->FUndatedGpsTime);
+  EXPECT_TRUE(loaded->FPartialGpsTime);
   EXPECT_EQ(loaded->HasChanges(), record->HasChanges());
 
   // A newer record version is left alone after its four bytes.

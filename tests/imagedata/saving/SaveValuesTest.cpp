@@ -692,5 +692,87 @@ TEST_F(SaveValuesTest, ABlankDateIsNoValue) {
   }
 }
 
+// A GPS date stamp without a time stamp is no GPS time: a caption save writes none into XMP, and a new
+// position keeps the photo's date stamp and makes no time stamp of the taken date.
+TEST_F(SaveValuesTest, AGpsDayWithoutATimeGetsNoTime) {
+  const QString prepared = Fixture(QStringLiteral("images/GPS.jpg"), QStringLiteral("day.jpg"));
+  ASSERT_TRUE(ExifToolRewrites({"-GPS:GPSDateStamp=2002:07:13", "-GPS:GPSTimeStamp=", prepared}));
+  const struct {
+    const char *name;
+    bool position;
+  } cases[] = {{"caption", false}, {"position", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = folder.Path(QString::fromUtf8(c.name) + ".jpg");
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+    if (c.position) record->SetPosition(true, 1, 10.5, 20.25, 1000, 1000, 1000, false);
+    ASSERT_EQ(SaveNotices(*record), "");
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    ASSERT_EQ(test::Tag(tags, "XMP-dc:Description"), "hello");
+    EXPECT_EQ(test::Tag(tags, "GPS:GPSDateStamp"), "2002:07:13");
+    EXPECT_EQ(test::Tag(tags, "GPS:GPSTimeStamp"), "");
+    EXPECT_EQ(test::Tag(tags, "XMP-exif:GPSDateTime"), "");
+    EXPECT_EQ(test::Tag(tags, "GPS:GPSLatitude"), c.position ? "10 deg 30' 0.00\"" : "54 deg 59' 22.80\"");
+  }
+}
+
+// The other way round: an EXIF without GPS takes the position of the photo's XMP with the map datum and
+// the version that XMP states; without them the version is the program's and no datum is made up. A
+// position the user sets keeps the constants.
+TEST_F(SaveValuesTest, TheExifTakesTheDatumAndVersionOfThePhotosXmp) {
+  const QString prepared = Fixture(QStringLiteral("images/GPS.jpg"), QStringLiteral("xmpgps.jpg"));
+  ASSERT_TRUE(ExifToolRewrites({"-GPS:all=", "-XMP-exif:GPSLatitude=54.98966667", "-XMP-exif:GPSLatitudeRef=N",
+                                "-XMP-exif:GPSLongitude=1.91416667", "-XMP-exif:GPSLongitudeRef=W", prepared}));
+  const struct {
+    const char *name;
+    QStringList xmp;    // the photo's XMP datum and version
+    bool userPosition;  // the user sets a position
+    const char *version, *datum;
+  } cases[] = {
+      {"stated", {"-XMP-exif:GPSVersionID=2.0.0.0", "-XMP-exif:GPSMapDatum=WGS84"}, false, "2.0.0.0", "WGS84"},
+      {"Tokyo", {"-XMP-exif:GPSVersionID=2.2.0.0", "-XMP-exif:GPSMapDatum=TOKYO"}, false, "2.2.0.0", "TOKYO"},
+      {"unstated", {}, false, "2.2.0.0", ""},
+      {"set", {"-XMP-exif:GPSVersionID=2.0.0.0", "-XMP-exif:GPSMapDatum=WGS84"}, true, "2.2.0.0", "WGS-84"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = folder.Path(QString::fromUtf8(c.name) + ".jpg");
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    if (!c.xmp.isEmpty()) {
+      ASSERT_TRUE(ExifToolRewrites(c.xmp + QStringList{file}));
+    }
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+    if (c.userPosition) record->SetPosition(false, 1, 10.5, 20.25, 1000, 1000, 1000, false);
+    ASSERT_EQ(SaveNotices(*record), "");
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    ASSERT_EQ(test::Tag(tags, "XMP-dc:Description"), "hello");
+    EXPECT_EQ(test::Tag(tags, "GPS:GPSVersionID"), c.version);
+    EXPECT_EQ(test::Tag(tags, "GPS:GPSMapDatum"), c.datum);
+    const double latitude = test::ExifToolTags(file).value("GPS:GPSLatitude").toDouble();
+    EXPECT_NEAR(latitude, c.userPosition ? 10.5 : 54.98966667, 1e-7);
+  }
+}
+
+// A new position keeps an XMP GPS time without a date as the photo holds it: no time made of the taken
+// date replaces it, in XMP or in the EXIF.
+TEST_F(SaveValuesTest, ANewPositionKeepsAnXmpGpsTimeWithoutDate) {
+  const QString file = Fixture(QStringLiteral("images/GPS.jpg"), QStringLiteral("time.jpg"));
+  // A taken date with its zone, from which a new position would take a GPS time.
+  ASSERT_TRUE(ExifToolRewrites({"-GPS:all=", "-XMP-exif:GPSDateTime#=14:58:24Z", "-XMP-exif:GPSLatitude=54.9",
+                                "-XMP-exif:GPSLongitude=-1.9", "-XMP-exif:DateTimeOriginal=2002:07:13 15:58:28Z",
+                                file}));
+  TImageDataPtr record = Load(file);
+  record->SetPosition(true, 1, 10.5, 20.25, 1000, 1000, 1000, false);
+  ASSERT_EQ(SaveNotices(*record), "");
+  const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+  ASSERT_EQ(test::Tag(tags, "XMP-exif:GPSLatitude"), "10 deg 30' 0.00\" N");
+  EXPECT_EQ(test::Tag(tags, "XMP-exif:GPSDateTime"), "14:58:24Z");
+  EXPECT_EQ(test::Tag(tags, "GPS:GPSDateStamp"), "");
+  EXPECT_EQ(test::Tag(tags, "GPS:GPSTimeStamp"), "");
+}
+
 }  // namespace
 }  // namespace quorvel
