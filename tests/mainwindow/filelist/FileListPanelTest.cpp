@@ -170,6 +170,26 @@ class FileListPanelTest : public QObject {
     QCOMPARE(settled, QList<QString>({panel.Proxy().ItemAtRow(4)->FileName()}));
   }
 
+  // Clearing the selection keeps the focus, so no focus change reaches the map: the list says so itself.
+  void clearingTheSelectionKeepsTheFocusAndIsAnnounced() {
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    panel.SelectFileByIndex(2);
+    panel.ScrollTimerElapsed();
+    const QString focused = panel.FocusedItem()->FileName();
+    int cleared = 0;
+    QString focusedWhenCleared;
+    panel.OnSelectionCleared = [&] {
+      ++cleared;
+      focusedWhenCleared = panel.FocusedItem() ? panel.FocusedItem()->FileName() : QString();
+    };
+    panel.ClearFileSelection();
+    QCOMPARE(cleared, 1);
+    QCOMPARE(focusedWhenCleared, focused);
+    QCOMPARE(panel.Counts().VisibleSelected, 0);
+    QVERIFY(!panel.ScrollTimer().isActive());
+  }
+
   void upAndBackFocusTheFolderThatWasLeft() {
     TFileListPanel panel(formats);
     panel.BrowseTo(root.path());
