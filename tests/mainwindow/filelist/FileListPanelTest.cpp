@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -188,6 +189,26 @@ class FileListPanelTest : public QObject {
     QCOMPARE(focusedWhenCleared, focused);
     QCOMPARE(panel.Counts().VisibleSelected, 0);
     QVERIFY(!panel.ScrollTimer().isActive());
+  }
+
+  // A new folder's list takes the keys from wherever they were in the window, in either view.
+  void aRebuiltListTakesTheKeyboardFocus() {
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit(&window);
+    auto *panel = new TFileListPanel(formats, &window);
+    layout->addWidget(edit);
+    layout->addWidget(panel);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (int mode : {0, 1}) {
+      panel->SetViewMode(mode);
+      edit->setFocus();
+      QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), test::kUiWaitMs);
+      QVERIFY(panel->BrowseTo(mode == 0 ? root.path() : root.filePath("sub")));
+      QVERIFY2(panel->CurrentView()->hasFocus(), qPrintable(QString::number(mode)));
+    }
   }
 
   void upAndBackFocusTheFolderThatWasLeft() {
