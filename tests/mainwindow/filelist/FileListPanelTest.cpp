@@ -1023,6 +1023,33 @@ class FileListPanelTest : public QObject {
     QCOMPARE(panel.GetCurrentFolder(), tree.filePath("a") + "/");
   }
 
+  // Both folder trees draw the theme's folder images, closed and open, and the other theme's at the next
+  // paint after a change; the directory box's tree gets them from the list, made before or after.
+  void folderTreesDrawTheThemesFolderImages() {
+    TdmImageLists images;
+    TFolderTreePanel tree;
+    tree.SetImageLists(&images);
+    TFileListPanel early(formats);
+    early.FolderPopup();
+    early.SetImageLists(&images);
+    TFileListPanel late(formats);
+    late.SetImageLists(&images);
+    QCOMPARE(tree.Tree()->itemDelegate(), &tree.IconDelegate());
+    QCOMPARE(late.FolderPopup()->Tree()->itemDelegate(), &late.FolderPopup()->IconDelegate());
+    const auto pixels = [](const QPixmap &image) { return image.toImage().convertToFormat(QImage::Format_ARGB32); };
+    for (int theme : {0, 2}) {
+      images.SetTheme(theme);
+      for (const TFolderIconDelegate *icons :
+           {&tree.IconDelegate(), &early.FolderPopup()->IconDelegate(), &late.FolderPopup()->IconDelegate()}) {
+        for (bool open : {false, true}) {
+          const QPixmap wanted = images.Folders16()->Image(open ? TdmImageLists::fiOpenFolder : TdmImageLists::fiFolder);
+          QVERIFY(!wanted.isNull());
+          QCOMPARE(pixels(icons->FolderIcon(open).pixmap(wanted.size())), pixels(wanted));
+        }
+      }
+    }
+  }
+
   void screenshotsOfBothViewsInBothSchemes() {
     TdmImageLists images;
     for (int dark = 0; dark < 2; ++dark) {

@@ -110,7 +110,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   bool EnsureAllDataRead() override;
 
   void SetThumbnailSource(IThumbnailSource *source);
-  void SetImageLists(TdmImageLists *images) { FContext.Images = images; }
+  void SetImageLists(TdmImageLists *images);
+  TdmImageLists *ImageLists() const { return FContext.Images; }
   void SetDarkScheme(bool dark);
   // 0 report, 1 thumbnails.
   void SetViewMode(int mode);
