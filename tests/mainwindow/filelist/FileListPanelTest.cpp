@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -168,6 +169,46 @@ class FileListPanelTest : public QObject {
     QVERIFY(settled.isEmpty());
     panel.ScrollTimerElapsed();
     QCOMPARE(settled, QList<QString>({panel.Proxy().ItemAtRow(4)->FileName()}));
+  }
+
+  // Clearing the selection keeps the focus, so no focus change reaches the map: the list says so itself.
+  void clearingTheSelectionKeepsTheFocusAndIsAnnounced() {
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    panel.SelectFileByIndex(2);
+    panel.ScrollTimerElapsed();
+    const QString focused = panel.FocusedItem()->FileName();
+    int cleared = 0;
+    QString focusedWhenCleared;
+    panel.OnSelectionCleared = [&] {
+      ++cleared;
+      focusedWhenCleared = panel.FocusedItem() ? panel.FocusedItem()->FileName() : QString();
+    };
+    panel.ClearFileSelection();
+    QCOMPARE(cleared, 1);
+    QCOMPARE(focusedWhenCleared, focused);
+    QCOMPARE(panel.Counts().VisibleSelected, 0);
+    QVERIFY(!panel.ScrollTimer().isActive());
+  }
+
+  // A new folder's list takes the keys from wherever they were in the window, in either view.
+  void aRebuiltListTakesTheKeyboardFocus() {
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit(&window);
+    auto *panel = new TFileListPanel(formats, &window);
+    layout->addWidget(edit);
+    layout->addWidget(panel);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (int mode : {0, 1}) {
+      panel->SetViewMode(mode);
+      edit->setFocus();
+      QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), test::kUiWaitMs);
+      QVERIFY(panel->BrowseTo(mode == 0 ? root.path() : root.filePath("sub")));
+      QVERIFY2(panel->CurrentView()->hasFocus(), qPrintable(QString::number(mode)));
+    }
   }
 
   void upAndBackFocusTheFolderThatWasLeft() {
@@ -980,6 +1021,33 @@ class FileListPanelTest : public QObject {
     panel.NextButton()->click();
     QCOMPARE(panel.History().Index(), 0);
     QCOMPARE(panel.GetCurrentFolder(), tree.filePath("a") + "/");
+  }
+
+  // Both folder trees draw the theme's folder images, closed and open, and the other theme's at the next
+  // paint after a change; the directory box's tree gets them from the list, made before or after.
+  void folderTreesDrawTheThemesFolderImages() {
+    TdmImageLists images;
+    TFolderTreePanel tree;
+    tree.SetImageLists(&images);
+    TFileListPanel early(formats);
+    early.FolderPopup();
+    early.SetImageLists(&images);
+    TFileListPanel late(formats);
+    late.SetImageLists(&images);
+    QCOMPARE(tree.Tree()->itemDelegate(), &tree.IconDelegate());
+    QCOMPARE(late.FolderPopup()->Tree()->itemDelegate(), &late.FolderPopup()->IconDelegate());
+    const auto pixels = [](const QPixmap &image) { return image.toImage().convertToFormat(QImage::Format_ARGB32); };
+    for (int theme : {0, 2}) {
+      images.SetTheme(theme);
+      for (const TFolderIconDelegate *icons :
+           {&tree.IconDelegate(), &early.FolderPopup()->IconDelegate(), &late.FolderPopup()->IconDelegate()}) {
+        for (bool open : {false, true}) {
+          const QPixmap wanted = images.Folders16()->Image(open ? TdmImageLists::fiOpenFolder : TdmImageLists::fiFolder);
+          QVERIFY(!wanted.isNull());
+          QCOMPARE(pixels(icons->FolderIcon(open).pixmap(wanted.size())), pixels(wanted));
+        }
+      }
+    }
   }
 
   void screenshotsOfBothViewsInBothSchemes() {

@@ -306,6 +306,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   // The folder tree.
   auto *tree = new TFolderTreePanel;
   FFolderTree = tree;
+  tree->SetImageLists(List()->ImageLists());
   FContext.Window().SetPanelWidget(QStringLiteral("aqdockFolderTree"), tree);
   auto *treeFavorites = new QMenu(FContext.Window().Widget());
   treeFavorites->setObjectName(QStringLiteral("subFolderTreeFavorites"));

@@ -46,6 +46,7 @@ class TFileListCommands : public QObject {
   // The columns-and-captions dialog; its command stays hidden without it.
   void SetColumnsDialog(std::shared_ptr<IColumnsAndCaptionsDialog> dialog);
   const QString &PreviousTreeFolder() const { return FPreviousTreeFolder; }
+  TFolderTreePanel *FolderTree() const { return FFolderTree; }
   const QString &NextTreeFolder() const { return FNextTreeFolder; }
 
   // Set by the window: the question before unsaved changes are discarded (true: go on; declined, when

@@ -110,7 +110,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   bool EnsureAllDataRead() override;
 
   void SetThumbnailSource(IThumbnailSource *source);
-  void SetImageLists(TdmImageLists *images) { FContext.Images = images; }
+  void SetImageLists(TdmImageLists *images);
+  TdmImageLists *ImageLists() const { return FContext.Images; }
   void SetDarkScheme(bool dark);
   // 0 report, 1 thumbnails.
   void SetViewMode(int mode);
@@ -222,6 +223,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
 
   // The focused item after the 100 ms debounce (null when none).
   std::function<void(TMyExplorerItem *item)> OnFocusSettled;
+  // The selection was cleared on purpose; the focus stays and the map shows it again.
+  std::function<void()> OnSelectionCleared;
   // Rating clicks: the items to rate and the new rating. Without a handler the records are set directly.
   std::function<void(const std::vector<TMyExplorerItem *> &items, int rating)> OnSetRating;
   // Enter or a double click on a file.

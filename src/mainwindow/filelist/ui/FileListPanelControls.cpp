@@ -136,9 +136,15 @@ void TFileListPanel::GoToHistoryEntry(int index) {
   }
 }
 
+void TFileListPanel::SetImageLists(TdmImageLists *images) {
+  FContext.Images = images;
+  if (FFolderPopup) FFolderPopup->SetImageLists(images);
+}
+
 TfrmSelectFolderPopup *TFileListPanel::FolderPopup() {
   if (!FFolderPopup) {
     FFolderPopup = new TfrmSelectFolderPopup(this);
+    FFolderPopup->SetImageLists(FContext.Images);
     FFolderPopup->OnFolderChosen = [this](const QString &folder) { BrowseTo(folder); };
   }
   return FFolderPopup;

@@ -112,6 +112,8 @@ void TFileListPanel::SelectAllFiles(bool invert) {
 
 void TFileListPanel::ClearFileSelection() {
   FReport->selectionModel()->clearSelection();
+  // The focus does not move, so no focus change tells the map: its marker may have to be shown again.
+  if (OnSelectionCleared) OnSelectionCleared();
   RecountNow();
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 
+#include "common/ui/ImageLists.h"
 #include "mainwindow/filelist/FolderTreeModel.h"
 
 #include <QFileIconProvider>
@@ -18,22 +19,6 @@
 namespace quorvel {
 
 namespace {
-
-// Every node of the tree is a folder, drawn with the desktop's folder icon.
-class TFolderIconDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->icon = FIcon;
-    option->features |= QStyleOptionViewItem::HasDecoration;
-  }
-
- private:
-  QIcon FIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
-};
 
 // The tree's one column is as wide as the widest name it shows, and at least as wide as the view: a
 // deep folder keeps its whole name and the view scrolls sideways, where a column of the view's width
@@ -65,11 +50,25 @@ class TFolderTreeView : public QTreeView {
 
 }  // namespace
 
+QIcon TFolderIconDelegate::FolderIcon(bool open) const {
+  if (const TImageList *folders = FImages ? FImages->Folders16() : nullptr)
+    return QIcon(folders->Image(open ? TdmImageLists::fiOpenFolder : TdmImageLists::fiFolder));
+  if (FDesktopIcon.isNull()) FDesktopIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
+  return FDesktopIcon;
+}
+
+void TFolderIconDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  option->icon = FolderIcon(option->state.testFlag(QStyle::State_Open));
+  option->features |= QStyleOptionViewItem::HasDecoration;
+}
+
 TFolderTreePanel::TFolderTreePanel(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlFolderTree"));
   tvFolders = new TFolderTreeView(this);
   tvFolders->setObjectName(QStringLiteral("tvFolders"));
-  tvFolders->setItemDelegate(new TFolderIconDelegate(tvFolders));
+  FIcons = new TFolderIconDelegate(tvFolders);
+  tvFolders->setItemDelegate(FIcons);
   tvFolders->setContextMenuPolicy(Qt::CustomContextMenu);
   btnRefresh = new QToolButton(this);
   btnRefresh->setObjectName(QStringLiteral("btnFolderTreeRefresh"));
@@ -88,6 +87,11 @@ TFolderTreePanel::TFolderTreePanel(QWidget *parent) : QWidget(parent) {
   CreateModel();
   connect(tvFolders, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { popupmnuFolderTree->popup(tvFolders->viewport()->mapToGlobal(at)); });
+}
+
+void TFolderTreePanel::SetImageLists(const TdmImageLists *images) {
+  FIcons->SetImageLists(images);
+  tvFolders->viewport()->update();
 }
 
 void TFolderTreePanel::SetRefreshCommand(QAction *command) {

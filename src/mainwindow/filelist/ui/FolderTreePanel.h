@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +14,26 @@ class QTreeView;
 namespace quorvel {
 
 class TFolderTreeModel;
+class TdmImageLists;
+
+// Every node of a folder tree is a folder: drawn with the theme's folder image, the open one for an
+// expanded node, looked up at each paint so that a theme change shows at the next one. The desktop's
+// folder icon stands in while no images are given.
+class TFolderIconDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void SetImageLists(const TdmImageLists *images) { FImages = images; }
+  QIcon FolderIcon(bool open) const;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+ private:
+  const TdmImageLists *FImages = nullptr;
+  // Asked for on first use: the desktop's icon theme is not read for a tree that has images.
+  mutable QIcon FDesktopIcon;
+};
 
 // The folder-tree panel: folders only from "/", kept in step with the file list both ways. While the
 // list moves the tree the tree does not move the list back, and the other way round.
@@ -35,6 +57,9 @@ class TFolderTreePanel : public QWidget {
   void RefreshSelected();
   // The command behind the refresh button and the tree's menu entry (it runs RefreshSelected).
   void SetRefreshCommand(QAction *command);
+  // The folder images of the window's theme; the tree is drawn again with them.
+  void SetImageLists(const TdmImageLists *images);
+  TFolderIconDelegate &IconDelegate() const { return *FIcons; }
 
   // The list is to show this folder; false when the change was refused (the tree then goes back).
   std::function<bool(const QString &folder)> OnBrowse;
@@ -51,6 +76,7 @@ class TFolderTreePanel : public QWidget {
 
   TFolderTreeModel *FModel = nullptr;
   QTreeView *tvFolders = nullptr;
+  TFolderIconDelegate *FIcons = nullptr;
   QToolButton *btnRefresh = nullptr;
   QMenu *popupmnuFolderTree = nullptr;
   int FSyncState = ssIdle;

@@ -1,5 +1,7 @@
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
+#include "mainwindow/filelist/ui/FolderTreePanel.h"
+
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,7 +11,8 @@
 namespace quorvel {
 
 TfrmSelectFolderPopup::TfrmSelectFolderPopup(QWidget *parent)
-    : QFrame(parent, Qt::Popup), FModel(new QFileSystemModel(this)), tvFolders(new QTreeView(this)) {
+    : QFrame(parent, Qt::Popup), FModel(new QFileSystemModel(this)), tvFolders(new QTreeView(this)),
+      FIcons(new TFolderIconDelegate(tvFolders)) {
   setObjectName(QStringLiteral("frmpopupSelectFolder"));
   setFrameShape(QFrame::Box);
   FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -17,6 +20,7 @@ TfrmSelectFolderPopup::TfrmSelectFolderPopup(QWidget *parent)
   tvFolders->setObjectName(QStringLiteral("tvFolders"));
   tvFolders->setModel(FModel);
   tvFolders->setHeaderHidden(true);
+  tvFolders->setItemDelegate(FIcons);
   for (int column = 1; column < FModel->columnCount(); ++column) tvFolders->hideColumn(column);
   tvFolders->installEventFilter(this);
   connect(tvFolders, &QTreeView::doubleClicked, this, [this] { Accept(); });
@@ -24,6 +28,11 @@ TfrmSelectFolderPopup::TfrmSelectFolderPopup(QWidget *parent)
   layout->setContentsMargins(1, 1, 1, 1);
   layout->addWidget(tvFolders);
   resize(300, 400);
+}
+
+void TfrmSelectFolderPopup::SetImageLists(const TdmImageLists *images) {
+  FIcons->SetImageLists(images);
+  tvFolders->viewport()->update();
 }
 
 void TfrmSelectFolderPopup::SetFolder(const QString &folder) {

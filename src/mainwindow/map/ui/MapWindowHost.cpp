@@ -628,6 +628,10 @@ void TMapWindowHost::FollowListWidget(TFileListPanel &list) {
     if (previous) previous(item);
     FocusSettled();
   };
+  list.OnSelectionCleared = [this, previous = list.OnSelectionCleared] {
+    if (previous) previous();
+    FocusSettled();
+  };
   const QPointer<TMapWindowHost> host(this);
   // Another folder, a collection or flat mode: the markers of the items that go go with them.
   list.Model().OnClearing = [host] {

@@ -37,6 +37,7 @@
 #include "mainwindow/commands/ui/SearchFilterButtons.h"
 #include "mainwindow/commands/ui/SettingsBackupCommands.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/map/ui/LocationCommands.h"
 #include "mainwindow/map/ui/MapObjectsHost.h"
 #include "mainwindow/map/ui/MapTrackUpkeep.h"
@@ -661,6 +662,10 @@ void TfrmQuorvelMain::SetTheme(const QString &skinName) {
   FTheme = FSettings->Theme;
   FThemeNumber = theme;
   FImageLists->SetTheme(theme);
+  // The folder trees look their images up as they paint: drawn again, they show the new theme's.
+  if (TFolderTreePanel *tree = FFileListCommands ? FFileListCommands->FolderTree() : nullptr)
+    tree->SetImageLists(FImageLists.get());
+  if (FFileList) FFileList->SetImageLists(FImageLists.get());
   ApplyTheme(*this, theme);
   ApplyThemeColours();
 }
