@@ -209,6 +209,15 @@ class FileListPanelTest : public QObject {
       QVERIFY(panel->BrowseTo(mode == 0 ? root.path() : root.filePath("sub")));
       QVERIFY2(panel->CurrentView()->hasFocus(), qPrintable(QString::number(mode)));
     }
+    // Walking a folder tree with the keys, the user stays in it.
+    auto *tree = new QTreeView(&window);
+    tree->setObjectName(QStringLiteral("tvFolders"));
+    layout->addWidget(tree);
+    tree->show();
+    tree->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), test::kUiWaitMs);
+    QVERIFY(panel->BrowseTo(root.path()));
+    QVERIFY(tree->hasFocus());
   }
 
   void upAndBackFocusTheFolderThatWasLeft() {

@@ -393,8 +393,11 @@ void TFileListPanel::AfterRootRebuild() {
   if (RunAfterFilesRebuild) RunAfterFilesRebuild();
   else AfterFilesRebuild();
   // The keys go to the new list. A hidden list cannot take them; in a window behind a dialog the list
-  // only becomes the window's focus for when the dialog is gone.
-  if (QAbstractItemView *view = CurrentView(); view->isVisible()) view->setFocus(Qt::OtherFocusReason);
+  // only becomes the window's focus for when the dialog is gone. A user walking a folder tree with the
+  // keys goes on walking it.
+  const QWidget *focused = QApplication::focusWidget();
+  const bool inFolderTree = focused && focused->objectName() == QLatin1String("tvFolders");
+  if (QAbstractItemView *view = CurrentView(); view->isVisible() && !inFolderTree) view->setFocus(Qt::OtherFocusReason);
   FAfterRootTimer.start();
   // What the face's listeners end (an export of the folder left) is over before the window's handler
   // sets up the new folder.
