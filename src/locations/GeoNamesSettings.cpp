@@ -18,7 +18,8 @@ QUrl Request(const QString &base, const QString &pathAndQuery) {
 // The service names places in a language given by its ISO 639 code: "pt_br" asks in Portuguese; a
 // text that names no language asks in English, the service's own default.
 QString LanguageCode(const QString &language) {
-  const QString code = language.section(QRegularExpression(QStringLiteral("[_.@-]")), 0, 0).toLower();
+  static const QRegularExpression kSeparator(QStringLiteral("[_.@-]"));
+  const QString code = language.section(kSeparator, 0, 0).toLower();
   const QLocale::Language known = QLocale::codeToLanguage(code);
   if (known == QLocale::AnyLanguage || known == QLocale::C) return QStringLiteral("en");
   return QLocale::languageToCode(known);

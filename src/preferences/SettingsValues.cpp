@@ -192,7 +192,7 @@ void TSettingsValues::ApplyTo(TSettings &s) const {
   if (GeoNamesCommercialUrl != shown.GeoNamesCommercialUrl)
     s.GeoNamesCommercialUrl = WithTrailingSlash(GeoNamesCommercialUrl.trimmed());
   // An empty key means the program the search finds: shown as that one, it stays empty.
-  if (!(s.GpsBabelPath.isEmpty() && GpsBabelPath == GpsBabelProgram(s))) s.GpsBabelPath = GpsBabelPath;
+  if (!(s.GpsBabelPath.isEmpty() && GpsBabelPath == shown.GpsBabelPath)) s.GpsBabelPath = GpsBabelPath;
   // Start-up sorting and filter.
   s.UseLastSortingOnStartup = UseLastSortingOnStartup;
   s.StartupFilter = static_cast<quint8>(StartupFilter);

@@ -249,7 +249,7 @@ void TFileListModel::BuildCollectionList(const QStringList &paths, const std::fu
 void TFileListModel::ListCollection(const std::function<bool()> &nextPath) {
   // A file listed already stands for one mention of its path; a path named twice is listed twice.
   QHash<QString, int> listed;
-  for (const auto &item : FItems) ++listed[item->GetFilePath()];
+  for (const auto &item : FItems) ++listed[PathKey(item->GetFilePath())];
   QSet<QString> loaded;
   for (const QString &path : FExplicitFiles) {
     if (nextPath && !nextPath()) break;
