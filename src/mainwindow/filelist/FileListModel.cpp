@@ -6,7 +6,6 @@
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/CompanionIndex.h"
 #include "imagedata/formats/FileFormat.h"
-#include "imagedata/record/FileStamp.h"
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/filelist/FolderScan.h"
@@ -297,8 +296,8 @@ std::vector<TImageDataPtr> TFileListModel::ReadChangedFilesAgain(bool dropChange
     const TImageDataPtr record = item->GetImageDataPtr();
     if (FQueue && FQueue->IsQueued(*record)) continue;
     const QString file = item->GetFilePath();
-    // The stamp the read took: size and date of the image and its sidecar, and which files they are.
-    const bool fileChanged = record->FFileStamp != ReadImageFileStamp(file, TImageData::FindSidecarFile(file));
+    // The stamp the read took (size and date of the image and its sidecar) against the files now.
+    const bool fileChanged = FileChangedSinceRead(*record) != TFileChange::None;
     const bool keepChanges = !dropChanges && record->HasChanges();
     if (!fileChanged && (keepChanges || !record->HasChanges())) continue;
     if (fileChanged) {
