@@ -17,6 +17,10 @@ namespace {
 constexpr QDir::Filters kFiles = QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks;
 constexpr QDir::Filters kFolders = QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks;
 
+QDir::Filters Shown(QDir::Filters filters, bool skipHidden) {
+  return skipHidden ? filters & ~QDir::Filters(QDir::Hidden) : filters;
+}
+
 class TMask {
  public:
   explicit TMask(const QString &mask)
@@ -58,7 +62,7 @@ class TFileSearch {
     if (Cancelled()) return false;
     bool appended = false;
     if (!(isStart && FOptions.SkipStartFolderFiles)) {
-      const QStringList names = EntryNames(folder, kFiles);
+      const QStringList names = EntryNames(folder, Shown(kFiles, FOptions.SkipHidden));
       for (const TMask &mask : FMasks) {
         for (const QString &name : names) {
           if (!mask.Matches(name)) continue;
@@ -75,7 +79,7 @@ class TFileSearch {
     }
     if (appended && FOptions.FolderCount) ++*FOptions.FolderCount;
     if (FRecursive) {
-      for (const QString &name : EntryNames(folder, kFolders)) {
+      for (const QString &name : EntryNames(folder, Shown(kFolders, FOptions.SkipHidden))) {
         if (Cancelled() || !Search(folder + name + QLatin1Char('/'), false)) return false;
       }
     }
@@ -109,9 +113,9 @@ void FindFiles(QStringList &result, const QString &folder, const QString &masks,
   TFileSearch(result, masks, recursive, options).Search(FolderForm(folder), true);
 }
 
-void GetSubfolders(QStringList &result, const QString &folder) {
+void GetSubfolders(QStringList &result, const QString &folder, bool skipHidden) {
   const QString base = FolderForm(folder);
-  for (const QString &name : EntryNames(base, kFolders)) result.append(base + name);
+  for (const QString &name : EntryNames(base, Shown(kFolders, skipHidden))) result.append(base + name);
 }
 
 void ExtractFolders(QStringList &source, QStringList &target, bool remove) {

@@ -24,6 +24,8 @@ struct TFindFilesOptions {
   int *FolderCount = nullptr;
   // Gets 0 for each file of the start folder and 1 for each file below it, in step with the result.
   QList<int> *Markers = nullptr;
+  // Leaves out hidden files and does not enter hidden folders, as a folder view shows them.
+  bool SkipHidden = false;
 };
 
 // Appends the full paths of the files of the folder matching one of the masks (separated by NUL
@@ -34,7 +36,7 @@ void FindFiles(QStringList &result, const QString &folder, const QString &masks,
                const TFindFilesOptions &options = {});
 
 // The direct subfolders of a folder (full paths, no symbolic links), appended.
-void GetSubfolders(QStringList &result, const QString &folder);
+void GetSubfolders(QStringList &result, const QString &folder, bool skipHidden = false);
 
 // Copies the entries that are existing folders to the target; with remove, takes them from the source.
 void ExtractFolders(QStringList &source, QStringList &target, bool remove);

@@ -16,20 +16,6 @@
 
 namespace quorvel {
 
-namespace {
-
-// The folder view leaves hidden names out; the flat list shows what the folders show.
-bool IsHiddenName(QStringView name) { return name.startsWith(u'.') && name != u"." && name != u".."; }
-
-bool IsHiddenBelow(const QString &folder, const QString &top) {
-  const QString relative = QDir(top).relativeFilePath(folder);
-  for (const QStringView part : QStringView(relative).split(u'/'))
-    if (IsHiddenName(part)) return true;
-  return false;
-}
-
-}  // namespace
-
 bool TFlatScan::Scan(const QStringList &topFolders) {
   std::atomic_bool cancel = false;
   const QString masks = FFormats.GetFileMasks();
@@ -37,32 +23,30 @@ bool TFlatScan::Scan(const QStringList &topFolders) {
     if (cancel) break;
     const QString topFolder = QDir(top).absolutePath();
     QStringList subfolders;
-    GetSubfolders(subfolders, topFolder);
+    // The folder view leaves hidden names out; the flat list shows what the folders show.
+    GetSubfolders(subfolders, topFolder, true);
     subfolders.sort();
     for (const QString &folder : subfolders) {
-      if (AddItem && !IsHiddenBelow(folder, topFolder)) AddItem(folder, true);
+      if (AddItem) AddItem(folder, true);
     }
     QString currentFolder;
     bool folderCounted = false;
-    bool folderHidden = false;
     TFindFilesOptions options;
     options.Cancel = &cancel;
+    options.SkipHidden = true;
     options.Callback = [&](const QString &folder, const QString &fileName, bool &accept) {
       accept = false;  // the items go to the list, not into a result
       if (IsCancelled && IsCancelled()) cancel = true;
       if (cancel) return;
       if (fileName.isEmpty()) {
+        ++FCounts.FoldersScanned;
         currentFolder = folder;
         folderCounted = false;
-        folderHidden = IsHiddenBelow(folder, topFolder);
-        if (folderHidden) return;
-        ++FCounts.FoldersScanned;
         // Before the folder's records are made: their reads look for their persons.
         GPicasaContacts().LoadFolder(folder);
         if (OnFolder) OnFolder(folder);
         return;
       }
-      if (folderHidden || IsHiddenName(fileName)) return;
       const QString suffix = QFileInfo(fileName).suffix();
       if (suffix.size() > 10 || !FFormats.ContainsExtension(suffix, true)) return;
       ++FCounts.ImagesScanned;
