@@ -1,5 +1,6 @@
 // The settings dialog offscreen, filled from a real settings file: OK without changes, the rules
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
+#include "../support/UiClicks.h"
 #include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
 #include "PreferencesTesting.h"
@@ -178,19 +179,77 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(prompter.Requests().size(), 1);
   }
 
-  void fileOptionsOfSeveralEntriesShowTheirCombinedState() {
+  // Two entries that differ in an option show it grey. Clicks cycle the box through its states; what
+  // counts is the state it is left in: grey changes neither entry, else both take it.
+  void fileOptionsOfSeveralEntriesTakeTheStateTheBoxIsLeftIn() {
+    const auto overwrite = TFileFormatOption::OverwriteOriginal;
+    enum TLeave { ByClickOnTheList, ByOkKey };
+    struct Case {
+      const char *What;
+      int Clicks;
+      TLeave Leave;
+      bool Jpeg, Pdf;  // the option afterwards
+    };
+    const Case cases[] = {
+        {"back to grey", 3, ByClickOnTheList, true, false},
+        {"checked", 1, ByClickOnTheList, true, true},
+        {"unchecked", 2, ByClickOnTheList, false, false},
+        {"checked, OK by key", 1, ByOkKey, true, true},
+        {"unchecked, OK by key", 2, ByOkKey, false, false},
+    };
+    for (const Case &c : cases) {
+      auto settings = Store();
+      QVERIFY(settings->AddCustomFileType(QStringLiteral("pdf")));
+      QCOMPARE(settings->GetFileFormatOptions(0)->GroupType(), TFileFormatGroupType::Jpeg);
+      settings->GetFileFormatOptions(0)->SetOption(overwrite, true);
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+      QVERIFY(test::ShowActive(dialog));
+      TFileOptionsPage &page = dialog.FileOptionsPage();
+      QListWidget *list = page.lbFileOptions;
+      const QModelIndex jpeg = list->model()->index(0, 0);
+      const QModelIndex pdf = list->model()->index(list->count() - 1, 0);
+      QVERIFY(pdf.data().toString().endsWith(QStringLiteral("*.pdf")));
+      QCheckBox *box = page.cbtnFileOptions[size_t(overwrite)];
+      test::ClickIndex(list, jpeg);
+      test::ClickIndex(list, pdf, Qt::ControlModifier);
+      QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+      for (int i = 0; i < c.Clicks; ++i) test::ClickCheckBox(box);
+      if (c.Leave == ByOkKey) {
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY2(settings->GetFileFormatOptions(0)->GetOption(overwrite) == c.Jpeg, c.What);
+        QVERIFY2(settings->FindFileFormatOptionsByName(QStringLiteral("Custom-pdf"))->GetOption(overwrite) == c.Pdf, c.What);
+        continue;
+      }
+      test::ClickIndex(list, jpeg);
+      QVERIFY2(box->checkState() == (c.Jpeg ? Qt::Checked : Qt::Unchecked), c.What);
+      test::ClickIndex(list, pdf);
+      QVERIFY2(box->checkState() == (c.Pdf ? Qt::Checked : Qt::Unchecked), c.What);
+      dialog.reject();
+    }
+  }
+
+  // The boxes that depend on the sidecar box follow it, also when "Reset to Defaults" sets it.
+  void theSidecarBoxesFollowTheSidecarBoxAndTheDefaults() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
-    const auto overwrite = size_t(TFileFormatOption::OverwriteOriginal);
-    dialog.FileOptions().Entry(0).SetOption(TFileFormatOption::OverwriteOriginal, true);
-    dialog.FileOptions().Entry(1).SetOption(TFileFormatOption::OverwriteOriginal, false);
-    dialog.FileOptionsPage().lbFileOptions->item(1)->setSelected(true);
-    QCOMPARE(dialog.FileOptionsPage().cbtnFileOptions[overwrite]->checkState(), Qt::PartiallyChecked);
-    dialog.FileOptionsPage().cbtnFileOptions[overwrite]->setCheckState(Qt::Checked);
-    Q_EMIT dialog.FileOptionsPage().cbtnFileOptions[overwrite]->clicked(true);
-    dialog.accept();
-    QVERIFY(settings->GetFileFormatOptions(0)->GetOption(TFileFormatOption::OverwriteOriginal));
-    QVERIFY(settings->GetFileFormatOptions(1)->GetOption(TFileFormatOption::OverwriteOriginal));
+    QVERIFY(test::ShowActive(dialog));
+    TFileOptionsPage &page = dialog.FileOptionsPage();
+    test::ClickIndex(page.lbFileOptions, page.lbFileOptions->model()->index(0, 0));  // JPEG: no sidecar by default
+    QCheckBox *sidecar = page.cbtnFileOptions[size_t(TFileFormatOption::UseSidecarFile)];
+    const auto expectEnabled = [&page](bool withSidecar) {
+      QCOMPARE(page.cbtnFileOptions[size_t(TFileFormatOption::UpdateExistingDataWhenSidecar)]->isEnabled(), withSidecar);
+      QCOMPARE(page.cbtnFileOptions[size_t(TFileFormatOption::AlwaysUpdateExifWhenSidecar)]->isEnabled(), withSidecar);
+      QCOMPARE(page.cbtnFileOptions[size_t(TFileFormatOption::UpdateXMPWhenExistsOnly)]->isEnabled(), !withSidecar);
+    };
+    expectEnabled(false);
+    test::ClickCheckBox(sidecar);
+    QCOMPARE(sidecar->checkState(), Qt::Checked);
+    expectEnabled(true);
+    QTest::mouseClick(page.btnFileOptionsSetDefaults, Qt::LeftButton);
+    QCOMPARE(sidecar->checkState(), Qt::Unchecked);
+    expectEnabled(false);
+    dialog.reject();
   }
 
   void uncheckingASidecarSafeguardAsksAndNoRestoresTheBox() {
