@@ -8,6 +8,8 @@
 #include "common/storage/IniFile.h"
 #include "geo/LocationHistory.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
+#include "preferences/ui/CameraGrid.h"
+#include "preferences/ui/CamerasPage.h"
 #include "preferences/ui/DataPreferencesPage.h"
 #include "preferences/ui/FileOptionsPage.h"
 #include "preferences/ui/InternetPage.h"
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -44,6 +47,18 @@ const QByteArray kConfig =
     "[Misc]\r\nLengthUnit=1\r\nTheme=Light\r\ntoolbarsIconSize=1\r\n[Internet]\r\nTimeout=5500\r\nProxyFromIE=0\r\n"
     "ProxyServer=proxy.example.test\r\nProxyPort=3128\r\n[Tracks]\r\nSplitMeters=2000\r\n[Files]\r\n"
     "AutoAddLocationInfo=1\r\n[Data]\r\nGetImageDirectionFromTrackDirectionIfEmpty=1\r\n";
+
+// The program's crop factors: just these cameras, none set by the user.
+void GiveCropFactors(const QList<QPair<QString, double>> &cameras) {
+  GCropFactors().Clear();
+  for (const auto &[name, factor] : cameras) GCropFactors().SetCropFactor(name, false, factor);
+}
+
+// The camera's name cell in the list.
+QModelIndex CameraIndex(const QAbstractItemView *grid, const QString &camera) {
+  const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, camera, 1, Qt::MatchExactly);
+  return found.value(0);
+}
 
 }  // namespace
 
@@ -270,6 +285,106 @@ class SettingsDialogTest : public QObject {
     QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("except GPS data")));
     QCOMPARE(update->checkState(), Qt::Checked);
     QVERIFY(jpeg.GetOption(TFileFormatOption::UpdateExistingDataWhenSidecar));
+  }
+
+  // A click on a camera's row, or a move to it by arrow key, opens its factor for editing, also when
+  // that row was already the current one.
+  void aClickOrAnArrowEditsACamerasFactor() {
+    const QString canon = QStringLiteral("Canon EOS 5D");
+    const QString nikon = QStringLiteral("Nikon D70");
+    struct Case {
+      const char *What;
+      QList<QPair<QString, double>> Selected;  // cameras of the images chosen in the main window
+      QString Clicked;
+      bool ArrowDown;  // then moves on to the next row by key
+      QString Edited;
+    };
+    const Case cases[] = {
+        {"the only camera shown", {{nikon, 1.5}}, nikon, false, nikon},
+        {"another row", {}, nikon, false, nikon},
+        {"the next row by key", {}, canon, true, nikon},
+    };
+    for (const Case &c : cases) {
+      auto settings = Store();
+      GiveCropFactors({{canon, 1.0}, {nikon, 1.5}, {QStringLiteral("Sony A7"), 1.0}});
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root(), nullptr, c.Selected);
+      QVERIFY(test::ShowActive(dialog));
+      dialog.ShowPageByTag(5);
+      TCameraGrid *grid = dialog.CamerasPage().vtCameras;
+      test::ClickIndex(grid, CameraIndex(grid, c.Clicked));
+      QWidget *editor = nullptr;
+      QVERIFY2(QTest::qWaitFor([&] { return (editor = grid->indexWidget(CameraIndex(grid, c.Clicked).siblingAtColumn(1))); },
+                               test::kUiWaitMs),
+               c.What);
+      if (c.ArrowDown) {
+        QTest::keyClick(editor, Qt::Key_Down);
+        QVERIFY2(QTest::qWaitFor([&] { return (editor = grid->indexWidget(CameraIndex(grid, c.Edited).siblingAtColumn(1))); },
+                                 test::kUiWaitMs),
+                 c.What);
+      }
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, QStringLiteral("1,6"));
+      QTest::keyClick(editor, Qt::Key_Return);
+      dialog.accept();
+      QVERIFY2(qAbs(GCropFactors().FindCamera(c.Edited)->Factor - 1.6) < 1e-9, c.What);
+      QVERIFY2(dialog.CropFactorsChanged, c.What);
+    }
+  }
+
+  // Typing into the camera list while no factor is edited looks a camera up by name and edits nothing,
+  // also after a factor's cell was clicked and its edit cancelled.
+  void typingWithoutAnEditorChangesNoFactor() {
+    const QString nikon = QStringLiteral("Nikon D70");
+    const QString sony = QStringLiteral("Sony A7");
+    struct Case {
+      QString Typed;
+      QString Current;  // the row current afterwards
+    };
+    const Case cases[] = {{QStringLiteral("1,6"), sony}, {QStringLiteral("ni"), nikon}};
+    for (const Case &c : cases) {
+      auto settings = Store();
+      GiveCropFactors({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}, {sony, 1.0}});
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+      QVERIFY(test::ShowActive(dialog));
+      dialog.ShowPageByTag(5);
+      TCameraGrid *grid = dialog.CamerasPage().vtCameras;
+      const QModelIndex factor = CameraIndex(grid, sony).siblingAtColumn(1);
+      test::ClickIndex(grid, factor);
+      QVERIFY(QTest::qWaitFor([&] { return grid->indexWidget(factor) != nullptr; }, test::kUiWaitMs));
+      QTest::keyClick(grid->indexWidget(factor), Qt::Key_Escape);
+      QTRY_VERIFY_WITH_TIMEOUT(!grid->IsEditing(), test::kUiWaitMs);
+      for (const QChar key : c.Typed) {
+        QTest::keyClicks(grid, QString(key));
+        QApplication::processEvents();  // a user types slower than the list answers
+      }
+      QCOMPARE(grid->currentIndex().row(), CameraIndex(grid, c.Current).row());
+      QVERIFY2(!grid->IsEditing(), qPrintable(c.Typed));
+      dialog.accept();
+      QVERIFY(!dialog.CropFactorsChanged);
+    }
+  }
+
+  // The copy command, given while a factor is typed, ends that edit first and copies the typed factor.
+  void copyingTakesTheFactorBeingTyped() {
+    const QString nikon = QStringLiteral("Nikon D70");
+    auto settings = Store();
+    GiveCropFactors({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}});
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    QVERIFY(test::ShowActive(dialog));
+    dialog.ShowPageByTag(5);
+    TCameraGrid *grid = dialog.CamerasPage().vtCameras;
+    const QModelIndex factor = CameraIndex(grid, nikon).siblingAtColumn(1);
+    test::ClickIndex(grid, factor);
+    QVERIFY(QTest::qWaitFor([&] { return grid->indexWidget(factor) != nullptr; }, test::kUiWaitMs));
+    QWidget *editor = grid->indexWidget(factor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("1,6"));
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    QTest::keyClick(editor, Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Canon EOS 5D = 1.00\r\nNikon D70 = 1.60"));
+    dialog.reject();
   }
 
   void cancelRevertsTheThemeAndTheIconSize() {
