@@ -125,6 +125,7 @@ class LocationDialogsTest : public QObject {
       if (leave == ByTabThenSelect) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(dialog.coCountryCode->currentText(), QStringLiteral("DEU"));
+        SaveWidgetPicture(&dialog, QStringLiteral("location_candidates_country_typed"));
       }
       if (leave == ByEnter) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       else QTest::mouseClick(dialog.btnSelect, Qt::LeftButton);

@@ -48,11 +48,20 @@ const QByteArray kConfig =
     "ProxyServer=proxy.example.test\r\nProxyPort=3128\r\n[Tracks]\r\nSplitMeters=2000\r\n[Files]\r\n"
     "AutoAddLocationInfo=1\r\n[Data]\r\nGetImageDirectionFromTrackDirectionIfEmpty=1\r\n";
 
-// The program's crop factors: just these cameras, none set by the user.
-void GiveCropFactors(const QList<QPair<QString, double>> &cameras) {
-  GCropFactors().Clear();
-  for (const auto &[name, factor] : cameras) GCropFactors().SetCropFactor(name, false, factor);
-}
+// The program's crop factors while it lives: just these cameras, none set by the user.
+class TGivenCropFactors {
+ public:
+  explicit TGivenCropFactors(const QList<QPair<QString, double>> &cameras) : FSaved(GCropFactors()) {
+    GCropFactors().Clear();
+    for (const auto &[name, factor] : cameras) GCropFactors().SetCropFactor(name, false, factor);
+  }
+  ~TGivenCropFactors() { GCropFactors().Assign(FSaved); }
+  TGivenCropFactors(const TGivenCropFactors &) = delete;
+  TGivenCropFactors &operator=(const TGivenCropFactors &) = delete;
+
+ private:
+  TQelCameraCropFactors FSaved;
+};
 
 // The camera's name cell in the list.
 QModelIndex CameraIndex(const QAbstractItemView *grid, const QString &camera) {
@@ -228,6 +237,7 @@ class SettingsDialogTest : public QObject {
       test::ClickIndex(list, jpeg);
       test::ClickIndex(list, pdf, Qt::ControlModifier);
       QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+      if (c.Clicks == 3) SaveWidgetPicture(dialog.findChild<QWidget *>(QStringLiteral("pnlBack")), QStringLiteral("settings_file_options_mixed"));
       for (int i = 0; i < c.Clicks; ++i) test::ClickCheckBox(box);
       if (c.Leave == ByOkKey) {
         QTest::keyClick(box, Qt::Key_Return);
@@ -306,7 +316,7 @@ class SettingsDialogTest : public QObject {
     };
     for (const Case &c : cases) {
       auto settings = Store();
-      GiveCropFactors({{canon, 1.0}, {nikon, 1.5}, {QStringLiteral("Sony A7"), 1.0}});
+      const TGivenCropFactors cameras({{canon, 1.0}, {nikon, 1.5}, {QStringLiteral("Sony A7"), 1.0}});
       TfrmSettings dialog(nullptr, settings.get(), FHome.Root(), nullptr, c.Selected);
       QVERIFY(test::ShowActive(dialog));
       dialog.ShowPageByTag(5);
@@ -316,6 +326,8 @@ class SettingsDialogTest : public QObject {
       QVERIFY2(QTest::qWaitFor([&] { return (editor = grid->indexWidget(CameraIndex(grid, c.Clicked).siblingAtColumn(1))); },
                                test::kUiWaitMs),
                c.What);
+      if (c.Selected.size() == 1)
+        SaveWidgetPicture(dialog.findChild<QWidget *>(QStringLiteral("pnlBack")), QStringLiteral("settings_cameras_editing"));
       if (c.ArrowDown) {
         QTest::keyClick(editor, Qt::Key_Down);
         QVERIFY2(QTest::qWaitFor([&] { return (editor = grid->indexWidget(CameraIndex(grid, c.Edited).siblingAtColumn(1))); },
@@ -343,7 +355,7 @@ class SettingsDialogTest : public QObject {
     const Case cases[] = {{QStringLiteral("1,6"), sony}, {QStringLiteral("ni"), nikon}};
     for (const Case &c : cases) {
       auto settings = Store();
-      GiveCropFactors({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}, {sony, 1.0}});
+      const TGivenCropFactors cameras({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}, {sony, 1.0}});
       TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
       QVERIFY(test::ShowActive(dialog));
       dialog.ShowPageByTag(5);
@@ -368,7 +380,7 @@ class SettingsDialogTest : public QObject {
   void copyingTakesTheFactorBeingTyped() {
     const QString nikon = QStringLiteral("Nikon D70");
     auto settings = Store();
-    GiveCropFactors({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}});
+    const TGivenCropFactors cameras({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}});
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     QVERIFY(test::ShowActive(dialog));
     dialog.ShowPageByTag(5);

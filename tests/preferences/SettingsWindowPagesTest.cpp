@@ -328,6 +328,8 @@ class SettingsWindowPagesTest : public QObject {
       click(c.List, c.Layer);
       QCOMPARE(c.Caption->text(), c.Layer);
       QCOMPARE(c.Url->text(), layers.FindByName(c.Layer)->Url);
+      SaveWidgetPicture(dialog.findChild<QWidget *>(QStringLiteral("pnlBack")),
+                        QStringLiteral("settings_layers_clicked_") + c.Layer.split(u' ').first().toLower());
       const QString renamed = QStringLiteral("Renamed ") + c.Layer;
       QTest::mouseClick(c.Caption, Qt::LeftButton);
       QTest::keyClick(c.Caption, Qt::Key_A, Qt::ControlModifier);

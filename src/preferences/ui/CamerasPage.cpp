@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -91,6 +92,10 @@ TCamerasPage::TCamerasPage(int tag, const QList<QPair<QString, double>> &cameras
   edCamerasFilter = new QLineEdit();
   for (QWidget *widget : std::initializer_list<QWidget *>{btnCamerasShowAll, btnCamerasShowCustom, btnCamerasShowSelection})
     bar->addWidget(widget);
+  auto *separator = new QFrame();
+  separator->setFrameShape(QFrame::VLine);
+  separator->setFrameShadow(QFrame::Sunken);
+  bar->addWidget(separator);
   bar->addWidget(new QLabel(Tr("Filter:")));
   bar->addWidget(edCamerasFilter, 1);
   layout->addLayout(bar);
