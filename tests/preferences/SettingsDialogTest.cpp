@@ -69,6 +69,25 @@ QModelIndex CameraIndex(const QAbstractItemView *grid, const QString &camera) {
   return found.value(0);
 }
 
+// Shows the dialog on its Cameras page; the list, or null when the dialog did not become active.
+TCameraGrid *ShowCamerasPage(TfrmSettings &dialog) {
+  if (!test::ShowActive(dialog)) return nullptr;
+  dialog.ShowPageByTag(5);
+  return dialog.CamerasPage().vtCameras;
+}
+
+// Waits for the editor of the camera's factor; null when none opens.
+QWidget *FactorEditor(const TCameraGrid *grid, const QString &camera) {
+  const auto editor = [grid, &camera] { return grid->indexWidget(CameraIndex(grid, camera).siblingAtColumn(1)); };
+  return QTest::qWaitFor([&] { return editor() != nullptr; }, test::kUiWaitMs) ? editor() : nullptr;
+}
+
+// Clicks the camera's factor cell; its editor, or null when none opens.
+QWidget *ClickFactor(TCameraGrid *grid, const QString &camera) {
+  test::ClickIndex(grid, CameraIndex(grid, camera).siblingAtColumn(1));
+  return FactorEditor(grid, camera);
+}
+
 }  // namespace
 
 class SettingsDialogTest : public QObject {
@@ -318,21 +337,17 @@ class SettingsDialogTest : public QObject {
       auto settings = Store();
       const TGivenCropFactors cameras({{canon, 1.0}, {nikon, 1.5}, {QStringLiteral("Sony A7"), 1.0}});
       TfrmSettings dialog(nullptr, settings.get(), FHome.Root(), nullptr, c.Selected);
-      QVERIFY(test::ShowActive(dialog));
-      dialog.ShowPageByTag(5);
-      TCameraGrid *grid = dialog.CamerasPage().vtCameras;
+      TCameraGrid *grid = ShowCamerasPage(dialog);
+      QVERIFY(grid);
       test::ClickIndex(grid, CameraIndex(grid, c.Clicked));
-      QWidget *editor = nullptr;
-      QVERIFY2(QTest::qWaitFor([&] { return (editor = grid->indexWidget(CameraIndex(grid, c.Clicked).siblingAtColumn(1))); },
-                               test::kUiWaitMs),
-               c.What);
+      QWidget *editor = FactorEditor(grid, c.Clicked);
+      QVERIFY2(editor, c.What);
       if (c.Selected.size() == 1)
         SaveWidgetPicture(dialog.findChild<QWidget *>(QStringLiteral("pnlBack")), QStringLiteral("settings_cameras_editing"));
       if (c.ArrowDown) {
         QTest::keyClick(editor, Qt::Key_Down);
-        QVERIFY2(QTest::qWaitFor([&] { return (editor = grid->indexWidget(CameraIndex(grid, c.Edited).siblingAtColumn(1))); },
-                                 test::kUiWaitMs),
-                 c.What);
+        editor = FactorEditor(grid, c.Edited);
+        QVERIFY2(editor, c.What);
       }
       QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(editor, QStringLiteral("1,6"));
@@ -357,13 +372,11 @@ class SettingsDialogTest : public QObject {
       auto settings = Store();
       const TGivenCropFactors cameras({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}, {sony, 1.0}});
       TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
-      QVERIFY(test::ShowActive(dialog));
-      dialog.ShowPageByTag(5);
-      TCameraGrid *grid = dialog.CamerasPage().vtCameras;
-      const QModelIndex factor = CameraIndex(grid, sony).siblingAtColumn(1);
-      test::ClickIndex(grid, factor);
-      QVERIFY(QTest::qWaitFor([&] { return grid->indexWidget(factor) != nullptr; }, test::kUiWaitMs));
-      QTest::keyClick(grid->indexWidget(factor), Qt::Key_Escape);
+      TCameraGrid *grid = ShowCamerasPage(dialog);
+      QVERIFY(grid);
+      QWidget *editor = ClickFactor(grid, sony);
+      QVERIFY(editor);
+      QTest::keyClick(editor, Qt::Key_Escape);
       QTRY_VERIFY_WITH_TIMEOUT(!grid->IsEditing(), test::kUiWaitMs);
       for (const QChar key : c.Typed) {
         QTest::keyClicks(grid, QString(key));
@@ -382,13 +395,10 @@ class SettingsDialogTest : public QObject {
     auto settings = Store();
     const TGivenCropFactors cameras({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}});
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
-    QVERIFY(test::ShowActive(dialog));
-    dialog.ShowPageByTag(5);
-    TCameraGrid *grid = dialog.CamerasPage().vtCameras;
-    const QModelIndex factor = CameraIndex(grid, nikon).siblingAtColumn(1);
-    test::ClickIndex(grid, factor);
-    QVERIFY(QTest::qWaitFor([&] { return grid->indexWidget(factor) != nullptr; }, test::kUiWaitMs));
-    QWidget *editor = grid->indexWidget(factor);
+    TCameraGrid *grid = ShowCamerasPage(dialog);
+    QVERIFY(grid);
+    QWidget *editor = ClickFactor(grid, nikon);
+    QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("1,6"));
     TScriptedPrompter prompter;
