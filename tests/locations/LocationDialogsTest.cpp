@@ -1,6 +1,7 @@
 #include "locations/ui/OverwriteIPTCLocationInfo.h"
 #include "locations/ui/SelectStateAndCity.h"
 
+#include "../support/UiClicks.h"
 #include "../support/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "common/storage/EditHistory.h"
@@ -9,6 +10,7 @@
 #include "imagedata/record/ImageDataItem.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,16 @@ class LocationDialogsTest : public QObject {
                                                    QStringLiteral("München"), QStringLiteral("Schwabing"), 12.3456));
     list.push_back(std::make_unique<TLocationInfo>("DE", "DEU", QStringLiteral("Germany"), QStringLiteral("Bayern"),
                                                    QString(), QStringLiteral("Garching"), 0));
+    return list;
+  }
+
+  // Two places in Italy; the first one, shown at opening, has these values.
+  static std::vector<std::unique_ptr<TLocationInfo>> ItalianCandidates(const QString &state, const QString &city,
+                                                                      const QString &sublocation) {
+    std::vector<std::unique_ptr<TLocationInfo>> list;
+    list.push_back(std::make_unique<TLocationInfo>("IT", "ITA", QStringLiteral("Italy"), state, city, sublocation, 1.5));
+    list.push_back(std::make_unique<TLocationInfo>("IT", "ITA", QStringLiteral("Italy"), QStringLiteral("Lazio"),
+                                                   QStringLiteral("Ostia"), QString(), 20));
     return list;
   }
 
@@ -81,6 +93,72 @@ class LocationDialogsTest : public QObject {
     QCOMPARE(dialog.result(), int(mrCancel));
   }
 
+  // The dialog has a fixed border; without a preview it is narrower by the preview.
+  void theCandidateDialogIsNarrowerWithoutAPreview() {
+    int widths[2] = {};
+    const QString images[2] = {QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), QStringLiteral("/no/such/image.jpg")};
+    for (int i = 0; i < 2; ++i) {
+      auto list = Candidates();
+      TfrmSelectStateAndCity dialog(nullptr, list, QStringLiteral("en"), nullptr, nullptr, nullptr, QString(), false);
+      auto image = TImageData::CreateEmpty(images[i]);
+      dialog.SetImage(image.get());
+      dialog.show();
+      QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+      widths[i] = dialog.width();
+      dialog.btnCancel->click();
+    }
+    QVERIFY2(widths[0] - widths[1] >= 200, qPrintable(QStringLiteral("%1, %2").arg(widths[0]).arg(widths[1])));
+  }
+
+  // A country typed and left chooses its code, however the box is left; the candidate gets both.
+  void theCodeFollowsATypedCountry() {
+    enum TLeave { ByTabThenSelect, ByClickOnSelect, ByEnter };
+    for (const TLeave leave : {ByTabThenSelect, ByClickOnSelect, ByEnter}) {
+      auto list = ItalianCandidates(QStringLiteral("Lazio"), QStringLiteral("Roma"), QString());
+      TfrmSelectStateAndCity dialog(nullptr, list, QStringLiteral("en"), nullptr, nullptr, nullptr, QString(), false);
+      QVERIFY(test::ShowActive(dialog));
+      QCOMPARE(dialog.coCountryCode->currentText(), QStringLiteral("ITA"));
+      QLineEdit *country = dialog.coCountry->lineEdit();
+      QTest::mouseClick(country, Qt::LeftButton);
+      QTest::keyClick(country, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(country, QStringLiteral("germany"));
+      if (leave == ByTabThenSelect) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(dialog.coCountryCode->currentText(), QStringLiteral("DEU"));
+        SaveWidgetPicture(&dialog, QStringLiteral("location_candidates_country_typed"));
+      }
+      if (leave == ByEnter) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      else QTest::mouseClick(dialog.btnSelect, Qt::LeftButton);
+      QCOMPARE(dialog.result(), int(mrOk));
+      QCOMPARE(list[0]->CountryCode, QByteArray("DEU"));
+      QCOMPARE(list[0]->Country.toLower(), QStringLiteral("germany"));
+    }
+  }
+
+  // The dialog opens with the focus in the first empty box of state, city and sublocation.
+  void theFocusStartsInTheFirstEmptyPlaceBox() {
+    struct Case {
+      QString State, City, Sublocation;
+      QComboBox *TfrmSelectStateAndCity::*Focused;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Lazio"), QStringLiteral("Roma"), QString(), &TfrmSelectStateAndCity::coSublocation},
+        {QStringLiteral("Lazio"), QString(), QStringLiteral("Trastevere"), &TfrmSelectStateAndCity::coCity},
+        {QString(), QStringLiteral("Roma"), QStringLiteral("Trastevere"), &TfrmSelectStateAndCity::coState},
+    };
+    for (const Case &c : cases) {
+      auto list = ItalianCandidates(c.State, c.City, c.Sublocation);
+      TfrmSelectStateAndCity dialog(nullptr, list, QStringLiteral("en"), nullptr, nullptr, nullptr, QString(), false);
+      QVERIFY(test::ShowActive(dialog));
+      QComboBox *expected = dialog.*c.Focused;
+      QWidget *focused = QApplication::focusWidget();
+      QVERIFY2(focused && (focused == expected || focused == expected->lineEdit()),
+               qPrintable(focused ? focused->objectName() + u' ' + QString::fromLatin1(focused->metaObject()->className())
+                                  : QStringLiteral("no focus")));
+      dialog.btnCancel->click();
+    }
+  }
+
   void overwriteQuestion() {
     const QStringList oldValues = {QStringLiteral("DEU / Germany"), QStringLiteral("Bayern"), QStringLiteral("Augsburg"),
                                    QString()};
@@ -94,6 +172,7 @@ class LocationDialogsTest : public QObject {
       QCOMPARE(dialog.btnYesToAll->isVisible(), more);
       QCOMPARE(dialog.btnNoToAll->isVisible(), more);
       QCOMPARE(dialog.edNew[2]->text(), QStringLiteral("München"));
+      QCOMPARE(dialog.minimumSize(), dialog.maximumSize());  // a fixed border
       SaveWidgetPicture(&dialog, more ? QStringLiteral("location_overwrite_more") : QStringLiteral("location_overwrite_last"));
       QTest::keyClick(&dialog, Qt::Key_Escape);
       QCOMPARE(dialog.result(), int(mrCancel));

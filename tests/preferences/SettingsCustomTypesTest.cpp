@@ -1,9 +1,14 @@
 // The File Options page's custom types: the answers to typed extensions, OK writing what the store
 // takes and naming what it refuses, and the link labels of the other pages.
+#include "../support/ModalTesting.h"
+#include "../support/TitleBarWidth.h"
+#include "../support/UiClicks.h"
 #include "../support/WidgetPictures.h"
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
 #include "common/storage/IniFile.h"
+#include "common/ui/TextQueryDialog.h"
 #include "preferences/ui/FileOptionsPage.h"
 #include "preferences/ui/InternetPage.h"
 #include "preferences/ui/MiscPage.h"
@@ -11,7 +16,9 @@
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +35,7 @@ class SettingsCustomTypesTest : public QObject {
   test::TSettingsHome FHome;
   QStringList FAnswers;  // the extensions typed, one per question; running out cancels
   QStringList FStartTexts;
+  decltype(TFileOptionsPage::InputExtension) FProgramsQuestion = TFileOptionsPage::InputExtension;
 
   std::unique_ptr<TSettings> Store() {
     auto settings = FHome.MakeSettings();
@@ -117,6 +125,35 @@ class SettingsCustomTypesTest : public QObject {
     auto again = Store();
     again->Load();
     QCOMPARE(again->GetCustomFileTypes(), stored);
+  }
+
+  // The question is the program's own text query, wide enough for its title, answered by typing.
+  void theCustomTypeQuestionShowsItsWholeTitle() {
+    TFileOptionsPage::InputExtension = FProgramsQuestion;
+    const TTextQuery installed = GetTextQuery();
+    SetTextQuery(WidgetTextQuery);
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    QVERIFY(test::ShowActive(dialog));
+    QString title;
+    int width = 0;
+    int least = 0;
+    WhenModal<QInputDialog>([&](QInputDialog &query) {
+      title = query.windowTitle();
+      width = query.width();
+      least = test::LeastTitleBarWidth(query);
+      SaveWidgetPicture(&query, QStringLiteral("settings_add_custom_type"));
+      QLineEdit *field = query.findChild<QLineEdit *>();
+      QVERIFY(field);
+      QTest::keyClicks(field, QStringLiteral("PDF"));
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog.FileOptionsPage().btnFileOptionsAddCustom, Qt::LeftButton);
+    SetTextQuery(installed);
+    QCOMPARE(title, QStringLiteral("Add Custom File Type"));
+    QVERIFY2(width >= least, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(least)));
+    QVERIFY(Row(dialog, QStringLiteral("pdf")) >= 0);
+    dialog.reject();
   }
 
   void removingLeavesTheStandardGroups() {

@@ -1,5 +1,6 @@
 // The settings dialog offscreen, filled from a real settings file: OK without changes, the rules
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
+#include "../support/UiClicks.h"
 #include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
 #include "PreferencesTesting.h"
@@ -7,6 +8,8 @@
 #include "common/storage/IniFile.h"
 #include "geo/LocationHistory.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
+#include "preferences/ui/CameraGrid.h"
+#include "preferences/ui/CamerasPage.h"
 #include "preferences/ui/DataPreferencesPage.h"
 #include "preferences/ui/FileOptionsPage.h"
 #include "preferences/ui/InternetPage.h"
@@ -20,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -43,6 +47,46 @@ const QByteArray kConfig =
     "[Misc]\r\nLengthUnit=1\r\nTheme=Light\r\ntoolbarsIconSize=1\r\n[Internet]\r\nTimeout=5500\r\nProxyFromIE=0\r\n"
     "ProxyServer=proxy.example.test\r\nProxyPort=3128\r\n[Tracks]\r\nSplitMeters=2000\r\n[Files]\r\n"
     "AutoAddLocationInfo=1\r\n[Data]\r\nGetImageDirectionFromTrackDirectionIfEmpty=1\r\n";
+
+// The program's crop factors while it lives: just these cameras, none set by the user.
+class TGivenCropFactors {
+ public:
+  explicit TGivenCropFactors(const QList<QPair<QString, double>> &cameras) : FSaved(GCropFactors()) {
+    GCropFactors().Clear();
+    for (const auto &[name, factor] : cameras) GCropFactors().SetCropFactor(name, false, factor);
+  }
+  ~TGivenCropFactors() { GCropFactors().Assign(FSaved); }
+  TGivenCropFactors(const TGivenCropFactors &) = delete;
+  TGivenCropFactors &operator=(const TGivenCropFactors &) = delete;
+
+ private:
+  TQelCameraCropFactors FSaved;
+};
+
+// The camera's name cell in the list.
+QModelIndex CameraIndex(const QAbstractItemView *grid, const QString &camera) {
+  const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, camera, 1, Qt::MatchExactly);
+  return found.value(0);
+}
+
+// Shows the dialog on its Cameras page; the list, or null when the dialog did not become active.
+TCameraGrid *ShowCamerasPage(TfrmSettings &dialog) {
+  if (!test::ShowActive(dialog)) return nullptr;
+  dialog.ShowPageByTag(5);
+  return dialog.CamerasPage().vtCameras;
+}
+
+// Waits for the editor of the camera's factor; null when none opens.
+QWidget *FactorEditor(const TCameraGrid *grid, const QString &camera) {
+  const auto editor = [grid, &camera] { return grid->indexWidget(CameraIndex(grid, camera).siblingAtColumn(1)); };
+  return QTest::qWaitFor([&] { return editor() != nullptr; }, test::kUiWaitMs) ? editor() : nullptr;
+}
+
+// Clicks the camera's factor cell; its editor, or null when none opens.
+QWidget *ClickFactor(TCameraGrid *grid, const QString &camera) {
+  test::ClickIndex(grid, CameraIndex(grid, camera).siblingAtColumn(1));
+  return FactorEditor(grid, camera);
+}
 
 }  // namespace
 
@@ -178,19 +222,78 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(prompter.Requests().size(), 1);
   }
 
-  void fileOptionsOfSeveralEntriesShowTheirCombinedState() {
+  // Two entries that differ in an option show it grey. Clicks cycle the box through its states; what
+  // counts is the state it is left in: grey changes neither entry, else both take it.
+  void fileOptionsOfSeveralEntriesTakeTheStateTheBoxIsLeftIn() {
+    const auto overwrite = TFileFormatOption::OverwriteOriginal;
+    enum TLeave { ByClickOnTheList, ByOkKey };
+    struct Case {
+      const char *What;
+      int Clicks;
+      TLeave Leave;
+      bool Jpeg, Pdf;  // the option afterwards
+    };
+    const Case cases[] = {
+        {"back to grey", 3, ByClickOnTheList, true, false},
+        {"checked", 1, ByClickOnTheList, true, true},
+        {"unchecked", 2, ByClickOnTheList, false, false},
+        {"checked, OK by key", 1, ByOkKey, true, true},
+        {"unchecked, OK by key", 2, ByOkKey, false, false},
+    };
+    for (const Case &c : cases) {
+      auto settings = Store();
+      QVERIFY(settings->AddCustomFileType(QStringLiteral("pdf")));
+      QCOMPARE(settings->GetFileFormatOptions(0)->GroupType(), TFileFormatGroupType::Jpeg);
+      settings->GetFileFormatOptions(0)->SetOption(overwrite, true);
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+      QVERIFY(test::ShowActive(dialog));
+      TFileOptionsPage &page = dialog.FileOptionsPage();
+      QListWidget *list = page.lbFileOptions;
+      const QModelIndex jpeg = list->model()->index(0, 0);
+      const QModelIndex pdf = list->model()->index(list->count() - 1, 0);
+      QVERIFY(pdf.data().toString().endsWith(QStringLiteral("*.pdf")));
+      QCheckBox *box = page.cbtnFileOptions[size_t(overwrite)];
+      test::ClickIndex(list, jpeg);
+      test::ClickIndex(list, pdf, Qt::ControlModifier);
+      QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+      if (c.Clicks == 3) SaveWidgetPicture(dialog.findChild<QWidget *>(QStringLiteral("pnlBack")), QStringLiteral("settings_file_options_mixed"));
+      for (int i = 0; i < c.Clicks; ++i) test::ClickCheckBox(box);
+      if (c.Leave == ByOkKey) {
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY2(settings->GetFileFormatOptions(0)->GetOption(overwrite) == c.Jpeg, c.What);
+        QVERIFY2(settings->FindFileFormatOptionsByName(QStringLiteral("Custom-pdf"))->GetOption(overwrite) == c.Pdf, c.What);
+        continue;
+      }
+      test::ClickIndex(list, jpeg);
+      QVERIFY2(box->checkState() == (c.Jpeg ? Qt::Checked : Qt::Unchecked), c.What);
+      test::ClickIndex(list, pdf);
+      QVERIFY2(box->checkState() == (c.Pdf ? Qt::Checked : Qt::Unchecked), c.What);
+      dialog.reject();
+    }
+  }
+
+  // The boxes that depend on the sidecar box follow it, also when "Reset to Defaults" sets it.
+  void theSidecarBoxesFollowTheSidecarBoxAndTheDefaults() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
-    const auto overwrite = size_t(TFileFormatOption::OverwriteOriginal);
-    dialog.FileOptions().Entry(0).SetOption(TFileFormatOption::OverwriteOriginal, true);
-    dialog.FileOptions().Entry(1).SetOption(TFileFormatOption::OverwriteOriginal, false);
-    dialog.FileOptionsPage().lbFileOptions->item(1)->setSelected(true);
-    QCOMPARE(dialog.FileOptionsPage().cbtnFileOptions[overwrite]->checkState(), Qt::PartiallyChecked);
-    dialog.FileOptionsPage().cbtnFileOptions[overwrite]->setCheckState(Qt::Checked);
-    Q_EMIT dialog.FileOptionsPage().cbtnFileOptions[overwrite]->clicked(true);
-    dialog.accept();
-    QVERIFY(settings->GetFileFormatOptions(0)->GetOption(TFileFormatOption::OverwriteOriginal));
-    QVERIFY(settings->GetFileFormatOptions(1)->GetOption(TFileFormatOption::OverwriteOriginal));
+    QVERIFY(test::ShowActive(dialog));
+    TFileOptionsPage &page = dialog.FileOptionsPage();
+    test::ClickIndex(page.lbFileOptions, page.lbFileOptions->model()->index(0, 0));  // JPEG: no sidecar by default
+    QCheckBox *sidecar = page.cbtnFileOptions[size_t(TFileFormatOption::UseSidecarFile)];
+    const auto expectEnabled = [&page](bool withSidecar) {
+      QCOMPARE(page.cbtnFileOptions[size_t(TFileFormatOption::UpdateExistingDataWhenSidecar)]->isEnabled(), withSidecar);
+      QCOMPARE(page.cbtnFileOptions[size_t(TFileFormatOption::AlwaysUpdateExifWhenSidecar)]->isEnabled(), withSidecar);
+      QCOMPARE(page.cbtnFileOptions[size_t(TFileFormatOption::UpdateXMPWhenExistsOnly)]->isEnabled(), !withSidecar);
+    };
+    expectEnabled(false);
+    test::ClickCheckBox(sidecar);
+    QCOMPARE(sidecar->checkState(), Qt::Checked);
+    expectEnabled(true);
+    QTest::mouseClick(page.btnFileOptionsSetDefaults, Qt::LeftButton);
+    QCOMPARE(sidecar->checkState(), Qt::Unchecked);
+    expectEnabled(false);
+    dialog.reject();
   }
 
   void uncheckingASidecarSafeguardAsksAndNoRestoresTheBox() {
@@ -211,6 +314,99 @@ class SettingsDialogTest : public QObject {
     QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("except GPS data")));
     QCOMPARE(update->checkState(), Qt::Checked);
     QVERIFY(jpeg.GetOption(TFileFormatOption::UpdateExistingDataWhenSidecar));
+  }
+
+  // A click on a camera's row, or a move to it by arrow key, opens its factor for editing, also when
+  // that row was already the current one.
+  void aClickOrAnArrowEditsACamerasFactor() {
+    const QString canon = QStringLiteral("Canon EOS 5D");
+    const QString nikon = QStringLiteral("Nikon D70");
+    struct Case {
+      const char *What;
+      QList<QPair<QString, double>> Selected;  // cameras of the images chosen in the main window
+      QString Clicked;
+      bool ArrowDown;  // then moves on to the next row by key
+      QString Edited;
+    };
+    const Case cases[] = {
+        {"the only camera shown", {{nikon, 1.5}}, nikon, false, nikon},
+        {"another row", {}, nikon, false, nikon},
+        {"the next row by key", {}, canon, true, nikon},
+    };
+    for (const Case &c : cases) {
+      auto settings = Store();
+      const TGivenCropFactors cameras({{canon, 1.0}, {nikon, 1.5}, {QStringLiteral("Sony A7"), 1.0}});
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root(), nullptr, c.Selected);
+      TCameraGrid *grid = ShowCamerasPage(dialog);
+      QVERIFY(grid);
+      test::ClickIndex(grid, CameraIndex(grid, c.Clicked));
+      QWidget *editor = FactorEditor(grid, c.Clicked);
+      QVERIFY2(editor, c.What);
+      if (c.Selected.size() == 1)
+        SaveWidgetPicture(dialog.findChild<QWidget *>(QStringLiteral("pnlBack")), QStringLiteral("settings_cameras_editing"));
+      if (c.ArrowDown) {
+        QTest::keyClick(editor, Qt::Key_Down);
+        editor = FactorEditor(grid, c.Edited);
+        QVERIFY2(editor, c.What);
+      }
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, QStringLiteral("1,6"));
+      QTest::keyClick(editor, Qt::Key_Return);
+      dialog.accept();
+      QVERIFY2(qAbs(GCropFactors().FindCamera(c.Edited)->Factor - 1.6) < 1e-9, c.What);
+      QVERIFY2(dialog.CropFactorsChanged, c.What);
+    }
+  }
+
+  // Typing into the camera list while no factor is edited looks a camera up by name and edits nothing,
+  // also after a factor's cell was clicked and its edit cancelled.
+  void typingWithoutAnEditorChangesNoFactor() {
+    const QString nikon = QStringLiteral("Nikon D70");
+    const QString sony = QStringLiteral("Sony A7");
+    struct Case {
+      QString Typed;
+      QString Current;  // the row current afterwards
+    };
+    const Case cases[] = {{QStringLiteral("1,6"), sony}, {QStringLiteral("ni"), nikon}};
+    for (const Case &c : cases) {
+      auto settings = Store();
+      const TGivenCropFactors cameras({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}, {sony, 1.0}});
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+      TCameraGrid *grid = ShowCamerasPage(dialog);
+      QVERIFY(grid);
+      QWidget *editor = ClickFactor(grid, sony);
+      QVERIFY(editor);
+      QTest::keyClick(editor, Qt::Key_Escape);
+      QTRY_VERIFY_WITH_TIMEOUT(!grid->IsEditing(), test::kUiWaitMs);
+      for (const QChar key : c.Typed) {
+        QTest::keyClicks(grid, QString(key));
+        QApplication::processEvents();  // a user types slower than the list answers
+      }
+      QCOMPARE(grid->currentIndex().row(), CameraIndex(grid, c.Current).row());
+      QVERIFY2(!grid->IsEditing(), qPrintable(c.Typed));
+      dialog.accept();
+      QVERIFY(!dialog.CropFactorsChanged);
+    }
+  }
+
+  // The copy command, given while a factor is typed, ends that edit first and copies the typed factor.
+  void copyingTakesTheFactorBeingTyped() {
+    const QString nikon = QStringLiteral("Nikon D70");
+    auto settings = Store();
+    const TGivenCropFactors cameras({{QStringLiteral("Canon EOS 5D"), 1.0}, {nikon, 1.5}});
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    TCameraGrid *grid = ShowCamerasPage(dialog);
+    QVERIFY(grid);
+    QWidget *editor = ClickFactor(grid, nikon);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("1,6"));
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    QTest::keyClick(editor, Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Canon EOS 5D = 1.00\r\nNikon D70 = 1.60"));
+    dialog.reject();
   }
 
   void cancelRevertsTheThemeAndTheIconSize() {

@@ -3,6 +3,7 @@
 // start favourite and the account query against a local server.
 #include "../support/ColourContrast.h"
 #include "../support/LocalHttpServer.h"
+#include "../support/UiClicks.h"
 #include "../support/WidgetPictures.h"
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
@@ -291,6 +292,62 @@ class SettingsWindowPagesTest : public QObject {
       if (settings->MapLayers().GetItem(i)->Kml) ++overlays;
     QCOMPARE(overlays, 1);
     QVERIFY(settings->MapLayers().FindByName(other + QStringLiteral(" (2)")));
+  }
+
+  // The row a click chooses is the layer whose fields show, which a caption typed and left by the next
+  // click renames, and which "Remove Layer" removes; in both lists.
+  void theLayerListsFollowTheMouse() {
+    auto settings = Store();
+    settings->MapLayers().AddKmlLayer(QStringLiteral("Hiking routes"), QStringLiteral("https://example.org/hiking.kml"), false);
+    settings->MapLayers().AddKmlLayer(QStringLiteral("Ski runs"), QStringLiteral("https://example.org/ski.kml"), true);
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    QVERIFY(test::ShowActive(dialog));
+    dialog.ShowPageByTag(9);
+    TMapSettingsPage &map = dialog.MapPage();
+    const TMapLayers &layers = dialog.WorkingMapLayers();
+    const auto click = [](QListWidget *list, const QString &text) {
+      const QList<QListWidgetItem *> rows = list->findItems(text, Qt::MatchExactly);
+      QVERIFY2(rows.size() == 1, qPrintable(text));
+      test::ClickIndex(list, list->model()->index(list->row(rows.first()), 0));
+    };
+    struct Case {
+      QListWidget *List;
+      QLineEdit *Caption;
+      QLineEdit *Url;
+      QPushButton *Remove;
+      QString Layer;  // not the first row
+      QString Other;
+    };
+    const Case cases[] = {
+        {map.lbMapLayers, map.edMapLayerName, map.edMapLayerUrl, map.btnMapLayersDelete, QStringLiteral("Open Topo"),
+         QStringLiteral("Carto")},
+        {map.lbCustomLayers, map.edCustomLayerName, map.edCustomLayerUrl, map.btnCustomLayersDelete,
+         QStringLiteral("Ski runs"), QStringLiteral("Hiking routes")},
+    };
+    for (const Case &c : cases) {
+      click(c.List, c.Layer);
+      QCOMPARE(c.Caption->text(), c.Layer);
+      QCOMPARE(c.Url->text(), layers.FindByName(c.Layer)->Url);
+      SaveWidgetPicture(dialog.findChild<QWidget *>(QStringLiteral("pnlBack")),
+                        QStringLiteral("settings_layers_clicked_") + c.Layer.split(u' ').first().toLower());
+      const QString renamed = QStringLiteral("Renamed ") + c.Layer;
+      QTest::mouseClick(c.Caption, Qt::LeftButton);
+      QTest::keyClick(c.Caption, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(c.Caption, renamed);
+      click(c.List, c.Other);
+      QCOMPARE(c.Caption->text(), c.Other);
+      QVERIFY(layers.FindByName(renamed));
+      QVERIFY(!layers.FindByName(c.Layer));
+      click(c.List, renamed);
+      QTest::mouseClick(c.Remove, Qt::LeftButton);
+      QVERIFY(!layers.FindByName(renamed));
+      QVERIFY(layers.FindByName(c.Other));
+    }
+    click(map.lbMapLayers, QStringLiteral("Esri Topo"));
+    test::ClickCheckBox(map.cbtnMapLayerIsWms);
+    QVERIFY(layers.FindByName(QStringLiteral("Esri Topo"))->Wms);
+    QCOMPARE(map.lbMapLayers->findItems(QStringLiteral("WMS: Esri Topo"), Qt::MatchExactly).size(), 1);
+    dialog.reject();
   }
 
   void okWithoutBaseLayersAddsTheBuiltInOnes() {

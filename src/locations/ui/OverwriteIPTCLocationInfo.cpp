@@ -19,6 +19,8 @@ TfrmOverwriteIPTCLocationInfo::TfrmOverwriteIPTCLocationInfo(QWidget *owner, con
     : QDialog(owner) {
   setWindowTitle(Tr("Overwrite IPTC Location Info"));
   auto *layout = new QHBoxLayout(this);
+  // A fixed border: the dialog takes the size of what it shows, narrower without a preview.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   pnlPreview = CreatePreviewBox(this);
   layout->addWidget(pnlPreview, 0, Qt::AlignTop);
 

@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,6 +42,8 @@ TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::
       FSettingsFile(settingsFile) {
   setWindowTitle(Tr("Select Location Data"));
   auto *layout = new QHBoxLayout(this);
+  // A fixed border: the dialog takes the size of what it shows, narrower without a preview.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   pnlPreview = CreatePreviewBox(this);
   layout->addWidget(pnlPreview, 0, Qt::AlignTop);
   auto *right = new QVBoxLayout;
@@ -94,6 +97,7 @@ TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::
     if (const TCountry *country = FCountries.GetItem(FCountries.IndexOfAlpha3(code.trimmed())))
       coCountry->setEditText(country->Name);
   });
+  connect(coCountry->lineEdit(), &QLineEdit::editingFinished, this, &TfrmSelectStateAndCity::CountryLeft);
 
   if (!FCandidates.empty()) {
     const TLocationInfo &first = *FCandidates.front();
@@ -105,6 +109,20 @@ TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::
 }
 
 int TfrmSelectStateAndCity::SelectedIndex() const { return lbStatesAndCities->currentRow(); }
+
+void TfrmSelectStateAndCity::CountryLeft() {
+  if (const TCountry *country = FCountries.GetItem(FCountries.IndexOfName(coCountry->currentText().trimmed())))
+    coCountryCode->setCurrentIndex(coCountryCode->findText(country->Alpha3));
+}
+
+void TfrmSelectStateAndCity::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  for (QComboBox *box : {coState, coCity, coSublocation}) {
+    if (!box->isEnabled() || !box->currentText().isEmpty()) continue;
+    box->setFocus();
+    return;
+  }
+}
 
 void TfrmSelectStateAndCity::SelectionChanged() {
   const int index = SelectedIndex();
@@ -146,6 +164,8 @@ void TfrmSelectStateAndCity::ApplyEdits(int result) {
   const int index = SelectedIndex();
   if (index < 0 || index >= static_cast<int>(FCandidates.size())) return;
   TLocationInfo &candidate = *FCandidates[static_cast<size_t>(index)];
+  // A key that applies leaves the country box without telling it.
+  CountryLeft();
   candidate.CountryCode = coCountryCode->currentText().toLatin1();
   candidate.Country = coCountry->currentText();
   candidate.State = coState->currentText();

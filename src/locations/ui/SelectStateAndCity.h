@@ -46,8 +46,12 @@ class TfrmSelectStateAndCity : public QDialog {
 
  protected:
   void reject() override;
+  // The focus goes to the first empty box of state, city and sublocation.
+  void showEvent(QShowEvent *event) override;
 
  private:
+  // A country typed that the table knows chooses its code.
+  void CountryLeft();
   void SelectionChanged();
   void ApplyEdits(int result);
 

@@ -4,11 +4,13 @@
 #include "common/text/Translation.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 #include "preferences/ui/CameraCropFactorModel.h"
+#include "preferences/ui/CameraGrid.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,7 +40,7 @@ TCamerasPage::TCamerasPage(int tag, const QList<QPair<QString, double>> &cameras
                               .replace(QStringLiteral("%s"), acCamerasCopy2Clipboard->shortcut().toString(QKeySequence::NativeText)));
   info->setWordWrap(true);
   layout->addWidget(info);
-  vtCameras = new QTableView(this);
+  vtCameras = new TCameraGrid(this);
   FCameraModel = new TCameraCropFactorModel(*FCameraRows, vtCameras);
   vtCameras->setModel(FCameraModel);
   vtCameras->setItemDelegateForColumn(1, new TCameraCropFactorEditLink(vtCameras));
@@ -51,17 +53,20 @@ TCamerasPage::TCamerasPage(int tag, const QList<QPair<QString, double>> &cameras
   layout->addWidget(vtCameras, 1);
   acCamerasResetToDefault = new QAction(Tr("Reset to Default"), this);
   connect(vtCameras, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    EndCropFactorEdit();
     acCamerasResetToDefault->setEnabled(FCameraRows->CanReset(vtCameras->currentIndex().row()));
     QMenu menu(vtCameras);
     menu.addAction(acCamerasResetToDefault);
     menu.exec(vtCameras->viewport()->mapToGlobal(at));
   });
   connect(acCamerasResetToDefault, &QAction::triggered, this, [this] {
+    EndCropFactorEdit();
     const int row = vtCameras->currentIndex().row();
     FCameraRows->Reset(row);
     FCameraModel->RowChanged(row);
   });
   connect(acCamerasCopy2Clipboard, &QAction::triggered, this, [this] {
+    EndCropFactorEdit();
     const QByteArray text = FCameraRows->CopyText();
     if (text.isEmpty()) return;
     auto *mime = new QMimeData();
@@ -69,12 +74,13 @@ TCamerasPage::TCamerasPage(int tag, const QList<QPair<QString, double>> &cameras
     QApplication::clipboard()->setMimeData(mime);
     MessageDlgCentered(window(), Tr("Copied Cameras to clipboard..."), mtInformation, mbOK);
   });
-  // Moving to a row puts its factor into edit mode, as a click does; queued so the move completes first.
+  // Moving to a row and clicking one put its factor into edit mode; not a row the type-ahead search
+  // moved to, nor a click while a factor is being edited (the click ends that edit).
   connect(vtCameras->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-    if (!current.isValid() || !IsCurrentPage()) return;
-    QMetaObject::invokeMethod(this, [this, row = current.row()] {
-      if (row < FCameraRows->RowCount()) vtCameras->edit(FCameraModel->index(row, 1));
-    }, Qt::QueuedConnection);
+    if (current.isValid() && IsCurrentPage() && !vtCameras->IsSearching()) EditCropFactorLater(current.row());
+  });
+  connect(vtCameras, &QAbstractItemView::clicked, this, [this](const QModelIndex &clicked) {
+    if (!vtCameras->IsEditing()) EditCropFactorLater(clicked.row());
   });
   auto *bar = new QHBoxLayout();
   btnCamerasShowAll = new QRadioButton(Tr("Show All"));
@@ -86,6 +92,10 @@ TCamerasPage::TCamerasPage(int tag, const QList<QPair<QString, double>> &cameras
   edCamerasFilter = new QLineEdit();
   for (QWidget *widget : std::initializer_list<QWidget *>{btnCamerasShowAll, btnCamerasShowCustom, btnCamerasShowSelection})
     bar->addWidget(widget);
+  auto *separator = new QFrame();
+  separator->setFrameShape(QFrame::VLine);
+  separator->setFrameShadow(QFrame::Sunken);
+  bar->addWidget(separator);
   bar->addWidget(new QLabel(Tr("Filter:")));
   bar->addWidget(edCamerasFilter, 1);
   layout->addLayout(bar);
@@ -109,12 +119,27 @@ void TCamerasPage::Fill(const TSettingsValues &) {
 }
 
 bool TCamerasPage::ApplyCropFactors() {
+  EndCropFactorEdit();
+  return quorvel::ApplyCropFactors(GCropFactors(), FCropFactors);
+}
+
+void TCamerasPage::EndCropFactorEdit() {
   if (QWidget *editor = vtCameras->indexWidget(vtCameras->currentIndex().siblingAtColumn(1))) {
     QAbstractItemDelegate *delegate = vtCameras->itemDelegateForColumn(1);
     Q_EMIT delegate->commitData(editor);
     Q_EMIT delegate->closeEditor(editor);
   }
-  return quorvel::ApplyCropFactors(GCropFactors(), FCropFactors);
+}
+
+void TCamerasPage::EditCropFactorLater(int row) {
+  // Queued so that the move or click completes first; by then the list may have been refilled, so the
+  // camera is named, and its row must still be the current one.
+  QMetaObject::invokeMethod(this, [this, camera = FCameraRows->Name(row)] {
+    const int current = vtCameras->currentIndex().row();
+    if (current < 0 || FCameraRows->RowOf(camera) != current || !IsCurrentPage()) return;
+    const QModelIndex factor = FCameraModel->index(current, 1);
+    if (vtCameras->indexWidget(factor) == nullptr) vtCameras->edit(factor);
+  }, Qt::QueuedConnection);
 }
 
 void TCamerasPage::SetCamerasFilterMode(TCameraCropFactorRows::TMode mode) {

@@ -9,12 +9,12 @@
 class QAction;
 class QLineEdit;
 class QRadioButton;
-class QTableView;
 class QTimer;
 
 namespace quorvel {
 
 class TCameraCropFactorModel;
+class TCameraGrid;
 
 // The Cameras page: the crop factors of the cameras, filtered by what the list shows. It edits a
 // working copy of the program's factors.
@@ -30,7 +30,7 @@ class TCamerasPage : public TSettingsPage {
   // Ends a running factor edit keeping its value and hands the factors to the program; true when they differed.
   bool ApplyCropFactors();
 
-  QTableView *vtCameras;
+  TCameraGrid *vtCameras;
   QRadioButton *btnCamerasShowAll;
   QRadioButton *btnCamerasShowCustom;
   QRadioButton *btnCamerasShowSelection;
@@ -42,6 +42,10 @@ class TCamerasPage : public TSettingsPage {
  private:
   void SetCamerasFilterMode(TCameraCropFactorRows::TMode mode);
   void FillCameraList();
+  // Starts editing the row's factor once the event that chose the row is done.
+  void EditCropFactorLater(int row);
+  // Ends a running factor edit, keeping its value: before the factors are read or reset.
+  void EndCropFactorEdit();
 
   TQelCameraCropFactors FCropFactors;  // the working copy
   std::unique_ptr<TCameraCropFactorRows> FCameraRows;

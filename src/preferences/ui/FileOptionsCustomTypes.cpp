@@ -1,13 +1,12 @@
 // The File Options page's custom file types: adding, editing and removing them, and the note shown
 // while one is selected.
 #include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
 #include "common/text/Translation.h"
 #include "preferences/ui/FileOptionsPage.h"
 #include "settings/hints/TipsAndHints.h"
 
-#include <QInputDialog>
 #include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,9 +17,8 @@ namespace quorvel {
 std::function<std::optional<QString>(QWidget *owner, const QString &title, const QString &prompt, const QString &text)>
     TFileOptionsPage::InputExtension = [](QWidget *owner, const QString &title, const QString &prompt,
                                       const QString &text) -> std::optional<QString> {
-  bool ok = false;
-  const QString answer = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, text, &ok);
-  if (!ok) return std::nullopt;
+  QString answer = text;
+  if (!InputQueryCentered(owner, title, prompt, answer)) return std::nullopt;
   return answer;
 };
 

@@ -4,6 +4,7 @@
 #include "common/text/Translation.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -86,12 +87,10 @@ TFileOptionsPage::TFileOptionsPage(int tag, std::vector<const TFileFormatOptions
           box->setCheckState(mixed ? Qt::PartiallyChecked : Qt::Checked);
         }
       }
-      // Committed at once: a box left grey changes nothing.
-      FFileOptions->CommitOption(option, TFileOptionsEditor::TOptionState(box->checkState() == Qt::Checked
-                                                                               ? 1
-                                                                               : box->checkState() == Qt::Unchecked ? 0 : 2));
       UpdateControls();
     });
+    // The value counts once the box is left, so that clicking through the grey state changes nothing.
+    cbtnFileOptions[size_t(i)]->installEventFilter(this);
   }
   right->addStretch();
   layout->addLayout(right, 2);
@@ -105,6 +104,7 @@ TFileOptionsPage::TFileOptionsPage(int tag, std::vector<const TFileFormatOptions
   connect(btnFileOptionsSetDefaults, &QPushButton::clicked, this, [this] {
     FFileOptions->SetDefaultsOfSelected();
     ShowFileFormatOptions();
+    UpdateControls();
   });
 }
 
@@ -126,6 +126,31 @@ void TFileOptionsPage::UpdateControls() {
   cbtnFileOptions[size_t(TFileFormatOption::UpdateExistingDataWhenSidecar)]->setEnabled(sidecar != Qt::Unchecked);
   cbtnFileOptions[size_t(TFileFormatOption::AlwaysUpdateExifWhenSidecar)]->setEnabled(sidecar != Qt::Unchecked);
   cbtnFileOptions[size_t(TFileFormatOption::UpdateXMPWhenExistsOnly)]->setEnabled(sidecar != Qt::Checked);
+}
+
+bool TFileOptionsPage::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::FocusOut) {
+    // A question over the dialog takes the focus only for a while: the box is not left then.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      for (int i = 0; i < kFileFormatOptionCount; ++i)
+        if (watched == cbtnFileOptions[size_t(i)]) CommitOption(i);
+  }
+  return TSettingsPage::eventFilter(watched, event);
+}
+
+void TFileOptionsPage::CommitFocusedOption() {
+  for (int i = 0; i < kFileFormatOptionCount; ++i)
+    if (cbtnFileOptions[size_t(i)]->hasFocus()) CommitOption(i);
+}
+
+void TFileOptionsPage::CommitOption(int index) {
+  // Showing a selection's options moves no value into the entries.
+  if (FFilling) return;
+  const Qt::CheckState state = cbtnFileOptions[size_t(index)]->checkState();
+  FFileOptions->CommitOption(TFileFormatOption(index), state == Qt::Checked     ? TFileOptionsEditor::osChecked
+                                                       : state == Qt::Unchecked ? TFileOptionsEditor::osUnchecked
+                                                                                : TFileOptionsEditor::osMixed);
 }
 
 void TFileOptionsPage::SelectFileFormatOfFile(const QString &fileName) {

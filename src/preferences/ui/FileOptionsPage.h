@@ -27,6 +27,8 @@ class TFileOptionsPage : public TSettingsPage {
   void UpdateControls() override;
   TFileOptionsEditor &Editor() { return *FFileOptions; }
   void SelectFileFormatOfFile(const QString &fileName);
+  // OK given by key leaves no box: the one with the focus commits its value first.
+  void CommitFocusedOption();
 
   // Asks for a custom file extension; no value when cancelled. Tests answer in its place.
   static std::function<std::optional<QString>(QWidget *owner, const QString &title, const QString &prompt,
@@ -42,7 +44,12 @@ class TFileOptionsPage : public TSettingsPage {
   QPushButton *btnFileOptionsDeleteCustom;
   QLabel *lblFileOptionsCustomNote;
 
+ protected:
+  // A box that loses the focus commits its value to the selected entries; one left grey changes none.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
  private:
+  void CommitOption(int index);
   void ShowFileFormatOptions();
   // The custom file types (FileOptionsCustomTypes.cpp).
   void BuildCustomTypeControls(QVBoxLayout *buttons, QVBoxLayout *notes);

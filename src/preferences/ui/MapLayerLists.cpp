@@ -79,18 +79,19 @@ QWidget *TMapSettingsPage::BuildMapLayerGroups() {
   customLayout->addWidget(pnlCustomLayerFields);
   layout->addWidget(custom);
 
-  connect(lbMapLayers, &QListWidget::currentRowChanged, this, [this] {
+  // The fields follow the selection once it is made: a mouse press moves the current row first.
+  connect(lbMapLayers, &QListWidget::itemSelectionChanged, this, [this] {
     ShowMapLayerFields();
     UpdateControls();
   });
-  connect(lbCustomLayers, &QListWidget::currentRowChanged, this, [this] {
+  connect(lbCustomLayers, &QListWidget::itemSelectionChanged, this, [this] {
     ShowCustomLayerFields();
     UpdateControls();
   });
   connect(edMapLayerName, &QLineEdit::editingFinished, this,
           [this] { RenameSelectedLayer(lbMapLayers, edMapLayerName->text()); });
   connect(edCustomLayerName, &QLineEdit::editingFinished, this, [this] {
-    if (QListWidgetItem *row = lbCustomLayers->currentItem()) row->setText(edCustomLayerName->text());
+    if (!lbCustomLayers->selectedItems().isEmpty()) lbCustomLayers->selectedItems().first()->setText(edCustomLayerName->text());
     RenameSelectedLayer(lbCustomLayers, edCustomLayerName->text());
   });
   connect(edMapLayerUrl, &QLineEdit::editingFinished, this, [this] {
@@ -133,9 +134,8 @@ QWidget *TMapSettingsPage::BuildMapLayerGroups() {
 }
 
 TMapLayer *TMapSettingsPage::SelectedLayer(const QListWidget *list) const {
-  const QListWidgetItem *row = list->currentItem();
-  if (row == nullptr || !row->isSelected()) return nullptr;
-  return FMapLayers.FindById(row->data(kLayerIdRole).toInt());
+  const QList<QListWidgetItem *> rows = list->selectedItems();
+  return rows.isEmpty() ? nullptr : FMapLayers.FindById(rows.first()->data(kLayerIdRole).toInt());
 }
 
 void TMapSettingsPage::SelectLayerRow(QListWidget *list, int id) {
@@ -218,7 +218,7 @@ void TMapSettingsPage::RenameSelectedLayer(QListWidget *list, const QString &nam
 void TMapSettingsPage::RemoveMapLayer() {
   const TMapLayer *layer = SelectedLayer(lbMapLayers);
   if (layer == nullptr) return;
-  const int row = lbMapLayers->currentRow();
+  const int row = lbMapLayers->row(lbMapLayers->selectedItems().first());
   FMapLayers.Remove(layer);
   const int next = RowAfterRemoval(row, lbMapLayers->count() - 1, true);
   const int nextRow = next < row ? next : next + 1;  // the row before the list is refilled
@@ -229,7 +229,7 @@ void TMapSettingsPage::RemoveMapLayer() {
 void TMapSettingsPage::RemoveCustomLayer() {
   const TMapLayer *layer = SelectedLayer(lbCustomLayers);
   if (layer == nullptr) return;
-  const int row = lbCustomLayers->currentRow();
+  const int row = lbCustomLayers->row(lbCustomLayers->selectedItems().first());
   const int next = RowAfterRemoval(row, lbCustomLayers->count() - 1, false);
   const int nextRow = next < row ? next : next + 1;
   SelectLayerRow(lbCustomLayers, next >= 0 ? lbCustomLayers->item(nextRow)->data(kLayerIdRole).toInt() : -1);

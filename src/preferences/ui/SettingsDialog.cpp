@@ -144,6 +144,7 @@ void TfrmSettings::accept() {
   CropFactorsChanged = FCamerasPage->ApplyCropFactors();
   // A field that still has the focus (OK by key) takes its text first.
   if (auto *edit = qobject_cast<QLineEdit *>(focusWidget())) Q_EMIT edit->editingFinished();
+  FFileOptionsPage->CommitFocusedOption();
   {
     const auto guard = FSettings->Lock();
     FSettings->MapLayers().Assign(FMapPage->Layers());

@@ -7,6 +7,7 @@
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
+#include "common/interaction/TextQuery.h"
 #include "common/text/Formatting.h"
 #include "geo/GeoDistance.h"
 #include "platform/FileManager.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QToolBar>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -95,9 +95,8 @@ TTracksPanel::TTracksPanel(TSettings &settings, QWidget *parent)
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   AskName = [this](const QString &caption, const QString &value) -> std::optional<QString> {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, caption, tr("Name") + QLatin1Char(':'), QLineEdit::Normal, value, &ok);
-    if (!ok) return std::nullopt;
+    QString name = value;
+    if (!InputQueryCentered(this, caption, tr("Name") + QLatin1Char(':'), name)) return std::nullopt;
     return name;
   };
   ExecRenameDialog = [this](const QString &fileName) {

@@ -9,6 +9,7 @@
 #include "../../tracks/TrackTestSupport.h"
 #include "../../tracks/ui/SyncDialogScript.h"
 #include "common/interaction/Prompt.h"
+#include "common/ui/TextQueryDialog.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
@@ -113,7 +114,10 @@ class GpsSyncWindowHostTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { test::ServeTestTiles(); }
+  void initTestCase() {
+    test::ServeTestTiles();
+    SetTextQuery(WidgetTextQuery);  // the track's name is typed into the program's own query
+  }
 
   // The list's selected photos in list order with the focused one's place; none selected is no sync.
   void theSelectedPhotosComeFromTheList() {

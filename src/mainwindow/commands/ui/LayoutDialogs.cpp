@@ -1,13 +1,12 @@
 #include "mainwindow/commands/ui/LayoutDialogs.h"
 
 #include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
 #include "common/text/Translation.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -88,11 +87,10 @@ TfrmLayoutsEdit::TfrmLayoutsEdit(QWidget *owner, TDockingLayouts &layouts)
   ContentLayout->addLayout(row);
 
   AskName = [this](const QString &current) -> std::optional<QString> {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, TranslateText(QStringLiteral("Rename Layout")),
-                                               TranslateText(QStringLiteral("New Name")) + Tr(":"), QLineEdit::Normal,
-                                               current, &ok);
-    if (!ok) return std::nullopt;
+    QString name = current;
+    if (!InputQueryCentered(this, TranslateText(QStringLiteral("Rename Layout")),
+                            TranslateText(QStringLiteral("New Name")) + Tr(":"), name))
+      return std::nullopt;
     return name.left(255);
   };
   connect(lbLayouts, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });

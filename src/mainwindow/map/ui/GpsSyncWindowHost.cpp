@@ -1,5 +1,6 @@
 #include "mainwindow/map/ui/GpsSyncWindowHost.h"
 
+#include "common/interaction/TextQuery.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
@@ -11,7 +12,6 @@
 #include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
-#include <QInputDialog>
 
 namespace quorvel {
 
@@ -82,9 +82,7 @@ bool TGpsSyncWindowHost::SaveTracksToFile(const QList<TGpsTrack *> &tracks, cons
 }
 
 bool TGpsSyncWindowHost::InputQuery(const QString &caption, const QString &prompt, QString &value) {
-  bool ok = false;
-  value = QInputDialog::getText(FContext.Window().Widget(), caption, prompt, QLineEdit::Normal, value, &ok);
-  return ok;
+  return InputQueryCentered(FContext.Window().Widget(), caption, prompt, value);
 }
 
 }  // namespace quorvel
