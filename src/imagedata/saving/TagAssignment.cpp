@@ -1,5 +1,6 @@
 #include "imagedata/saving/TagAssignment.h"
 
+#include "geo/CountryTable.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "geo/TZCalendar.h"
@@ -46,6 +47,13 @@ QString DateText(double value, const QString &format) {
   int64_t milliseconds = 0;
   TZCalendar::SplitDateTime(value, date, milliseconds);
   return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)), Qt::UTC).toString(format);
+}
+
+// IPTC holds a country code of three letters, which ExifTool pads with a warning: a code of two letters
+// takes its three-letter form, any other code none.
+QString IptcCountryCode(const QString &code) {
+  if (code.size() == 2) return CountryAlpha2ToAlpha3(code);
+  return code.size() == 3 ? code : QString();
 }
 
 // Whether a value is one: the unset numbers that stand for a missing GPS value, a rating of 0 and a date
@@ -386,10 +394,11 @@ struct Collector {
     if (Untouched(field)) {
       // A new coding rewrites the group's own value, not the value shown from another group.
       const QString own = VariantText(Record.GetSourceValue(field, SourceIptc));
+      const QString fill = field == TField::IptcCountryCode ? IptcCountryCode(text) : text;
       if (IptcRecode && !own.isEmpty()) {
         Add(field, iptcTag, own, IptcUtf8);
-      } else if (!KeepsGroup(field, SourceIptc, text, limit, IptcUtf8)) {
-        Add(field, iptcTag, text, IptcUtf8);
+      } else if (!KeepsGroup(field, SourceIptc, fill, limit, IptcUtf8)) {
+        Add(field, iptcTag, fill, IptcUtf8);
       }
       return;
     }

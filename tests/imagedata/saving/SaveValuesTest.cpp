@@ -376,6 +376,28 @@ TEST_F(SaveValuesTest, TheArtistsCopiesFollowTheBylineWrittenIntoExif) {
   }
 }
 
+// IPTC holds a country code of three letters, which ExifTool pads with a warning. A caption save that
+// fills the file's empty IPTC code from its XMP code fills the three-letter form of a two-letter code, or
+// nothing for one the country table does not know, and warns of nothing.
+TEST_F(SaveValuesTest, TheIptcCountryCodeTakesThreeLetters) {
+  const struct {
+    const char *xmp;
+    const char *iptc;  // "" for none
+  } cases[] = {{"DE", "DEU"}, {"gb", "GBR"}, {"QQ", ""}, {"FRA", "FRA"}, {"Deutschland", ""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.xmp);
+    const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), QStringLiteral("%1.jpg").arg(c.xmp));
+    ASSERT_TRUE(ExifToolRewrites({QStringLiteral("-XMP-iptcCore:CountryCode=") + c.xmp, file}));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("Sunset")));
+    EXPECT_EQ(SaveNotices(*record), "");
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(test::Tag(tags, "IPTC:Caption-Abstract"), "Sunset");
+    EXPECT_EQ(test::Tag(tags, "IPTC:Country-PrimaryLocationCode"), QString::fromLatin1(c.iptc));
+    EXPECT_EQ(test::Tag(tags, "XMP-iptcCore:CountryCode"), QString::fromLatin1(c.xmp));
+  }
+}
+
 // The reader takes no IPTC from a PNG: a caption save leaves the file's IPTC as it is, its character set
 // included, instead of writing the XMP's by-line over it in another coding.
 TEST_F(SaveValuesTest, APngKeepsTheIptcTheReaderDoesNotRead) {
