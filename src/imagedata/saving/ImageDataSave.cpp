@@ -422,6 +422,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   const bool preserveDate = option(Option::PreserveDateTime) && !setDateFromTaken;
   const bool ignoreMinorErrors = option(Option::IgnoreMinorErrors);
   const bool holdsXmpOrIptc = FHasEmbeddedXmp || FHasIptc;
+  const bool imageWritten = !sidecarMode || (updateExisting && holdsXmpOrIptc) || alwaysExif;
+  const LibraryFormat format = imageWritten ? ReadLibraryFormat(fileName) : LibraryFormat();
+  const bool imageExif = (!sidecarMode || alwaysExif || updateExisting) && !format.ExifAsTextOnly;
 
   MakeGpsDateUtc(*this);
   double taken = 0;
@@ -487,12 +490,13 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       flags.WriteXmp = true;
       flags.WriteAllXmpTexts = !sidecarExists;
       flags.NewSidecar = !sidecarExists;
+      // A .crw file takes no texts.
+      flags.ImageExifWritten = imageWritten && imageExif && !IsCrwFile();
     } else {
-      if (sidecarMode && !(updateExisting && holdsXmpOrIptc) && !alwaysExif) continue;
+      if (!imageWritten) continue;
       target = fileName;
       expected = readStamps.value(0);
-      const LibraryFormat format = ReadLibraryFormat(fileName);
-      flags.WriteExif = (!sidecarMode || alwaysExif || updateExisting) && !format.ExifAsTextOnly;
+      flags.WriteExif = imageExif;
       flags.IptcUnread = format.Is;
       flags.WriteAllXmpTexts = !sidecarExists;
       if (IsCrwFile()) {
