@@ -113,8 +113,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool IsCrwFile() const;
   bool HasThmFile() const;
   QString GetThmFileName() const;
-  // Creates the missing ".thm" companion of a ".crw" file from its picture and tags.
-  void CreateThmFile(const QString &exifToolPath);
+  // Creates the missing ".thm" companion of a ".crw" file from its picture and tags; false, with the
+  // reason in error, when it could not be made.
+  bool CreateThmFile(const QString &exifToolPath, QString *error = nullptr);
 
   // Completed reads and their summed duration (days) of the whole program.
   static int64_t GetRefreshCount();

@@ -465,12 +465,15 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
           FLastSaveError = true;
           break;
         }
-        CreateThmFile(args.ExifToolPath);
+        // Without its companion the changes that only the companion holds would go nowhere.
+        if (!CreateThmFile(args.ExifToolPath, &error)) {
+          lastItem = AddFailure(args, thmName, error);
+          FLastSaveError = true;
+          break;
+        }
         target = GetThmFileName();
         overwriteOriginal = true;
       }
-      // A picture that could not be read leaves no companion to write into; the raw file itself still is.
-      if (!args.Simulate && target.isEmpty()) continue;
       // A dry run names the companion that the save would create.
       if (target.isEmpty()) target = thmName;
       if (writes) expected = ReadFileStamp(target);
