@@ -170,6 +170,7 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   if (changes->GetItem(TField::GpsDate).IsChanged()) record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
   record.FCreatedDateSync = changes->FCreatedDateSync;
   record.FIptcCodePage = changes->FIptcCodePage;
+  record.FIptcSaveCodePage = changes->FIptcSaveCodePage;
   record.SetWriteOptions(changes->FWriteOptions);
   return true;
 }
