@@ -136,6 +136,9 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
                 .arg(record.GetFileName(), QString::fromUtf8(failure.what()));
     return false;
   }
+  // The file's IPTC texts in the page the record read them in, before the changes go on top.
+  record.SetIptcCodePage(changes->FIptcCodePage);
+  record.FIptcSaveCodePage = changes->FIptcSaveCodePage;
   for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
     const TField type = ItemTypeFromOrd(i);
     const TImageDataItem &mine = changes->GetItem(type);
@@ -169,7 +172,6 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   record.FGpsDateIsLocal = changes->FGpsDateIsLocal;
   if (changes->GetItem(TField::GpsDate).IsChanged()) record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
   record.FCreatedDateSync = changes->FCreatedDateSync;
-  record.FIptcCodePage = changes->FIptcCodePage;
   record.SetWriteOptions(changes->FWriteOptions);
   return true;
 }

@@ -262,7 +262,7 @@ void TImageDataQueue::RemovePending(const QString &fileName) {
   FPending.remove(fileName);
 }
 
-void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
+void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records, const std::vector<TImageDataPtr> &leavingOut) {
   std::vector<Job> added;
   for (const TImageDataPtr &record : records) {
     const QString fileName = record->GetFileName();
@@ -270,7 +270,7 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
     TImageDataPtr copy = TImageData::CreateCopy(*record, false);
     // The save turns a GPS time made from the taken date into UTC; the copy alone does not know it was.
     copy->FGpsDateIsLocal = record->FGpsDateIsLocal;
-    Job job{copy, Serialize(*copy)};
+    Job job{copy, Serialize(*copy), std::find(leavingOut.begin(), leavingOut.end(), record) != leavingOut.end()};
     if (const auto pending = FPending.constFind(fileName); pending != FPending.cend()) {
       const auto replaced = [&](const Job &waiting) { return waiting.Record == pending.value(); };
       std::erase_if(added, replaced);
@@ -419,6 +419,7 @@ void TImageDataQueue::SaveThread() {
   std::unique_ptr<TExifToolStayOpen> exifTool;
   for (;;) {
     TImageDataPtr record;
+    bool ignoreEncodingProblems = false;
     {
       std::unique_lock guard(FJobsLock);
       // Jobs of one file run one after another: a job waits while its file is being saved.
@@ -434,13 +435,14 @@ void TImageDataQueue::SaveThread() {
       if (FStop) return;
       const auto job = takeable();
       record = job->Record;
+      ignoreEncodingProblems = job->IgnoreEncodingProblems;
       FRunning.push_back(std::move(*job));
       FJobs.erase(job);
       ++FSaving;
     }
     auto log = std::make_unique<TImageDataLogItems>();
     try {
-      SaveOne(record, *log, exifTool);
+      SaveOne(record, ignoreEncodingProblems, *log, exifTool);
     } catch (const std::exception &error) {
       record->FLastSaveError = true;
       log->AddResult(record->GetFileName(), QString(), QByteArray(), nullptr, 1,
@@ -459,10 +461,11 @@ void TImageDataQueue::SaveThread() {
   }
 }
 
-void TImageDataQueue::SaveOne(const TImageDataPtr &record, TImageDataLogItems &log,
+void TImageDataQueue::SaveOne(const TImageDataPtr &record, bool ignoreEncodingProblems, TImageDataLogItems &log,
                               std::unique_ptr<TExifToolStayOpen> &exifTool) {
   const std::unique_ptr<TFileFormatOptions> options = FSettings.FindFileFormatOptions(record->GetFileName());
   TImageDataSaveArgs args = FSettings.SaveArgs(options.get(), &log);
+  args.IgnoreEncodingProblems = ignoreEncodingProblems;
   // The user may have chosen another ExifTool since the last save.
   if (!exifTool || exifTool->Program() != args.ExifToolPath)
     exifTool = std::make_unique<TExifToolStayOpen>(args.ExifToolPath, FLimits.Command, &FCancel);

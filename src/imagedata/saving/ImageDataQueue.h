@@ -51,7 +51,9 @@ class TImageDataQueue {
   TImageDataQueue(const TImageDataQueue &) = delete;
   TImageDataQueue &operator=(const TImageDataQueue &) = delete;
 
-  void Add(const std::vector<TImageDataPtr> &records);
+  // leavingOut: those of the records whose saves leave out the IPTC values their code page cannot hold,
+  // with a warning, instead of failing.
+  void Add(const std::vector<TImageDataPtr> &records, const std::vector<TImageDataPtr> &leavingOut = {});
   // Cancels the waiting save of the record's file; a save that is running still completes.
   void Remove(const TImageDataPtr &record, bool rewrite);
   void RemoveRecords(const std::vector<TImageDataPtr> &records);
@@ -99,6 +101,7 @@ class TImageDataQueue {
   struct Job {
     TImageDataPtr Record;
     QByteArray Stored;  // the record as the queue file holds it, taken before a thread touches it
+    bool IgnoreEncodingProblems = false;
   };
   struct Done {
     TImageDataPtr Record;
@@ -123,7 +126,8 @@ class TImageDataQueue {
   void StartThreads(int count);
   void StopThreads();
   void SaveThread();
-  void SaveOne(const TImageDataPtr &record, TImageDataLogItems &log, std::unique_ptr<TExifToolStayOpen> &exifTool);
+  void SaveOne(const TImageDataPtr &record, bool ignoreEncodingProblems, TImageDataLogItems &log,
+               std::unique_ptr<TExifToolStayOpen> &exifTool);
   void DeliverDone();
   void HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log);
   void RemovePending(const QString &fileName);

@@ -229,16 +229,6 @@ TImageDataLogItem *AddFailure(const TImageDataSaveArgs &args, const QString &fil
                              : nullptr;
 }
 
-// Fields whose stored values are written again when they cannot be held by the code page.
-constexpr TField kStoredExifTexts[] = {TField::IptcCaption, TField::IptcCopyright};
-constexpr TField kStoredIptcTexts[] = {
-    TField::IptcCountry, TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation,
-    TField::IptcCaption, TField::IptcHeadline, TField::IptcObjectName, TField::IptcSpecialInstructions,
-    TField::IptcByline, TField::IptcBylineTitle, TField::IptcCaptionWriter, TField::IptcCopyright, TField::IptcCredit,
-    TField::IptcSource, TField::IptcCategory, TField::IptcKeywords, TField::IptcSuppCategories, TField::IptcSoftware,
-    TField::IptcUrl, TField::IptcContactAddress,
-};
-
 // A GPS time the record made from the local taken date is written as UTC. Without the taken date's zone
 // its UTC is unknown: the local time is no GPS time, and the file keeps the GPS date it had.
 void MakeGpsDateUtc(TImageData &record) {
@@ -253,7 +243,7 @@ void MakeGpsDateUtc(TImageData &record) {
 // Whether a save of the record writes IPTC into the target.
 bool WritesIptcOf(TImageData &record, TSaveTarget target, const TFileFormatOptions *options,
                   const TTagAssignmentFlags &flags) {
-  TExifToolParams params(record.FIptcCodePage);
+  TExifToolParams params(record.GetIptcSaveCodePage());
   CollectTagAssignments(params, record, target, options, flags);
   return params.IndexOfTag("IPTC:") >= 0;
 }
@@ -268,24 +258,6 @@ bool TImageData::HasChangesExcept() {
     if (GetItemChanged(type)) return true;
   }
   return false;
-}
-
-bool TImageData::HasUnencodableStoredTexts() {
-  const auto unsafe = [this](TField type, int source) {
-    return !IsCodePageSafe(VariantText(GetItem(type).GetSourceValue(source)), static_cast<quint16>(FIptcCodePage));
-  };
-  for (TField type : kStoredExifTexts) {
-    if (unsafe(type, SourceExif)) return true;
-  }
-  for (TField type : kStoredIptcTexts) {
-    if (unsafe(type, SourceIptc)) return true;
-  }
-  return false;
-}
-
-void TImageData::ClearStoredTexts() {
-  for (TField type : kStoredExifTexts) GetItem(type).SetSourceValue(SourceExif, Variant(QString()));
-  for (TField type : kStoredIptcTexts) GetItem(type).SetSourceValue(SourceIptc, Variant(QString()));
 }
 
 void TImageData::CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
@@ -402,7 +374,6 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       return false;
     }
   }
-  if (!args.Simulate && args.IgnoreEncodingProblems && HasUnencodableStoredTexts()) ClearStoredTexts();
   TSaveSteps steps(args, fileName, FFileStamp);
 
   ImageDataLogEnter(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
@@ -468,12 +439,15 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
           FLastSaveError = true;
           break;
         }
-        CreateThmFile(args.ExifToolPath);
+        // Without its companion the changes that only the companion holds would go nowhere.
+        if (!CreateThmFile(args.ExifToolPath, &error)) {
+          lastItem = AddFailure(args, thmName, error);
+          FLastSaveError = true;
+          break;
+        }
         target = GetThmFileName();
         overwriteOriginal = true;
       }
-      // A picture that could not be read leaves no companion to write into; the raw file itself still is.
-      if (!args.Simulate && target.isEmpty()) continue;
       // A dry run names the companion that the save would create.
       if (target.isEmpty()) target = thmName;
       if (writes) expected = ReadFileStamp(target);
@@ -509,7 +483,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       }
     }
 
-    auto params = std::make_unique<TExifToolParams>(FIptcCodePage);
+    auto params = std::make_unique<TExifToolParams>(GetIptcSaveCodePage());
     CollectTagAssignments(*params, *this, saveTarget, options, flags);
     const bool digestLeftBehind = kind == Kind::Image && unread && FHasIptc && FIptcDigestStale &&
                                   params->IndexOfTag("IPTC:") < 0 && WritesIptcOf(*unread, saveTarget, options, flags);

@@ -503,8 +503,10 @@ void Collector::Run() {
     IptcUtf8 = Record.FHasIptc && Record.FIptcIsUnicode;
   }
   // Whenever the coding of the file's IPTC data changes, every IPTC text is written again in the new
-  // coding, so that none keeps bytes of the old coding under the new label.
-  IptcRecode = Record.FHasIptc && Record.FIptcIsUnicode != IptcUtf8;
+  // coding, so that none keeps bytes of the old coding under the new label, or, for another code page,
+  // reads as other characters beside the texts written in it.
+  IptcRecode = Record.FHasIptc && (Record.FIptcIsUnicode != IptcUtf8 ||
+                                   (!IptcUtf8 && Record.GetIptcSaveCodePage() != Record.FIptcCodePage));
 
   const bool imageExif = IsTarget(TSaveTarget::ImageFile) ? Flags.WriteExif : sidecar && Flags.ImageExifWritten;
   if (WritesBylineAsArtist(imageExif)) ExifArtist = Text(TField::IptcByline);

@@ -4,6 +4,7 @@
 #include "../ExifToolJson.h"
 #include "../../support/ChildRun.h"
 #include "../../support/FileSizeLimit.h"
+#include "../../support/SharedFixtures.h"
 #include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 
@@ -121,6 +122,29 @@ TEST_F(SaveFaultsTest, AnotherProgramsWriteWhileTheSaveStartsIsKept) {
     EXPECT_EQ(Tag(tags, "XMP-dc:Description"), "Ours");
     EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
   }
+}
+
+// A file that another program wrote since it was read is read again in the record's IPTC code page: the
+// texts the user left alone stay what they were, also where the save copies them into empty groups.
+TEST_F(SaveFaultsTest, AFileReadAgainKeepsItsIptcCodePage) {
+  const QStringList files = test::CopyPhotosWithIptc(folder.Path(QStringLiteral("photos")), {QStringLiteral("kiev.jpg")},
+                                                     QStringLiteral("cp1251"),
+                                                     {QStringLiteral(u"-IPTC:Caption-Abstract=Привет мир")});
+  ASSERT_FALSE(files.isEmpty());
+  const QString file = files[0];
+  TImageDataPtr record = Load(file);
+  record->SetIptcCodePage(1251);
+  record->SetValue(T::IptcHeadline, Variant(QStringLiteral("Ours")));
+  ASSERT_TRUE(ExifToolRewrites({QStringLiteral("-EXIF:Artist=Outside"), file}));
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  TImageDataLogItems log;
+  EXPECT_TRUE(record->Save(Args(*record, log, exifTool))) << Report(log);
+  EXPECT_TRUE(Report(log).find("changed by another program") != std::string::npos) << Report(log);
+  const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1", "-charset", "iptc=cp1251"});
+  EXPECT_EQ(Tag(tags, "IFD0:Artist"), "Outside");
+  EXPECT_EQ(Tag(tags, "IPTC:Headline"), "Ours");
+  for (const char *tag : {"IPTC:Caption-Abstract", "XMP-dc:Description", "IFD0:ImageDescription"})
+    EXPECT_EQ(Tag(tags, tag), QStringLiteral(u"Привет мир")) << tag;
 }
 
 // A kept-open ExifTool that dies or hangs in the middle of a write: the save fails and says why, the file

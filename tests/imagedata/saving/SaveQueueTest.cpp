@@ -3,6 +3,7 @@
 #include "../ExifToolJson.h"
 #include "../../support/FileSizeLimit.h"
 #include "../../support/ProcessList.h"
+#include "../../support/SharedFixtures.h"
 #include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 #include "TagComparison.h"
@@ -78,7 +79,8 @@ bool WaitFor(Condition condition) {
 class SaveQueueTest : public test::SaveFixture {
  protected:
   // Saves the records through a queue and waits until every job is done; returns the logs.
-  std::vector<QString> SaveAll(const std::vector<TImageDataPtr> &records, TImageDataQueue &queue) {
+  std::vector<QString> SaveAll(const std::vector<TImageDataPtr> &records, TImageDataQueue &queue,
+                               const std::vector<TImageDataPtr> &leavingOut = {}) {
     std::vector<QString> messages;
     queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) {
       for (int i = 0; i < log.GetCount(); ++i) {
@@ -88,9 +90,15 @@ class SaveQueueTest : public test::SaveFixture {
         }
       }
     };
-    queue.Add(records);
+    queue.Add(records, leavingOut);
     WaitFor([&] { return queue.GetPendingCount() == 0; });
     return messages;
+  }
+
+  QString IptcPhoto(const QString &name, const QString &charset, const QStringList &tags) {
+    const QStringList files = test::CopyPhotosWithIptc(folder.Path(QString()), {name}, charset, tags);
+    EXPECT_FALSE(files.isEmpty()) << name.toStdString();
+    return files.value(0);
   }
 };
 
@@ -403,6 +411,101 @@ TEST_F(SaveQueueTest, IgnoringEncodingProblemsLeavesOutOnlyWhatTheCodePageCannot
   EXPECT_EQ(Tag(tags, "XMP-photoshop:City"), QStringLiteral(u"Αθήνα"));
 }
 
+// A save told to leave out what the code page cannot hold writes the rest, and of the file's own texts
+// only what the user changed: a stored text that the page cannot hold changes nothing else.
+TEST_F(SaveQueueTest, ASaveLeavingOutWhatTheCodePageCannotHoldWritesOnlyTheChanges) {
+  struct Case {
+    const char *name;
+    const char *charset;  // of the file's IPTC, the page it is read in
+    int codePage;
+    QStringList tags;  // written into the sample first
+    T field;
+    QString value;
+    const char *leftOut;  // the IPTC tag the warning names
+    std::map<QString, QString> expected;  // read back in the file's IPTC page
+  };
+  const Case cases[] = {
+      {"a Cyrillic file read in its page", "cp1251", 1251,
+       {QStringLiteral(u"-IPTC:City=Москва"), QStringLiteral(u"-IPTC:Caption-Abstract=Привет мир")}, T::IptcCity,
+       QStringLiteral(u"Łódź"), "IPTC:City",
+       {{"IPTC:City", QStringLiteral(u"Москва")},
+        {"IPTC:Caption-Abstract", QStringLiteral(u"Привет мир")},
+        {"XMP-photoshop:City", QStringLiteral(u"Łódź")},
+        {"XMP-dc:Description", QStringLiteral(u"Привет мир")}}},
+      // The EXIF description is a text the page cannot hold; the city and the keywords differ between
+      // IPTC and XMP, and the XMP's win on the screen.
+      {"a stored text the page cannot hold", "cp1252", 1252,
+       {QStringLiteral(u"-EXIF:ImageDescription=Привет"), "-XMP-photoshop:City=Lyon", "-XMP-dc:Subject=Extra",
+        "-XMP-dc:Subject=Test"},
+       T::IptcHeadline, QStringLiteral(u"Łódź"), "IPTC:Headline",
+       {{"IPTC:City", "Kingston"},
+        {"IPTC:Keywords", "ExifTool\nTest\nIPTC"},
+        {"IPTC:Headline", "No headline"},
+        {"IPTC:Caption-Abstract", "A witty caption"},
+        {"IFD0:ImageDescription", QStringLiteral(u"Привет")},
+        {"XMP-photoshop:Headline", QStringLiteral(u"Łódź")},
+        {"XMP-photoshop:City", "Lyon"}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = IptcPhoto(QString::fromLatin1(c.name) + QStringLiteral(".jpg"), QString::fromLatin1(c.charset), c.tags);
+    TImageDataPtr record = Load(file);
+    record->SetIptcCodePage(c.codePage);
+    record->SetValue(c.field, Variant(c.value));
+    TImageDataQueue queue(*settings, 1);
+    QString warning;
+    queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) {
+      for (int i = 0; i < log.GetCount(); ++i) {
+        EXPECT_FALSE(log.GetItem(i)->IsError()) << log.GetItem(i)->GetReportText().toStdString();
+        if (log.GetItem(i)->IsWarning()) warning += log.GetItem(i)->Message();
+      }
+    };
+    queue.Add({record}, {record});
+    WaitFor([&] { return queue.GetPendingCount() == 0; });
+    EXPECT_EQ(queue.GetFailedCount(), 0);
+    EXPECT_TRUE(warning.contains(QString::fromLatin1(c.leftOut) + u':' + u' ' + c.value)) << warning.toStdString();
+
+    const QJsonObject tags = ReadTags(file, {"-charset", QStringLiteral("iptc=") + QString::fromLatin1(c.charset)});
+    for (const auto &[tag, value] : c.expected) {
+      EXPECT_EQ(Tag(tags, tag.toLatin1().constData()), value) << tag.toStdString();
+    }
+  }
+}
+
+// A code page chosen for saving leaves the texts as they were read: those the user left alone are written
+// again in it beside the changed ones, as the file's IPTC has one page, or the dry run names them.
+TEST_F(SaveQueueTest, ACodePageChosenForSavingWritesTheTextsAsRead) {
+  const QString file = IptcPhoto(QStringLiteral("cyrillic.jpg"), QStringLiteral("cp1251"),
+                                 {QStringLiteral(u"-IPTC:City=Москва"), QStringLiteral(u"-IPTC:Caption-Abstract=Привет мир")});
+  TImageDataPtr record = Load(file);
+  record->SetIptcCodePage(1251);
+  record->SetValue(T::IptcHeadline, Variant(QStringLiteral(u"Ёлка")));
+
+  record->SetIptcSaveCodePage(1250);
+  EXPECT_EQ(VariantText(record->GetValue(T::IptcCaption)), QStringLiteral(u"Привет мир"));
+  TImageDataLogItems log;
+  TImageDataSaveArgs dry = settings->SaveArgs(&Options(TFileFormatGroupType::Jpeg), &log);
+  dry.Simulate = true;
+  dry.ExifToolPath.clear();
+  EXPECT_FALSE(record->Save(dry));
+  ASSERT_EQ(log.GetCount(), 1);
+  const QString problem = log.GetItem(0)->Message();
+  for (const QString &named : {QStringLiteral(u"IPTC:Caption: Привет мир"), QStringLiteral(u"IPTC:City: Москва"),
+                               QStringLiteral(u"IPTC:Headline: Ёлка")})
+    EXPECT_TRUE(problem.contains(named)) << problem.toStdString();
+
+  record->SetIptcSaveCodePage(866);  // DOS Cyrillic holds them all
+  TImageDataQueue queue(*settings, 1);
+  EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
+  const QJsonObject tags = ReadTags(file, {"-charset", "iptc=cp866"});
+  EXPECT_EQ(Tag(tags, "IPTC:City"), QStringLiteral(u"Москва"));
+  EXPECT_EQ(Tag(tags, "IPTC:Caption-Abstract"), QStringLiteral(u"Привет мир"));
+  EXPECT_EQ(Tag(tags, "IPTC:Headline"), QStringLiteral(u"Ёлка"));
+  EXPECT_EQ(Tag(tags, "IPTC:By-line"), "Phil Harvey");
+  EXPECT_EQ(Tag(tags, "XMP-dc:Description"), QStringLiteral(u"Привет мир"));
+  EXPECT_EQ(Tag(tags, "IFD0:ImageDescription"), QStringLiteral(u"Привет мир"));
+}
+
 TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
   const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.cr2");
   for (const bool alwaysExif : {false, true}) {
@@ -449,6 +552,7 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   record->SetPosition(false, 2, 47.5, 8.25, 90, 47.6, 8.3, false);
   record->SetTimeZone(1.0 / 24);
   record->FIptcCodePage = 1250;
+  record->SetIptcSaveCodePage(1251);
   record->FGpsDateFromTrack = true;
   record->FPartialGpsTime = true;
 
@@ -470,6 +574,7 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   EXPECT_EQ(loaded->GetLatitude(1), 47.6);
   EXPECT_EQ(loaded->FTakenZone, 1.0 / 24);
   EXPECT_EQ(loaded->FIptcCodePage, 1250);
+  EXPECT_EQ(loaded->GetIptcSaveCodePage(), 1251);
   EXPECT_EQ(loaded->FDirectionRef, 2);
   EXPECT_TRUE(loaded->FGpsDateFromTrack);
   EXPECT_TRUE(loaded->FPartialGpsTime);

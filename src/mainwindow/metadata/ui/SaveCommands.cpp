@@ -164,13 +164,14 @@ bool TSaveCommands::SaveChanges(bool selectedOnly) {
     if (result != QDialog::Accepted) return false;
     ApplyChosenTimeZone(candidates, [&form](double date) { return form.GetOffset(date); });
   }
-  if (CheckIptcCodePages() == mrCancel) return false;
+  std::vector<TImageDataPtr> leavingOut;
+  if (CheckIptcCodePages(leavingOut) == mrCancel) return false;
 
   FSaveLog->Clear();
   const std::vector<TImageDataPtr> records = ChangedRecords(selectedOnly);
   if (!records.empty() && FContext.SaveQueue()) {
     FSaveRunning = true;
-    FContext.SaveQueue()->Add(records);
+    FContext.SaveQueue()->Add(records, leavingOut);
   }
   FContext.Selection().RepaintItems();
   FContext.Selection().RecountFiles();
@@ -178,7 +179,7 @@ bool TSaveCommands::SaveChanges(bool selectedOnly) {
   return false;
 }
 
-int TSaveCommands::CheckIptcCodePages() {
+int TSaveCommands::CheckIptcCodePages(std::vector<TImageDataPtr> &leavingOut) {
   const TSettings &settings = FContext.Settings();
   TImageDataLogItems log;
   {
@@ -197,7 +198,10 @@ int TSaveCommands::CheckIptcCodePages() {
   }
   if (log.GetCount() == 0) return mrOk;
   TfrmIptCodepageSaveWarning form(FContext.Window().Widget(), log, FContext.Settings(), GCodePages());
-  return form.exec();
+  const int result = form.exec();
+  // Ignore saves the files that still fail without what their code page cannot hold.
+  if (result == mrIgnore) leavingOut = form.GetFailingRecords();
+  return result;
 }
 
 void TSaveCommands::ShowSaveLog(bool errorsOnly) {

@@ -39,7 +39,8 @@ class TSaveCommands : public QObject {
   // Checks zones and IPTC code pages, then hands the changed records to the save queue; always false.
   bool SaveChanges(bool selectedOnly);
   // The IPTC dry run over every changed record: mrOk when nothing was found, else the warning's result.
-  int CheckIptcCodePages();
+  // After Ignore, leavingOut gets the records to save without the IPTC values their code page cannot hold.
+  int CheckIptcCodePages(std::vector<TImageDataPtr> &leavingOut);
   void ShowSaveLog(bool errorsOnly);
   // The listed records with unsaved changes (of the selected files only), in the list's order.
   std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
