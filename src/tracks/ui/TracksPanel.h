@@ -118,6 +118,8 @@ class TTracksPanel : public QWidget {
   QMenu *popupmnuTrackpoints;
   QMenu *subTrackOpen;
   QToolButton *btnTrackOpen = nullptr;
+  // The toolbar's button of acTracksSetColor, its face the colour of the selected track.
+  QToolButton *btnTracksSetColor1 = nullptr;
   QAction *acTrackOpen;
   QAction *acTracksSaveChanges;
   QAction *acTracksRemove;
@@ -207,6 +209,8 @@ class TTracksPanel : public QWidget {
   // The counts the command update reads on every tick, taken when the selections or the models change.
   void CountSelectedPoints();
   void CheckSelectionHasTrack();
+  // Paints the colour onto the colour button's face.
+  void SetColorButtonColor(quint32 colour);
   void ResendTrack(TGpsTrack *track);
   void FillTrackpointList(const QList<TGpsTrackItem *> &selection);
 
@@ -222,6 +226,7 @@ class TTracksPanel : public QWidget {
   int FSelectedPointCount = 0;
   // A selected node of the tree, or one below it, holds a track.
   bool FSelectionHasTrack = false;
+  quint32 FColorButtonColor = 0;
 };
 
 }  // namespace quorvel

@@ -6,12 +6,14 @@
 #include "tracks/GPSTrack.h"
 #include "tracks/panel/TracksPanelMap.h"
 #include "tracks/panel/WaypointPopup.h"
+#include "tracks/ui/TrackImages.h"
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -118,6 +120,10 @@ void TTracksPanel::CreateCommands() {
     tbTracks->addAction(action);
   if ((btnTrackOpen = qobject_cast<QToolButton *>(tbTracks->widgetForAction(acTrackOpen))))
     btnTrackOpen->setPopupMode(QToolButton::MenuButtonPopup);
+  // The colour button shows the selected track's colour beside its caption.
+  if ((btnTracksSetColor1 = qobject_cast<QToolButton *>(tbTracks->widgetForAction(acTracksSetColor))))
+    btnTracksSetColor1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  SetColorButtonColor(kSilver);
   coTracksMaxZoomLevel = new QComboBox(tbTracks);
   coTracksMaxZoomLevel->setObjectName(QStringLiteral("coTracksMaxZoomLevel"));
   coTracksMaxZoomLevel->setToolTip(tr("Maximum zoom level of the zoom button for tracks and waypoints"));
@@ -314,6 +320,12 @@ void TTracksPanel::SetColorOfSelection() {
   UpdateTrackActions(false);
 }
 
+void TTracksPanel::SetColorButtonColor(quint32 colour) {
+  if (colour == FColorButtonColor && !acTracksSetColor->icon().isNull()) return;
+  FColorButtonColor = colour;
+  acTracksSetColor->setIcon(QIcon(TrackColorButtonFace(colour)));
+}
+
 void TTracksPanel::SortTrackTree() { FTreeModel->Sort(FSettings.TracksSortByDate); }
 
 void TTracksPanel::SetWaypointsAutoHint(bool on) {
@@ -361,6 +373,7 @@ void TTracksPanel::UpdateTrackActions(bool quick) {
   const bool treeReady = ready && isVisible();
   quint32 colour = kSilver;
   const bool hasTrack = quick ? FSelectionHasTrack : GetSelectedTrackColor(colour);
+  if (!quick && hasTrack) SetColorButtonColor(colour);
   acTracksSetColor->setEnabled(treeReady && hasTrack);
   acTrackZoom->setEnabled(treeReady && node && Map && Map());
   coTracksMaxZoomLevel->setEnabled(acTrackZoom->isEnabled());

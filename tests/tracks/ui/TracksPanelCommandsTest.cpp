@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListView>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -142,6 +143,44 @@ class TracksPanelCommandsTest : public QObject {
 
     f.panel->acTracksSortByDate->trigger();
     QVERIFY(f.settings->TracksSortByDate);
+  }
+
+  // The colour button's face shows the colour of the track the user clicks: its own, else the default
+  // of its kind (red for a file the user opened, blue for a track of the shown folder).
+  void theColourButtonShowsTheClickedTracksColour() {
+    TPanelCommandsFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", NamedTracksGpx({"Morning", "Evening"}))});
+    f.panel->Tracks().LoadFromFile(f.File("here.gpx", NamedTracksGpx({"Here"})), nullptr, true, true);
+    f.panel->tvTracks->expandAll();
+    QToolButton *button = f.panel->btnTracksSetColor1;
+    QVERIFY(button);
+    f.panel->ChooseColor = [](quint32) -> std::optional<quint32> { return 0x00FF00u; };
+    const auto click = [&](const char *name) {
+      const QModelIndex node = f.panel->TreeModel().FindTrackNode(f.Track(QString::fromLatin1(name)));
+      QTest::mouseClick(f.panel->tvTracks->viewport(), Qt::LeftButton, {}, f.panel->tvTracks->visualRect(node).center());
+    };
+    const struct Step {
+      const char *what;
+      std::function<void()> act;
+      QColor face;
+    } steps[] = {
+        {"a track of an opened file", [&] { click("Morning"); }, Qt::red},
+        {"a track of the shown folder", [&] { click("Here"); }, Qt::blue},
+        {"a colour chosen", [&] {
+           click("Morning");
+           QTest::mouseClick(button, Qt::LeftButton);
+         }, Qt::green},
+        {"another track", [&] { click("Evening"); }, Qt::red},
+        {"the coloured track again", [&] { click("Morning"); }, Qt::green},
+    };
+    for (const Step &step : steps) {
+      step.act();
+      const QImage face = button->icon().pixmap(16, 16).toImage();
+      QVERIFY2(face.pixelColor(8, 8) == step.face, step.what);
+      QVERIFY2(face.pixelColor(2, 8) == QColor(Qt::gray) && face.pixelColor(0, 8).alpha() == 0, step.what);
+    }
+    QVERIFY(button->text().startsWith(QStringLiteral("Set Color")));
+    SaveWidgetPicture(f.panel.get(), QStringLiteral("tracks_panel_colour_button"));
   }
 
   void renamingTracksAndWaypoints() {
