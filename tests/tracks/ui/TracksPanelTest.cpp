@@ -13,9 +13,12 @@
 #include "support/SettingsHome.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QListView>
 #include <QTreeView>
 #include <QtTest>
+
+#include <ctime>
 
 using namespace quorvel;
 
@@ -88,6 +91,43 @@ class TracksPanelTest : public QObject {
     QVERIFY(later->Shown);
     QVERIFY(announced);
   }
+  // A point's time is UTC: the list and its hint show the time of day without the computer's zone
+  // name, in winter and in summer.
+  void pointTimesCarryNoZoneName() {
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
+    TSettings settings(home.Folders(), MakeSettingsLists);
+    settings.TracksShowPoints = true;
+    TTracksPanel panel(settings);
+    panel.resize(760, 260);
+    panel.show();
+    panel.OpenTrackFiles({test::WrittenFile(
+        home.Path("night.gpx"),
+        "<?xml version=\"1.0\"?><gpx><trk><name>Night</name><trkseg>"
+        "<trkpt lat=\"48.1\" lon=\"11.5\"><time>2010-01-15T03:56:35Z</time></trkpt>"
+        "<trkpt lat=\"48.2\" lon=\"11.6\"><time>2010-07-15T03:56:35Z</time></trkpt>"
+        "</trkseg></trk></gpx>")});
+    const QModelIndex node = panel.TreeModel().index(0, 0);
+    QTest::mouseClick(panel.tvTracks->viewport(), Qt::LeftButton, {}, panel.tvTracks->visualRect(node).center());
+    QCOMPARE(panel.PointsModel().rowCount(), 2);
+    // The locale's long time format: "03:56:35" or "3:56:35 AM", nothing after it.
+    const QRegularExpression time(QStringLiteral("^0?3:56:35( AM)?$"));
+    for (int row = 0; row < 2; ++row) {
+      const QModelIndex point = panel.PointsModel().index(row, 0);
+      const QString text = point.data().toString();
+      const QString shown = text.section(QStringLiteral(": "), 1).section(QStringLiteral(" ("), 0, 0);
+      QVERIFY2(time.match(shown).hasMatch(), qPrintable(text));
+      const QString hint = point.data(Qt::ToolTipRole).toString().section(QStringLiteral("\r\n"), 0, 0);
+      QVERIFY2(time.match(hint.section(QStringLiteral("]: "), 1)).hasMatch(), qPrintable(hint));
+    }
+    SaveWidgetPicture(&panel, QStringLiteral("tracks_panel_utc_times"));
+    if (oldTz.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", oldTz);
+    tzset();
+  }
+
   void theEditingHintShowsOnceWhenTheUserMovesInTheTree() {
     const test::TSettingsHome home({.Documents = QStringLiteral("data")});
     TSettings settings(home.Folders(), MakeSettingsLists);
