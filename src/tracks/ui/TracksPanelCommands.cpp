@@ -241,9 +241,8 @@ bool TTracksPanel::GetSelectedTrackColor(quint32 &colour) const {
 }
 
 quint32 TTracksPanel::GetTrackColorText(const TGpsTrack &track) const {
-  const quint32 own = track.GetColor();
-  if (own != 0) return own;
-  return static_cast<quint32>(track.IsDirectoryTrack ? FSettings.TracksCurrDirDefaultColor : FSettings.TracksDefaultColor);
+  return track.GetMapColor(static_cast<quint32>(FSettings.TracksDefaultColor),
+                           static_cast<quint32>(FSettings.TracksCurrDirDefaultColor));
 }
 
 QString TTracksPanel::GetFocusedTrackFileName() const {

@@ -109,9 +109,7 @@ QVariant TTracksTreeModel::data(const QModelIndex &index, int role) const {
       }
     case Qt::DecorationRole:
       if (node.Kind != TTrackNodeKind::Track || !Images) return {};
-      return Images->GetImage(Images->GetImageIndex(node.Track->GetColor() != 0 ? node.Track->GetColor()
-                                                    : node.Track->IsDirectoryTrack ? DirectoryDefaultColor
-                                                                                   : DefaultColor));
+      return Images->GetImage(Images->GetImageIndex(node.Track->GetMapColor(DefaultColor, DirectoryDefaultColor)));
     case Qt::CheckStateRole:
       return CheckOf(node);
     case Qt::ForegroundRole:
