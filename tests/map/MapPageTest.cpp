@@ -695,6 +695,43 @@ class MapPageTest : public QObject {
     TMapPageHarness::Wait(300);
   }
 
+  // A right click near the map's upper left corner opens the position's popup clear of the zoom
+  // buttons: its first letters show, and a click on "Same Position" selects instead of zooming out.
+  void popupsOpenClearOfTheZoomButtons() {
+    const struct Case {
+      const char *where;
+      double x, y;  // the position's place, as fractions of the map's size
+    } cases[] = {{"upper left", 0.05, 0.03}, {"left edge", 0.01, 0.15}, {"top edge", 0.12, 0.01}};
+    for (const Case &c : cases) {
+      ClearMap();
+      RunAll({MapCalls::ShowZoomControl(true), MapCalls::SetCenter(12, 48.137, 11.575)});
+      TMapPageHarness::Wait(300);
+      const QStringList at = Page->Eval(QStringLiteral("(function () { var s = QV.map.getSize();"
+                                                       " var c = QV.map.containerPointToLatLng([s.x * %1, s.y * %2]);"
+                                                       " return c.lat.toFixed(10) + ',' + c.lng.toFixed(10); })()")
+                                            .arg(c.x)
+                                            .arg(c.y))
+                                 .split(QLatin1Char(','));
+      QVERIFY2(at.size() == 2, c.where);
+      RunAll({MapCalls::ShowMapPopup(at[0].toDouble(), at[1].toDouble(),
+                                     MapPositionPopupHtml(at[0].toDouble(), at[1].toDouble(), false))});
+      TMapPageHarness::Wait(800);
+      const QString apart = Page->Eval(QStringLiteral(
+          "(function () { var p = document.querySelector('.leaflet-popup').getBoundingClientRect();"
+          " var z = document.querySelector('.leaflet-control-zoom').getBoundingClientRect();"
+          " return String(p.right <= z.left || p.left >= z.right || p.bottom <= z.top || p.top >= z.bottom); })()"));
+      QVERIFY2(apart == QLatin1String("true"), c.where);
+      QVERIFY2(PopupInsideMap() == QLatin1String("true,true,true,true"), c.where);
+      if (c.x == 0.05) Shot(QStringLiteral("popup-upper-left"));
+      const QString zoom = Page->Eval(QStringLiteral("String(QV.map.getZoom())"));
+      Click(Centre(QStringLiteral("Array.prototype.find.call(document.querySelectorAll('.leaflet-popup-content a'),"
+                                  " function (a) { return a.textContent === 'Same Position'; })")));
+      ExpectCommand(QStringLiteral("SELECT_NERABY_IMAGES_BY_COORD"), {at[0], at[1], QStringLiteral("0")});
+      QVERIFY2(Page->Eval(QStringLiteral("String(QV.map.getZoom())")) == zoom, c.where);
+    }
+    Page->Eval(QStringLiteral("QVM.hideMarkerPopup(); ''"));
+  }
+
   void screenshots() {
     ClearMap();
     RunAll({MapCalls::SetShowPhotoDirections(true), MapCalls::SetPhotoDirectionSize(2),
