@@ -3,6 +3,9 @@
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace quorvel {
