@@ -18,6 +18,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeView;
@@ -55,6 +56,8 @@ class TTracksPanel : public QWidget {
   TGpsTrack *GetFocusedTrack() const;
   void ShowTrackpointList(bool show);
   bool IsTrackpointListVisible() const;
+  // The list's width from [Tracks] PointsWidth, leaving the tree at least 100 pixels.
+  void ApplyTrackpointPanelWidth();
   void UpdateTrackpointStatus();
 
   // The results of the last synchronisation's trial.
@@ -186,12 +189,17 @@ class TTracksPanel : public QWidget {
   std::function<void(const QList<TGpsTrack *> &tracks)> ZoomToTracks;
 
   QSplitter *splTracks;
+  // Applies the list's width again once the panel's size settled.
+  QTimer *timRefreshControls;
   QTreeView *tvTracks;
   QWidget *pnlTrackPoints;
   QListView *tvTrackpoints;
   QLabel *lblTrackpointsStatus;
   // The tracks' status line below the tree; the window keeps it current.
   QLabel *lblTracksStatus;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
   // Where the open dialog starts: the last track folder while it exists.
