@@ -120,6 +120,7 @@ class TTracksPanel : public QWidget {
   QMenu *popmnuTracks;
   QMenu *popupmnuTrackpoints;
   QMenu *subTrackOpen;
+  QMenu *subTracksSortOrder;
   QToolButton *btnTrackOpen = nullptr;
   // The toolbar's button of acTracksSetColor, its face the colour of the selected track.
   QToolButton *btnTracksSetColor1 = nullptr;
@@ -200,6 +201,8 @@ class TTracksPanel : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  // Enter in the tree zooms to the selection.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   // Where the open dialog starts: the last track folder while it exists.

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QSet>
@@ -134,10 +135,11 @@ void TTracksPanel::CreateCommands() {
           [this] { FSettings.TracksMaxZoomLevel = MaxZoomLevel(); });
   popmnuTracks = new QMenu(this);
   popmnuTracks->setObjectName(QStringLiteral("popmnuTracks"));
-  auto *sortMenu = new QMenu(tr("Sort Tracks"), popmnuTracks);
-  sortMenu->setToolTip(tr("Sort tracks"));
-  sortMenu->addAction(acTracksSortByFilename);
-  sortMenu->addAction(acTracksSortByDate);
+  subTracksSortOrder = new QMenu(tr("Sort Tracks"), popmnuTracks);
+  subTracksSortOrder->setObjectName(QStringLiteral("subTracksSortOrder"));
+  subTracksSortOrder->setToolTip(tr("Sort tracks"));
+  subTracksSortOrder->addAction(acTracksSortByFilename);
+  subTracksSortOrder->addAction(acTracksSortByDate);
   for (QAction *action : {acTrackZoom, acTracksShowSelecteds, acTracksHideSelecteds, acTracksSetColor,
                           acWaypointToFavorite})
     popmnuTracks->addAction(action);
@@ -146,7 +148,7 @@ void TTracksPanel::CreateCommands() {
                           acTracksOpenInExplorer})
     popmnuTracks->addAction(action);
   popmnuTracks->addSeparator();
-  popmnuTracks->addMenu(sortMenu);
+  popmnuTracks->addMenu(subTracksSortOrder);
   for (QAction *action : {acTracksExpandAll, acTracksCollapseAll, acTracksSelectAll, acWaypointsAutoHint,
                           acTracksShowWaypointsLabels})
     popmnuTracks->addAction(action);
@@ -155,11 +157,14 @@ void TTracksPanel::CreateCommands() {
   tvTracks->addActions({acTracksRemove, acTracksSelectAll});
   connect(tvTracks, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &pos) { popmnuTracks->popup(tvTracks->viewport()->mapToGlobal(pos)); });
-  // Enter zooms; a double click on a hidden track shows it with its file's other tracks first.
+  // Enter zooms (TTracksPanel::eventFilter). A double click on a node with children only opens or
+  // closes it; on a hidden track it shows the track with its file's other tracks first.
   tvTracks->setExpandsOnDoubleClick(true);
-  connect(tvTracks, &QTreeView::activated, this, [this](const QModelIndex &index) {
+  tvTracks->installEventFilter(this);
+  connect(tvTracks, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
     const TTrackNode *node = FTreeModel->NodeOf(index);
-    if (!node->Children.empty() || !node->Track || node->Track->Shown) return ZoomToSelection();
+    if (!node->Children.empty()) return;
+    if (!node->Track || node->Track->Shown) return ZoomToSelection();
     TGpsTrack *track = node->Track;
     track->SetShown(true);
     if (FocusFileByName) FocusFileByName(track->FileName);
@@ -177,6 +182,14 @@ void TTracksPanel::CreateCommands() {
   connect(FTreeModel.get(), &QAbstractItemModel::layoutChanged, this, [this] { CheckSelectionHasTrack(); });
   connect(FTreeModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { CheckSelectionHasTrack(); });
   connect(FTreeModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { CheckSelectionHasTrack(); });
+}
+
+bool TTracksPanel::eventFilter(QObject *watched, QEvent *event) {
+  if (watched != tvTracks || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent *>(event)->key();
+  if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !tvTracks->currentIndex().isValid()) return false;
+  ZoomToSelection();
+  return true;
 }
 
 void TTracksPanel::CheckSelectionHasTrack() { FSelectionHasTrack = GetSelectedTrackObjects(true, false, true, nullptr) > 0; }
@@ -380,6 +393,7 @@ void TTracksPanel::UpdateTrackActions(bool quick) {
   acWaypointToFavorite->setEnabled(treeReady && node && node->Waypoint && AddWaypointToFavorites);
   acTracksRenameTrackFile->setEnabled(treeReady && node && (!node->FileName.isEmpty() || node->Track || node->Waypoint));
   acTrackOpen->setEnabled(ready);
+  subTracksSortOrder->setEnabled(ready);
   acWaypointsAutoHint->setEnabled(ready && Map && Map());
   const bool hasNodes = ready && FTreeModel->rowCount() > 0;
   for (QAction *action : {acTracksExpandAll, acTracksCollapseAll, acTracksSelectAll, acTracksShowSelecteds,
