@@ -63,6 +63,7 @@
 #include "settings/hints/TipsAndHints.h"
 #include "settings/ui/AssignImageLists.h"
 #include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -341,6 +342,9 @@ void TfrmQuorvelMain::CreateHosts() {
   FRecords->OnRecordsReset = [this](const std::vector<TImageDataPtr> &records) { FImageData->AwaitRereads(records); };
   FMapHost = new TMapWindowHost(*FContext);
   FTracksHost->UseMap(FMapHost);
+  FTracksPanel->TreeModel().SharedImage = [images = FImageLists.get()](int index) {
+    return images->GetImages16(true)->Image(index);
+  };
   FLocationCommands->ConnectMap(FMapHost, FTracksPanel);
   FMapTrackUpkeep = std::make_unique<TMapTrackUpkeep>(*FContext, *FTracksPanel, *FMapHost);
   FMapObjects = std::make_unique<TMapObjectsHost>(*FContext, *FMapHost);
