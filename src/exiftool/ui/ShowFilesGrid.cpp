@@ -3,6 +3,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/text/Translation.h"
 #include "exiftool/ExifToolCommandReport.h"
+#include "exiftool/ExifToolCommandSettings.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -11,7 +12,8 @@
 
 namespace quorvel {
 
-TfrmShowFilesGrid::TfrmShowFilesGrid(QWidget *owner, const QString &commandName, const QStringList &files)
+TfrmShowFilesGrid::TfrmShowFilesGrid(QWidget *owner, const TExifToolCommandSettings *settings,
+                                     const QStringList &files, const QString &commandName)
     : TfrmQuorvelCustomForm(owner) {
   setObjectName(QStringLiteral("frmShowFilesGrid"));
   setWindowTitle(SafeWideFormat(TranslateText(QStringLiteral("Selected Files for ExifTool Command \"%s\"")), commandName));
@@ -31,6 +33,8 @@ TfrmShowFilesGrid::TfrmShowFilesGrid(QWidget *owner, const QString &commandName,
   grdFiles->setMinimumSize(640, 360);
   ContentLayout->addWidget(grdFiles, 1);
   btnCancel->hide();
+  SetResizable(Qt::Horizontal | Qt::Vertical);
+  if (settings) KeepPlacement(settings->FileName(), settings->Section() + QStringLiteral(".ExifToolCommandFilesForm"));
 }
 
 }  // namespace quorvel
