@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel {
 
 TfrmShowFilesGrid::TfrmShowFilesGrid(QWidget *owner, const TExifToolCommandSettings *settings,
@@ -30,6 +32,9 @@ TfrmShowFilesGrid::TfrmShowFilesGrid(QWidget *owner, const TExifToolCommandSetti
     grdFiles->setItem(row, 1, new QTableWidgetItem(name));
   }
   grdFiles->resizeColumnToContents(0);
+  // A deep folder keeps the file names in sight: its start gives way.
+  grdFiles->setTextElideMode(Qt::ElideLeft);
+  grdFiles->setColumnWidth(0, std::min(grdFiles->columnWidth(0), 400));
   grdFiles->setMinimumSize(640, 360);
   ContentLayout->addWidget(grdFiles, 1);
   btnCancel->hide();

@@ -50,8 +50,16 @@ void TypeInto(QWidget *control, const QString &text) {
   QTest::keyClicks(control, text);
 }
 
-// Opens the edit dialog on the listed photos, the first focused, and runs the script in it.
-void EditInWindow(TfrmQuorvelMain &window, const QStringList &files, std::function<void(TfrmEditLocation &)> script) {
+// Lists copies of a photo with a position in the window, selects them all, the first focused, opens the
+// edit dialog on them and runs the script in it; the dialog is then cancelled and nothing was asked.
+void EditInWindow(const QStringList &names, std::function<void(TfrmEditLocation &)> script) {
+  QTemporaryDir photos;
+  const QStringList files = test::CopyPhotos(photos.path(), names, QStringLiteral("GPS.jpg"));
+  QVERIFY(!files.isEmpty());
+  QTemporaryDir home;
+  TScriptedPrompter prompter;
+  TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+  QVERIFY(OpenFolderInWindow(window, photos.path(), static_cast<int>(files.size())));
   TFileListPanel &list = window.FileList();
   list.FocusFileByPath(files.first());
   QAbstractItemView *view = list.CurrentView();
@@ -67,6 +75,7 @@ void EditInWindow(TfrmQuorvelMain &window, const QStringList &files, std::functi
   });
   window.Action(QStringLiteral("acFilesEditLocation"))->trigger();
   QVERIFY(ran);
+  QVERIFY(prompter.Requests().isEmpty());
 }
 
 }  // namespace
@@ -79,14 +88,7 @@ class EditDataWindowTest : public QObject {
 
   // Every kind of control the dialog marks shows a typed value that differs from the file's in bold.
   void aChangedValueShowsBoldInEveryKindOfControl() {
-    QTemporaryDir photos;
-    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg"}, QStringLiteral("GPS.jpg"));
-    QVERIFY(!files.isEmpty());
-    QTemporaryDir home;
-    TScriptedPrompter prompter;
-    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
-    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
-    EditInWindow(window, files, [](TfrmEditLocation &dialog) {
+    EditInWindow({"a.jpg"}, [](TfrmEditLocation &dialog) {
       const auto field = [&dialog](T type) { return dialog.FieldControls.at(type); };
       struct Case {
         const char *name;
@@ -131,19 +133,11 @@ class EditDataWindowTest : public QObject {
       dialog.ShowPage(0);
       SaveWidgetPicture(&dialog, QStringLiteral("edit_data_window_changed_marks"));
     });
-    QVERIFY(prompter.Requests().isEmpty());
   }
 
   // A value given to all images shows bold on the next image, whose file holds another.
   void aValueSetForAllImagesShowsBoldOnTheNext() {
-    QTemporaryDir photos;
-    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg"}, QStringLiteral("GPS.jpg"));
-    QVERIFY(!files.isEmpty());
-    QTemporaryDir home;
-    TScriptedPrompter prompter;
-    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
-    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
-    EditInWindow(window, files, [](TfrmEditLocation &dialog) {
+    EditInWindow({"a.jpg", "b.jpg"}, [](TfrmEditLocation &dialog) {
       QWidget *source = dialog.FieldControls.at(T::IptcSource);
       TypeInto(source, QStringLiteral("Archive"));
       WhenModal<TfrmEditDataSelectFields>([](TfrmEditDataSelectFields &choice) {
@@ -157,7 +151,6 @@ class EditDataWindowTest : public QObject {
       QCOMPARE(qobject_cast<QComboBox *>(source)->currentText(), QStringLiteral("Archive"));
       QVERIFY(ShownFont(source).bold());
     });
-    QVERIFY(prompter.Requests().isEmpty());
   }
 };
 
