@@ -33,6 +33,7 @@ TfrmShowFilesGrid::TfrmShowFilesGrid(QWidget *owner, const TExifToolCommandSetti
   }
   grdFiles->resizeColumnToContents(0);
   // A deep folder keeps the file names in sight: its start gives way.
+  grdFiles->setWordWrap(false);
   grdFiles->setTextElideMode(Qt::ElideLeft);
   grdFiles->setColumnWidth(0, std::min(grdFiles->columnWidth(0), 400));
   grdFiles->setMinimumSize(640, 360);
