@@ -1,5 +1,5 @@
 // The user's ExifTool commands of the window: kept with the settings, beside the settings file, offered
-// in the Images menu and the file list's menu, and run on the selected images. Also ExifTool's
+// in the Images menu and the file list's menu, and run on the selected images and folders. Also ExifTool's
 // release notice, opened by its command and once at start when a newer release is known.
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 
@@ -16,6 +16,7 @@
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
+#include "mainwindow/filelist/FileSelection.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/BusyState.h"
@@ -100,9 +101,9 @@ void TExifToolCommandsHost::RebuildMenu(QMenu *menu) {
     if (QMenu *sub = action->menu()) sub->deleteLater();
     else action->deleteLater();
   }
-  std::vector<TMyExplorerItem *> selected;
-  if (FContext.HasSelection()) FContext.Selection().GetSelectedItems(selected, false);
-  const bool enabled = !FContext.Busy().IsBusy() && !selected.empty();
+  // Selected folders count: a command runs on the image files in them.
+  const bool enabled =
+      !FContext.Busy().IsBusy() && FContext.HasSelection() && !SelectedPaths(FContext.Selection()).isEmpty();
   QHash<QString, QMenu *> categories;
   QAction *top = menu->actions().value(0);
   const TExifToolCommandTemplates &commands = FCommands.Commands();
@@ -140,11 +141,11 @@ void TExifToolCommandsHost::RunCommand(const QString &name) {
   if (!command || !FContext.HasSelection() || !CheckExifToolExists()) return;
   if (command->IsWriteCommand && AskSaveChanges && !AskSaveChanges()) return;
   QWidget *owner = FContext.Window().Widget();
+  // Files and folders: the execute dialog collects the image files of the folders.
+  const QStringList files = SelectedPaths(FContext.Selection());
+  if (files.isEmpty()) return;
   std::vector<TMyExplorerItem *> items;
   FContext.Selection().GetSelectedItems(items, false);
-  QStringList files;
-  for (TMyExplorerItem *item : items) files << item->GetImageData().GetFileName();
-  if (files.isEmpty()) return;
   // ExifTool and a save thread must not write one file at the same time.
   if (command->IsWriteCommand && FContext.SaveQueue()) {
     for (TMyExplorerItem *item : items) {

@@ -577,10 +577,7 @@ void TFileListCommands::FindNeighbourFolders() {
 void TFileListCommands::ShowFileListMenu(const QPoint &globalPosition) {
   if (FContext.Settings().ShowShellMenuOnFiles) {
     // The desktop's menu for the selected items takes the place of the list's own.
-    QStringList paths;
-    if (const TFileListPanel *list = List())
-      for (int row = 0; row < list->ItemRowCount(); ++row)
-        if (list->IsRowSelected(row)) paths.append(list->ItemAtRow(row)->GetFilePath());
+    const QStringList paths = List() ? SelectedPaths(*List()) : QStringList();
     if (!paths.isEmpty()) (new TDesktopFileMenu(paths, FContext.Window().Widget()))->popup(globalPosition);
     return;
   }

@@ -176,6 +176,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   FContext = new TPanelContext(*this, *FSettings, *FChangesHistory, FBusy, *FActionTimer, this);
   // The user's ExifTool commands are kept with the settings, beside the settings file.
   FExifToolCommands = std::make_unique<TExifToolCommandSettings>(QFileInfo(FSettings->SettingsFile()).absolutePath());
+  FExifToolCommands->SetFileName(FSettings->SettingsFile());
   FSettings->OnLoadKeys = [this](TIniFile &ini) { FExifToolCommands->LoadFromIni(ini); };
   FSettings->OnSaveKeys = [this](TIniFile &ini) { FExifToolCommands->SaveToIni(ini); };
 
