@@ -22,8 +22,8 @@ struct TNamedSearch {
   QByteArray Condition;
 };
 
-// Whether a file item is shown: the file name must pass the custom and file-type groups; an unread
-// record passes on its name alone; a read one must match the custom, location and rating groups.
+// Whether a file item is shown: the file name must pass the filter's name test; an unread record
+// passes on its name alone; a read one must match every active group, measured from the points.
 // A null record (a folder) always passes, and so does everything while the filter is off.
 bool ItemPassesFilter(const TFileFilter &filter, TImageData *record, const QString &fileName,
                       const TImageSearchReferencePoints &points);
