@@ -31,6 +31,16 @@ bool FileNamePassesFilter(const TFileFilter &filter, const QString &fileName) {
          filter.GetGroup(TFileFilter::FileTypeGroup)->MatchFileName(fileName);
 }
 
+QString FlatScanNameTest(const TFileFilter &filter) {
+  if (!filter.Enabled) return {};
+  QStringList parts;
+  for (const int index : {int(TFileFilter::CustomGroup), int(TFileFilter::FileTypeGroup)}) {
+    TImageSearchItemsGroup &group = *filter.GetGroup(index);
+    if (group.IsActive()) parts.append(QString::fromUtf8(group.GetText()));
+  }
+  return parts.join(u'\n');
+}
+
 bool ItemPassesFilter(const TFileFilter &filter, TImageData *record, const QString &fileName,
                       const TImageSearchReferencePoints &points) {
   if (!filter.Enabled || !record) return true;

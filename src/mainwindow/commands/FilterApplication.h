@@ -31,6 +31,11 @@ bool ItemPassesFilter(const TFileFilter &filter, TImageData *record, const QStri
 // is off.
 bool FileNamePassesFilter(const TFileFilter &filter, const QString &fileName);
 
+// The conditions the name test is made of while the filter is on (the custom and file-type groups'
+// texts); empty when it lets every name pass. A flat list scanned with one name test holds only the
+// files that passed it.
+QString FlatScanNameTest(const TFileFilter &filter);
+
 // The filter as text: file type, rating, location and custom condition (the custom one by the
 // name of the named search it equals), joined by " AND " or, multi-line, by a line break and "AND ".
 QString FilterDescription(const TFileFilter &filter, const QList<TNamedSearch> &searches, bool multiLine);

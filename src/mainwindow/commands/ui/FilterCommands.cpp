@@ -10,6 +10,7 @@
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/BusyState.h"
+#include "mainwindow/commands/ui/FlatModeCommands.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "search/ImageSearch.h"
 #include "search/ImageSearchTemplates.h"
@@ -21,6 +22,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <iterator>
 
 namespace quorvel {
 
@@ -208,32 +212,49 @@ void TFilterCommands::SetFilterOn(bool on) {
   ApplyFilter();
 }
 
+void TFilterCommands::UseFlatMode(TFlatModeCommands &flatMode) { FFlatMode = &flatMode; }
+
 void TFilterCommands::ApplyFilter() {
   if (!FContext.HasSelection()) return;
   IFileSelection &files = FContext.Selection();
   IPanelWindow &window = FContext.Window();
   TFileFilter &filter = *FFilter;
-  // Conditions on metadata see every record read first, so no file stays only because it was unread.
-  if (filter.Enabled && filter.NeedsImageData() && !files.Counts().AllLoaded &&
-      window.BeginBusy(files.ListedItemCount(),
-                       TranslateText(QStringLiteral("Loading Data of All Files (press ESC to cancel)")))) {
-    for (int index = 0; index < files.ListedItemCount() && !FContext.Busy().IsCancelled(); ++index) {
-      TMyExplorerItem *item = files.ListedItem(index);
-      if (HasImageData(item)) item->GetImageData().EnsureLoaded();
-      window.StepBusy();
-      QCoreApplication::processEvents();
+  TFileListPanel *list = FContext.HasFileList() ? &FContext.FileList() : nullptr;
+  const bool rescan = FContext.ListInFlatMode() && FFlatMode && !FFlatMode->FlatFiltered();
+  // Only a list scanned anew drops its records' changes.
+  if (rescan && AskSaveChanges && !AskSaveChanges(true, false)) return;
+  UpdateModeLabels();
+  if (list) list->RememberSelection();
+  if (rescan) {
+    // The rebuild restores the selection.
+    FFlatMode->BuildFlatList({});
+  } else {
+    // Conditions on metadata see every record read first, so no file stays only because it was unread.
+    if (filter.Enabled && filter.NeedsImageData() && !files.Counts().AllLoaded &&
+        window.BeginBusy(files.ListedItemCount(),
+                         TranslateText(QStringLiteral("Loading Data of All Files (press ESC to cancel)")))) {
+      for (int index = 0; index < files.ListedItemCount() && !FContext.Busy().IsCancelled(); ++index) {
+        TMyExplorerItem *item = files.ListedItem(index);
+        if (HasImageData(item)) item->GetImageData().EnsureLoaded();
+        window.StepBusy();
+        QCoreApplication::processEvents();
+      }
+      window.EndBusy();
     }
-    window.EndBusy();
-  }
-  const TImageSearchReferencePoints points = Points();
-  for (int index = 0; index < files.ListedItemCount(); ++index) {
-    TMyExplorerItem *item = files.ListedItem(index);
-    if (item->IsFolder()) continue;
-    item->Visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
+    const std::vector<TMyExplorerItem *> shownBefore = ShownItems();
+    const TMyExplorerItem *focused = files.FocusedItem();
+    const TImageSearchReferencePoints points = Points();
+    for (int index = 0; index < files.ListedItemCount(); ++index) {
+      TMyExplorerItem *item = files.ListedItem(index);
+      if (item->IsFolder()) continue;
+      item->Visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
+    }
+    ShowVisibleItems();
+    const bool restored = list && list->RestoreSelection();
+    if (!restored && focused && !focused->Visible) FocusNearest(shownBefore, focused, false, true);
   }
   FPendingFiles.clear();
   FFilesHidden = false;
-  ShowVisibleItems();
   files.RecountFiles();
   UpdateModeLabels();
   window.UpdateActionStates();
@@ -242,6 +263,8 @@ void TFilterCommands::ApplyFilter() {
 void TFilterCommands::ShowChangedCommand(bool changed, bool unchanged) {
   if (!FContext.HasSelection()) return;
   IFileSelection &files = FContext.Selection();
+  const std::vector<TMyExplorerItem *> shownBefore = ShownItems();
+  const TMyExplorerItem *focused = files.FocusedItem();
   const TImageSearchReferencePoints points = Points();
   bool hidden = false;
   for (int index = 0; index < files.ListedItemCount(); ++index) {
@@ -257,6 +280,7 @@ void TFilterCommands::ShowChangedCommand(bool changed, bool unchanged) {
   }
   FFilesHidden = hidden && !FFilter->Enabled;
   ShowVisibleItems();
+  if (focused && !focused->Visible) FocusNearest(shownBefore, focused, true, false);
   files.RecountFiles();
   UpdateModeLabels();
   FContext.Window().UpdateActionStates();
@@ -307,8 +331,8 @@ TImageSearchReferencePoints TFilterCommands::Points() const {
 void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items, bool logFailures) {
   if (!FContext.HasSelection()) return;
   IFileSelection &files = FContext.Selection();
+  const std::vector<TMyExplorerItem *> shownBefore = ShownItems();
   const TMyExplorerItem *focused = files.FocusedItem();
-  const int focusedRow = focused ? files.RowOfItem(focused) : -1;
   const bool flat = FContext.ListInFlatMode();
   const TImageSearchReferencePoints points = Points();
   bool changed = false;
@@ -328,26 +352,31 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items, 
   }
   if (changed) {
     ShowVisibleItems();
-    if (focused && !focused->Visible) FocusNearest(focusedRow);
+    if (focused && !focused->Visible) FocusNearest(shownBefore, focused, false, true);
   }
   files.RecountFiles();
 }
 
-void TFilterCommands::FocusNearest(int row) {
+std::vector<TMyExplorerItem *> TFilterCommands::ShownItems() const {
+  const IFileSelection &files = FContext.Selection();
+  std::vector<TMyExplorerItem *> shown;
+  shown.reserve(static_cast<size_t>(files.ItemRowCount()));
+  for (int row = 0; row < files.ItemRowCount(); ++row) shown.push_back(files.ItemAtRow(row));
+  return shown;
+}
+
+void TFilterCommands::FocusNearest(const std::vector<TMyExplorerItem *> &shownBefore, const TMyExplorerItem *gone,
+                                   bool afterFirst, bool filesOnly) {
   IFileSelection &files = FContext.Selection();
-  // The rows before the one that went stand where they stood.
-  for (int before = std::min(row, files.ItemRowCount()) - 1; before >= 0; --before) {
-    if (!files.ItemAtRow(before)->IsFolder()) {
-      files.SelectFileByIndex(before);
-      return;
-    }
-  }
-  for (int after = std::max(row, 0); after < files.ItemRowCount(); ++after) {
-    if (!files.ItemAtRow(after)->IsFolder()) {
-      files.SelectFileByIndex(after);
-      return;
-    }
-  }
+  const auto at = std::find(shownBefore.begin(), shownBefore.end(), gone);
+  if (at == shownBefore.end()) return;
+  const auto takes = [filesOnly](const TMyExplorerItem *item) { return item->Visible && !(filesOnly && item->IsFolder()); };
+  const auto after = std::find_if(std::next(at), shownBefore.end(), takes);
+  const auto before = std::find_if(std::make_reverse_iterator(at), shownBefore.rend(), takes);
+  const TMyExplorerItem *first = after != shownBefore.end() ? *after : nullptr;
+  const TMyExplorerItem *second = before != shownBefore.rend() ? *before : nullptr;
+  if (!afterFirst) std::swap(first, second);
+  if (const TMyExplorerItem *target = first ? first : second) files.SelectFileByIndex(files.RowOfItem(target));
 }
 
 }  // namespace quorvel

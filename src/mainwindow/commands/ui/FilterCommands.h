@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
@@ -17,6 +18,7 @@ class QStatusBar;
 namespace quorvel {
 
 class TFileFilter;
+class TFlatModeCommands;
 class TImageSearch;
 class TMyExplorerItem;
 class TPanelContext;
@@ -36,10 +38,14 @@ class TFilterCommands : public QObject {
   ~TFilterCommands() override;
 
   TFileFilter &Filter() const { return *FFilter; }
+  // Flat mode's scan applies the filter's name test: a filter that changes it scans the tree anew.
+  void UseFlatMode(TFlatModeCommands &flatMode);
   void SetFilterOn(bool on);
   // Switches the filter on when it has conditions, off when not; onlyWhenOn: only a filter that is on.
   void AfterFilterChange(bool onlyWhenOn);
-  // Hides the files the filter refuses; conditions on metadata read every record first.
+  // Hides the files the filter refuses; conditions on metadata read every record first. A flat list
+  // scanned with another name test is scanned anew instead. The selection stays where it can, else
+  // the focus goes to the nearest file shown before the focused one, else after it.
   void ApplyFilter();
   // The filter's verdict on these items now (their visibility stays in flat mode); a focused file that
   // goes hands the focus to the nearest visible file before it, else after it. An item the filter
@@ -55,6 +61,8 @@ class TFilterCommands : public QObject {
 
   // The points the coordinate conditions compare with; set by the search, which takes them.
   std::function<TImageSearchReferencePoints()> ReferencePoints;
+  // Set by the window: the question before the listed records are dropped; true: go on.
+  std::function<bool(bool offerNo, bool deferSave)> AskSaveChanges;
 
  private:
   // The map position and favourites the filter measures distances from (none when not given).
@@ -65,12 +73,17 @@ class TFilterCommands : public QObject {
   void UpdateFilterAfterChanges();
   // The list's views show again what the items' Visible flags say.
   void ShowVisibleItems();
-  void FocusNearest(int row);
+  // The focused item went: the focus goes to the nearest item of those shown before that is still
+  // shown, looking first after it or first before it; only files when filesOnly.
+  void FocusNearest(const std::vector<TMyExplorerItem *> &shownBefore, const TMyExplorerItem *gone, bool afterFirst,
+                    bool filesOnly);
+  std::vector<TMyExplorerItem *> ShownItems() const;
   void RebuildFileTypeMenu();
   void RebuildRatingMenu();
 
   TPanelContext &FContext;
   std::unique_ptr<TFileFilter> FFilter;
+  QPointer<TFlatModeCommands> FFlatMode;
   QLabel *FModeLabel;
   bool FFilesHidden = false;  // the show-changed commands hide some files
   QSet<QString> FPendingFiles;  // path keys of files changed while the filter was on

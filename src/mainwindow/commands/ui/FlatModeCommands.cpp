@@ -56,6 +56,8 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
     FContext.Window().UpdateActionStates();
   });
 
+  filter.UseFlatMode(*this);
+
   FScanPanel = new TScanInfoPanel(&statusBar);
   statusBar.addWidget(FScanPanel, 1);
 
@@ -100,7 +102,7 @@ void TFlatModeCommands::FlatModeCommand() {
   SetFlatMode(!flat, folders);
 }
 
-bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
+bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders, bool rebuildNow) {
   QAction *action = FContext.Action(QStringLiteral("acFilesFlatMode"));
   const bool flat = IsOn();
   auto *tracks = qobject_cast<TTracksPanel *>(FContext.Window().PanelWidget(QStringLiteral("aqdockTracks")));
@@ -125,7 +127,8 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
   action->setChecked(on);
   FFilter.UpdateModeLabels();
   if (on) {
-    BuildFlatList(folders);
+    FScannedNameTest.reset();
+    if (rebuildNow) BuildFlatList(folders);
     return true;
   }
   // The list shows the focused file's folder as any folder it browses to: in the history, in the
@@ -139,6 +142,10 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
   }
   FContext.Window().UpdateActionStates();
   return true;
+}
+
+bool TFlatModeCommands::FlatFiltered() const {
+  return FScannedNameTest && (FScannedNameTest->isEmpty() || *FScannedNameTest == FlatScanNameTest(FFilter.Filter()));
 }
 
 QString TFlatModeCommands::FocusedPath() const {
@@ -168,8 +175,8 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   TFlatScan scan(FContext.Settings().FileFormatGroups());
   scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };
   // The filter's name test decides while scanning, so a file type filter reads no record.
-  if (const TFileFilter &filter = FFilter.Filter(); filter.Enabled)
-    scan.NameFilter = [&filter](const QString &fileName) { return FileNamePassesFilter(filter, fileName); };
+  const TFileFilter &filter = FFilter.Filter();
+  if (filter.Enabled) scan.NameFilter = [&filter](const QString &fileName) { return FileNamePassesFilter(filter, fileName); };
   scan.OnFolder = [this, &scan](const QString &folder) {
     FScanPanel->SetCounts(scan.Counts());
     FScanPanel->SetFolder(folder);
@@ -186,6 +193,8 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   } catch (const std::exception &error) {
     failure = QString::fromUtf8(error.what());
   }
+  // Also a cancelled or failed scan counts as filtered: else every filter application would scan again.
+  FScannedNameTest = FlatScanNameTest(filter);
   // The status line counts the folders that gave images.
   model.SetFoldersFound(scan.Counts().FoldersFound);
   FScanPanel->SetCounts(scan.Counts());

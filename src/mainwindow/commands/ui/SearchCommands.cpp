@@ -330,7 +330,8 @@ bool TSearchCommands::ApplySearch(bool filterEdit, const QByteArray &startText, 
                          mtConfirmation, mbYes | mbNo) != mrYes)
     applyAsFilter = false;
   const bool flatAtStart = FFlatMode.IsOn();
-  if (includeSubfolders != flatAtStart && !FFlatMode.SetFlatMode(includeSubfolders, {})) {
+  // Switched on, the tree is scanned once, by the filter application below with the search's condition.
+  if (includeSubfolders != flatAtStart && !FFlatMode.SetFlatMode(includeSubfolders, {}, false)) {
     FContext.Window().UpdateActionStates();
     return false;
   }

@@ -385,6 +385,7 @@ bool TFileListPanel::ShowCollection(const QStringList &paths) {
 void TFileListPanel::AfterRootRebuild() {
   FFocusDone = false;
   FSorted = false;
+  FAllReadDone = false;
   FContext.HoveredItem = nullptr;
   // The folder column shows only with files of several folders. Its change resets the model, and with
   // it the selection: before the sort places the focus.
@@ -588,6 +589,10 @@ void TFileListPanel::RecountFiles() {
   UpdateFocusedRecordState();
   FStatus->setText(StatusText());
   if (OnStatusText) OnStatusText(FStatus->text());
+  if (FCounts.AllLoaded && !FAllReadDone) {
+    FAllReadDone = true;
+    if (OnAllRecordsRead) OnAllRecordsRead();
+  }
 }
 
 QString TFileListPanel::StatusText() const {

@@ -379,6 +379,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   };
   FFileListCommands->AskAgainBeforeDiscard = [this] { FSaving->AskAgainBeforeDiscard(); };
   FFlatMode->AskSaveChanges = [this](bool offerNo, bool deferSave) { return FSaving->AskSaveChanges(offerNo, deferSave); };
+  FFilters->AskSaveChanges = FFlatMode->AskSaveChanges;
   FFileListCommands->AfterFilesRebuild = [this](bool startupOptionsWait) {
     FMapTrackUpkeep->AfterFilesRebuild(startupOptionsWait);
     if (FStarted) ScheduleStartupOptions();

@@ -1,0 +1,251 @@
+// The filter in the real window, driven by clicks on the menu bar, the filter button and the list: a
+// flat list follows the filter, the labels name the modes and the filter, and the focus stays on a
+// file the user sees.
+#include "../../support/ModalTesting.h"
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
+#include "../../support/WindowTesting.h"
+#include "common/interaction/Prompt.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/context/ui/PanelContext.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace quorvel;
+
+namespace {
+
+// What the user does, each by clicks.
+enum class TStep {
+  Tiff,           // View > Filter > File Type > TIFF
+  WithPosition,   // View > Filter > Images With Position
+  WithoutPosition,  // View > Filter > Images Without Position
+  Flat,           // View > Flat Mode
+  FilterButton,   // a click on the filter button of the file toolbar
+  ChangedOnly,    // View > Filter > Show changed files only
+};
+
+// Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
+void ClickMenuItem(QMenu &menu, QAction *item) {
+  QVERIFY(item && menu.isVisible());
+  const QPoint at = menu.actionGeometry(item).center();
+  QTest::mouseMove(&menu, at);
+  QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
+}
+
+// Opens the main menu from the menu bar, then each submenu named, and clicks the last item: a
+// command by its name, or else an entry by its caption.
+void ClickMenuPath(TfrmQuorvelMain &window, const char *mainMenu, const QStringList &path) {
+  QMenuBar *bar = window.menuBar();
+  QMenu *menu = window.Menu(QString::fromLatin1(mainMenu));
+  QVERIFY2(menu, mainMenu);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
+  for (const QString &name : path) {
+    QAction *item = nullptr;
+    for (QAction *action : menu->actions()) {
+      const bool named = action->objectName() == name || (action->menu() && action->menu()->objectName() == name);
+      if (named || (!item && action->text() == name)) item = action;
+    }
+    QVERIFY2(item, qPrintable(name));
+    QTRY_VERIFY2_WITH_TIMEOUT(item->isEnabled(), qPrintable(name), test::kUiWaitMs);
+    ClickMenuItem(*menu, item);
+    if (!item->menu()) break;
+    menu = item->menu();
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), test::kUiWaitMs);
+}
+
+QToolButton *FilterButton(TfrmQuorvelMain &window) {
+  return window.findChild<QToolButton *>(QStringLiteral("subTBFilesFilter"));
+}
+
+// Waits until the window is idle and has read every listed record.
+void Settle(TfrmQuorvelMain &window) {
+  QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.FileList().AllRecordsRead(), test::kUiWaitMs);
+}
+
+void Take(TfrmQuorvelMain &window, TStep step) {
+  switch (step) {
+    case TStep::Tiff: {
+      const QString tiff = window.Settings().FileFormatGroups().GroupByType(TFileFormatGroupType::Tiff)->GetCaption();
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "subFilesFilterFiletype", tiff});
+      break;
+    }
+    case TStep::WithPosition:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesFilterGeocodedShowFilled"});
+      break;
+    case TStep::WithoutPosition:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesFilterGeocodedShowEmpties"});
+      break;
+    case TStep::Flat: ClickMenuPath(window, "mnuView", {"acFilesFlatMode"}); break;
+    case TStep::FilterButton: {
+      QToolButton *button = FilterButton(window);
+      QVERIFY(button);
+      // The face of the button, not its arrow.
+      QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+      break;
+    }
+    case TStep::ChangedOnly:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowChangedOnly"});
+      break;
+  }
+  Settle(window);
+}
+
+// The listed rows' paths relative to the folder, sorted; folders end with "/".
+QStringList Shown(TfrmQuorvelMain &window, const QString &folder) {
+  QStringList shown;
+  for (const QString &path : window.CurrentState().Items)
+    shown.append(QDir(folder).relativeFilePath(path) + (QFileInfo(path).isDir() ? QStringLiteral("/") : QString()));
+  shown.sort();
+  return shown;
+}
+
+// Clicks the file's row in the report view, with Ctrl to add it to the selection.
+void ClickFile(TfrmQuorvelMain &window, const QString &path, Qt::KeyboardModifiers modifiers = {}) {
+  TFileListPanel &list = window.FileList();
+  const int row = list.RowOfItem(list.ItemsOfPath(path).at(0));
+  QTreeView *view = list.ReportView();
+  const QRect cell = view->visualRect(list.Proxy().index(row, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+// A tree of twelve JPEGs and a TIFF: three JPEGs at the top, four in x/, and the four GPS photos of
+// y/z/ beside y/t.tif.
+const QStringList kTreeFiles = {"a1.jpg", "a2.jpg", "a3.jpg", "x/b1.jpg", "x/b2.jpg", "x/b3.jpg", "x/b4.jpg",
+                                "y/c1.jpg", "y/z/g1.jpg", "y/z/g2.jpg", "y/z/g3.jpg", "y/z/g4.jpg", "y/t.tif"};
+
+}  // namespace
+
+class FilterWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir FTree;
+  TScriptedPrompter FPrompter;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(QDir().mkpath(FTree.filePath(QStringLiteral("x"))) && QDir().mkpath(FTree.filePath(QStringLiteral("y/z"))));
+    QVERIFY(!test::CopyPhotos(FTree.path(), {"a1.jpg", "a2.jpg", "a3.jpg", "x/b1.jpg", "x/b2.jpg", "x/b3.jpg",
+                                             "x/b4.jpg", "y/c1.jpg"})
+                 .isEmpty());
+    QVERIFY(!test::CopyPhotos(FTree.path(), {"y/z/g1.jpg", "y/z/g2.jpg", "y/z/g3.jpg", "y/z/g4.jpg"},
+                              QStringLiteral("GPS.jpg"))
+                 .isEmpty());
+    QVERIFY(!test::CopyPhotos(FTree.path(), {"y/t.tif"}, QStringLiteral("ExifTool.tif")).isEmpty());
+  }
+
+  // A flat list scanned with the filter's name test holds only the files that passed it: when the
+  // filter changes, the tree is scanned again, so switching the filter off lists every file again.
+  // A filter on the records judges them once they are read.
+  void aFlatListFollowsTheFilter_data() {
+    QTest::addColumn<QList<TStep>>("steps");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("status");
+    const QStringList tiff{"y/t.tif"};
+    const QString all = QStringLiteral("13 Images in 4 Directories");
+    QTest::newRow("filtered, then flat") << QList<TStep>{TStep::Tiff, TStep::Flat} << tiff << "1 Images in 1 Directories";
+    QTest::newRow("filtered flat list, filter off")
+        << QList<TStep>{TStep::Tiff, TStep::Flat, TStep::FilterButton} << kTreeFiles << all;
+    // Back on, the filter hides what the list holds.
+    QTest::newRow("filtered flat list, filter off and on")
+        << QList<TStep>{TStep::Tiff, TStep::Flat, TStep::FilterButton, TStep::FilterButton} << tiff << all;
+    QTest::newRow("flat, then filtered") << QList<TStep>{TStep::Flat, TStep::Tiff} << tiff << all;
+    QTest::newRow("flat, filtered, the same file type again")
+        << QList<TStep>{TStep::Flat, TStep::Tiff, TStep::Tiff} << kTreeFiles << all;
+    QTest::newRow("positions, then flat")
+        << QList<TStep>{TStep::WithPosition, TStep::Flat}
+        << QStringList{"y/z/g1.jpg", "y/z/g2.jpg", "y/z/g3.jpg", "y/z/g4.jpg"} << all;
+  }
+
+  void aFlatListFollowsTheFilter() {
+    QFETCH(QList<TStep>, steps);
+    QFETCH(QStringList, files);
+    QFETCH(QString, status);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
+    for (const TStep step : steps) {
+      Take(window, step);
+      if (QTest::currentTestFailed()) return;
+    }
+    QStringList shownFiles = Shown(window, FTree.path()).filter(QRegularExpression(QStringLiteral("[^/]$")));
+    QStringList expected = files;
+    expected.sort();
+    QCOMPARE(shownFiles, expected);
+    QVERIFY2(window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"))->text().startsWith(status),
+             qPrintable(window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"))->text()));
+  }
+
+  // A filter that hides the focused file hands the focus and the selection to the nearest file shown
+  // before it, else after it; selected files that stay shown stay selected. Showing only the changed
+  // or the unchanged files looks after the focused file first. sub/ is listed first, a.jpg and d.jpg
+  // have a position, b.jpg and c.jpg hold changes.
+  void theFocusStaysOnAShownFile_data() {
+    QTest::addColumn<QStringList>("clicked");  // with Ctrl after the first
+    QTest::addColumn<TStep>("step");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("with positions: before") << QStringList{"c.jpg"} << TStep::WithPosition << QStringList{"a.jpg"} << "a.jpg";
+    QTest::newRow("without positions: no file before") << QStringList{"a.jpg"} << TStep::WithoutPosition
+                                                      << QStringList{"b.jpg"} << "b.jpg";
+    QTest::newRow("a selected file stays") << QStringList{"b.jpg", "d.jpg"} << TStep::WithPosition
+                                           << QStringList{"d.jpg"} << "d.jpg";
+    QTest::newRow("changed only: after") << QStringList{"a.jpg"} << TStep::ChangedOnly << QStringList{"b.jpg"}
+                                         << "b.jpg";
+    QTest::newRow("changed only: nothing after") << QStringList{"d.jpg"} << TStep::ChangedOnly
+                                                 << QStringList{"c.jpg"} << "c.jpg";
+  }
+
+  void theFocusStaysOnAShownFile() {
+    QFETCH(QStringList, clicked);
+    QFETCH(TStep, step);
+    QFETCH(QStringList, selected);
+    QFETCH(QString, focused);
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("sub"))));
+    QVERIFY(!test::CopyPhotos(folder.path(), {"b.jpg", "c.jpg"}).isEmpty());
+    QVERIFY(!test::CopyPhotos(folder.path(), {"a.jpg", "d.jpg"}, QStringLiteral("GPS.jpg")).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, folder.path(), 5));
+    TFileListPanel &list = window.FileList();
+    for (const char *name : {"b.jpg", "c.jpg"}) {
+      TImageData &record = list.ItemsOfPath(folder.filePath(QString::fromLatin1(name))).at(0)->GetImageData();
+      record.SetValue(TImageDataItemType::IptcCaption, Variant(QStringLiteral("changed")));
+    }
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    for (qsizetype i = 0; i < clicked.size(); ++i)
+      ClickFile(window, folder.filePath(clicked[i]), i > 0 ? Qt::ControlModifier : Qt::NoModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, folder.filePath(clicked.last()), test::kUiWaitMs);
+
+    Take(window, step);
+    QStringList selectedNow;
+    for (const QString &path : window.CurrentState().Selected) selectedNow.append(QDir(folder.path()).relativeFilePath(path));
+    QCOMPARE(selectedNow, selected);
+    QCOMPARE(window.CurrentState().Focused, folder.filePath(focused));
+  }
+};
+
+QUORVEL_TEST_MAIN(FilterWindowTest)
+#include "FilterWindowTest.moc"
