@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 
 using namespace quorvel;
@@ -38,6 +39,7 @@ enum class TStep {
   WithoutPosition,  // View > Filter > Images Without Position
   Flat,           // View > Flat Mode
   FilterButton,   // a click on the filter button of the file toolbar
+  Collection,     // File > Collections > Other
   ChangedOnly,    // View > Filter > Show changed files only
 };
 
@@ -103,6 +105,7 @@ void Take(TfrmQuorvelMain &window, TStep step) {
       QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
       break;
     }
+    case TStep::Collection: ClickMenuPath(window, "mnuFile", {"subFilesCollections", "Other"}); break;
     case TStep::ChangedOnly:
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowChangedOnly"});
       break;
@@ -117,6 +120,17 @@ QStringList Shown(TfrmQuorvelMain &window, const QString &folder) {
     shown.append(QDir(folder).relativeFilePath(path) + (QFileInfo(path).isDir() ? QStringLiteral("/") : QString()));
   shown.sort();
   return shown;
+}
+
+QString LabelText(TfrmQuorvelMain &window, const char *name) {
+  const QLabel *label = window.findChild<QLabel *>(QString::fromLatin1(name));
+  return label && label->isVisible() ? label->text() : QStringLiteral("(hidden)");
+}
+
+QWidget *ShownToolTip() {
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->inherits("QTipLabel")) return widget;
+  return nullptr;
 }
 
 // Clicks the file's row in the report view, with Ctrl to add it to the selection.
@@ -195,6 +209,60 @@ class FilterWindowTest : public QObject {
     QCOMPARE(shownFiles, expected);
     QVERIFY2(window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"))->text().startsWith(status),
              qPrintable(window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"))->text()));
+  }
+
+  // The label above the list names the modes, the one under it the filter in one line; the filter
+  // button's hint lists the filter's conditions line by line, also while it is off.
+  void theLabelsAndTheHintDescribeTheFilter_data() {
+    QTest::addColumn<QList<TStep>>("steps");
+    QTest::addColumn<QString>("modes");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("picture");
+    const QString tiff = QStringLiteral("(FILE_TYPE = Tiff)");
+    const QString filled = QStringLiteral("(Coordinates IS_NOT_EMPTY)");
+    const QString hidden = QStringLiteral("(hidden)");
+    const QString none = QStringLiteral("Filter: -");
+    QTest::newRow("a file type") << QList<TStep>{TStep::Tiff} << "Filter activated" << tiff << "Filter:\r\n" + tiff
+                                 << "filter_labels_file_type";
+    QTest::newRow("a file type and positions")
+        << QList<TStep>{TStep::Tiff, TStep::WithPosition} << "Filter activated" << tiff + " AND " + filled
+        << "Filter:\r\n" + tiff + "\r\nAND " + filled << "filter_labels_two_conditions";
+    QTest::newRow("flat and filtered") << QList<TStep>{TStep::Tiff, TStep::Flat} << "Filter and Flat Mode activated"
+                                       << tiff << "Filter:\r\n" + tiff << "filter_labels_flat_filtered";
+    QTest::newRow("flat") << QList<TStep>{TStep::Flat} << "Flat Mode activated" << hidden << none << "";
+    QTest::newRow("switched off") << QList<TStep>{TStep::Tiff, TStep::FilterButton} << hidden << hidden
+                                  << "Filter:\r\n" + tiff << "";
+    QTest::newRow("a named collection") << QList<TStep>{TStep::Collection} << "Collection Mode activated (\"Other\")"
+                                        << hidden << none << "filter_labels_collection";
+  }
+
+  void theLabelsAndTheHintDescribeTheFilter() {
+    QFETCH(QList<TStep>, steps);
+    QFETCH(QString, modes);
+    QFETCH(QString, description);
+    QFETCH(QString, hint);
+    QFETCH(QString, picture);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(WriteCollection(window, {FTree.filePath(QStringLiteral("a1.jpg")), FTree.filePath(QStringLiteral("x/b1.jpg"))}));
+    QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
+    QCOMPARE(FilterButton(window)->toolTip(), QStringLiteral("Filter: -"));
+    for (const TStep step : steps) {
+      Take(window, step);
+      if (QTest::currentTestFailed()) return;
+    }
+    QCOMPARE(LabelText(window, "lblFilterFlatModeInfo"), modes);
+    QCOMPARE(LabelText(window, "lblFilterFlatModeInfo2"), description);
+    QCOMPARE(FilterButton(window)->toolTip(), hint);
+    if (picture.isEmpty()) return;
+    SaveWidgetPicture(&window, picture);
+    // The hint as the button shows it.
+    QToolTip::showText(FilterButton(window)->mapToGlobal(QPoint(4, 4)), hint, FilterButton(window));
+    QWidget *tip = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((tip = ShownToolTip()) != nullptr, test::kUiWaitMs);
+    SaveWidgetPicture(tip, picture + QStringLiteral("_hint"));
+    QToolTip::hideText();
   }
 
   // A filter that hides the focused file hands the focus and the selection to the nearest file shown

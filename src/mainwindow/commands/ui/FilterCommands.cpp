@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QStatusBar>
 
 #include <algorithm>
 #include <iterator>
@@ -54,7 +53,7 @@ QList<TNamedSearch> NamedSearches(const TImageSearch &search) {
   return searches;
 }
 
-TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
+TFilterCommands::TFilterCommands(TPanelContext &context)
     : QObject(context.Window().Widget()), FContext(context),
       FFilter(std::make_unique<TFileFilter>(&context.Settings().FileFormatGroups())) {
   QMenu *filterMenu = FContext.Menu(QStringLiteral("mnuView"))->addMenu(QString());
@@ -119,10 +118,22 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
   connect(FContext.Action(QStringLiteral("acFilesShowChangedAndUnchanged")), &QAction::triggered, this,
           [this] { ShowChangedCommand(true, true); });
 
-  FModeLabel = new QLabel(&statusBar);
+  // The modes above the list, the filter under it; without a list they have nowhere to show.
+  FModeLabel = new QLabel(context.Window().Widget());
   FModeLabel->setObjectName(QStringLiteral("lblFilterFlatModeInfo"));
-  FModeLabel->hide();
-  statusBar.addPermanentWidget(FModeLabel);
+  FDescriptionLabel = new QLabel(context.Window().Widget());
+  FDescriptionLabel->setObjectName(QStringLiteral("lblFilterFlatModeInfo2"));
+  for (QLabel *label : {FModeLabel, FDescriptionLabel}) {
+    label->hide();
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(4, 0, 4, 0);
+    // A long condition is cut off rather than widening the window.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  if (context.HasFileList()) {
+    context.FileList().PlaceBesideList(FModeLabel, true);
+    context.FileList().PlaceBesideList(FDescriptionLabel, false);
+  }
 
   context.Commands().AddRuleInput([this](TActionRuleInput &in) {
     const TFileFilter &filter = *FFilter;
@@ -293,11 +304,20 @@ void TFilterCommands::ShowVisibleItems() {
 void TFilterCommands::UpdateModeLabels() {
   const bool collection = FContext.HasFileList() && FContext.FileList().Model().IsCollectionMode();
   const bool flat = FContext.ListInFlatMode();
-  const QString text = FilterModeText(flat, collection, FFilter->Enabled, FFilesHidden, QString());
+  const QString text = FilterModeText(flat, collection, FFilter->Enabled, FFilesHidden,
+                                      collection ? FContext.Settings().CurrentCollection : QString());
   FModeLabel->setText(text);
-  FModeLabel->setVisible(!text.isEmpty());
-  FModeLabel->setToolTip(
-      FFilter->Enabled ? FilterDescription(*FFilter, NamedSearches(FContext.Settings().ImageSearch()), true) : QString());
+  FModeLabel->setVisible(!text.isEmpty() && FContext.HasFileList());
+  const QList<TNamedSearch> searches = NamedSearches(FContext.Settings().ImageSearch());
+  FDescriptionLabel->setText(FilterDescription(*FFilter, searches, false));
+  FDescriptionLabel->setVisible(FFilter->Enabled && FContext.HasFileList());
+  if (OnFilterHintChanged) OnFilterHintChanged(FilterHint());
+}
+
+QString TFilterCommands::FilterHint() const {
+  const QString description = FilterDescription(*FFilter, NamedSearches(FContext.Settings().ImageSearch()), true);
+  return TranslateText(QStringLiteral("Filter")) + u':' +
+         (description.isEmpty() ? QStringLiteral(" -") : QStringLiteral("\r\n") + description);
 }
 
 void TFilterCommands::RecordsChanged(const TRecordsChange &change) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 class QLabel;
-class QStatusBar;
 
 namespace quorvel {
 
@@ -28,13 +27,14 @@ struct TRecordsChange;
 QList<TNamedSearch> NamedSearches(const TImageSearch &search);
 
 // The file list's filter: the quick-filter menus, switching and applying the filter, the commands
-// that show changed or unchanged files, and the label that tells the list's mode.
+// that show changed or unchanged files, the labels that tell the list's mode and the filter, and
+// the filter button's hint.
 class TFilterCommands : public QObject {
   Q_OBJECT
 
  public:
-  // The mode label goes into the status bar.
-  TFilterCommands(TPanelContext &context, QStatusBar &statusBar);
+  // The labels go above and under the context's list.
+  explicit TFilterCommands(TPanelContext &context);
   ~TFilterCommands() override;
 
   TFileFilter &Filter() const { return *FFilter; }
@@ -51,7 +51,11 @@ class TFilterCommands : public QObject {
   // goes hands the focus to the nearest visible file before it, else after it. An item the filter
   // cannot judge stays as it is; logFailures: the error log names it.
   void UpdateFilter(const std::vector<TMyExplorerItem *> &items, bool logFailures);
+  // The modes above the list, the filter's one-line description under it (while the filter is on),
+  // and the filter button's hint.
   void UpdateModeLabels();
+  // "Filter:" and the conditions line by line, or " -" without any; on or off.
+  QString FilterHint() const;
   // Shows the files with unsaved changes, those without, or both; the filter still hides what it refuses.
   void ShowChangedCommand(bool changed, bool unchanged);
   // The filter as the settings keep it: read after the settings were loaded, stored before they are
@@ -61,6 +65,8 @@ class TFilterCommands : public QObject {
 
   // The points the coordinate conditions compare with; set by the search, which takes them.
   std::function<TImageSearchReferencePoints()> ReferencePoints;
+  // The filter button shows the hint.
+  std::function<void(const QString &hint)> OnFilterHintChanged;
   // Set by the window: the question before the listed records are dropped; true: go on.
   std::function<bool(bool offerNo, bool deferSave)> AskSaveChanges;
 
@@ -85,6 +91,7 @@ class TFilterCommands : public QObject {
   std::unique_ptr<TFileFilter> FFilter;
   QPointer<TFlatModeCommands> FFlatMode;
   QLabel *FModeLabel;
+  QLabel *FDescriptionLabel;
   bool FFilesHidden = false;  // the show-changed commands hide some files
   QSet<QString> FPendingFiles;  // path keys of files changed while the filter was on
 };

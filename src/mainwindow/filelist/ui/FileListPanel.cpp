@@ -329,6 +329,12 @@ void TFileListPanel::AdjustThumbnailWidth(int height, bool force) {
   FThumbs->doItemsLayout();
 }
 
+void TFileListPanel::PlaceBesideList(QWidget *line, bool above) {
+  auto *box = static_cast<QVBoxLayout *>(layout());
+  const int list = box->indexOf(FStack);
+  box->insertWidget(above ? list : list + 1, line);
+}
+
 void TFileListPanel::ListResized() {
   if (FViewMode != 1 || (OnListResized && OnListResized())) return;
   AdjustThumbnailWidth(-1, true);

@@ -70,6 +70,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   QTreeView *ReportView() const { return FReport; }
   QListView *ThumbnailView() const { return FThumbs; }
   QLabel *StatusLabel() const { return FStatus; }
+  // A host's line about the list (its mode, its filter) goes right above or right under the list.
+  void PlaceBesideList(QWidget *line, bool above);
   QComboBox *DirectoryBox() const { return coDirectories; }
   QWidget *ThumbnailControls() const { return pnlThumbsProperties; }
   QSlider *ThumbnailSizeSlider() const { return trckThumbsSize; }
