@@ -41,6 +41,7 @@ enum class TStep {
   FilterButton,   // a click on the filter button of the file toolbar
   Collection,     // File > Collections > Other
   ChangedOnly,    // View > Filter > Show changed files only
+  Reset,          // View > Filter > Reset Filter
 };
 
 // Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
@@ -106,6 +107,7 @@ void Take(TfrmQuorvelMain &window, TStep step) {
       break;
     }
     case TStep::Collection: ClickMenuPath(window, "mnuFile", {"subFilesCollections", "Other"}); break;
+    case TStep::Reset: ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesFilterReset"}); break;
     case TStep::ChangedOnly:
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowChangedOnly"});
       break;
@@ -263,6 +265,61 @@ class FilterWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT((tip = ShownToolTip()) != nullptr, test::kUiWaitMs);
     SaveWidgetPicture(tip, picture + QStringLiteral("_hint"));
     QToolTip::hideText();
+  }
+
+  // In flat mode a change of the filter may scan the tree anew: the list's unsaved changes are offered
+  // first. Cancel leaves the filter and the list as they are; No lets the change go on. The flat list
+  // holds y/t.tif alone, filtered by its type, with a change.
+  void aFilterChangeInFlatModeOffersTheChanges_data() {
+    QTest::addColumn<TStep>("step");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("filterOn");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("unsaved");
+    const QStringList tiff{"y/t.tif"};
+    QTest::newRow("switched off, Cancel") << TStep::FilterButton << int(mrCancel) << true << tiff << 1;
+    QTest::newRow("switched off, No") << TStep::FilterButton << int(mrNo) << false << kTreeFiles << 0;
+    QTest::newRow("the file type again, Cancel") << TStep::Tiff << int(mrCancel) << true << tiff << 1;
+    QTest::newRow("the file type again, No") << TStep::Tiff << int(mrNo) << false << kTreeFiles << 0;
+    QTest::newRow("positions, Cancel") << TStep::WithPosition << int(mrCancel) << true << tiff << 1;
+    // The name test stays: the list is not scanned again and keeps the change.
+    QTest::newRow("positions, No") << TStep::WithPosition << int(mrNo) << true << QStringList{} << 1;
+    QTest::newRow("reset, Cancel") << TStep::Reset << int(mrCancel) << true << tiff << 1;
+    QTest::newRow("reset, No") << TStep::Reset << int(mrNo) << false << kTreeFiles << 0;
+  }
+
+  void aFilterChangeInFlatModeOffersTheChanges() {
+    QFETCH(TStep, step);
+    QFETCH(int, answer);
+    QFETCH(bool, filterOn);
+    QFETCH(QStringList, files);
+    QFETCH(int, unsaved);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
+    Take(window, TStep::Tiff);
+    Take(window, TStep::Flat);
+    TFileListPanel &list = window.FileList();
+    list.ItemsOfPath(FTree.filePath(QStringLiteral("y/t.tif"))).at(0)->GetImageData().SetValue(
+        TImageDataItemType::IptcCaption, Variant(QStringLiteral("not yet saved")));
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    QCOMPARE(list.Counts().FilesUnsaved, 1);
+    const qsizetype asked = FPrompter.Requests().size();
+
+    FPrompter.Answer(answer);
+    Take(window, step);
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")));
+    QCOMPARE(window.Action(QStringLiteral("acFilesFilterEnabled"))->isChecked(), filterOn);
+    QCOMPARE(FilterButton(window)->isChecked(), filterOn);
+    QStringList expected = files;
+    expected.sort();
+    QCOMPARE(Shown(window, FTree.path()).filter(QRegularExpression(QStringLiteral("[^/]$"))), expected);
+    QCOMPARE(list.Counts().FilesUnsaved, unsaved);
+    if (answer == mrCancel) {
+      QCOMPARE(LabelText(window, "lblFilterFlatModeInfo2"), QStringLiteral("(FILE_TYPE = Tiff)"));
+      QVERIFY(!window.Action(QStringLiteral("acFilesFilterGeocodedShowFilled"))->isChecked());
+    }
   }
 
   // A filter that hides the focused file hands the focus and the selection to the nearest file shown

@@ -91,6 +91,7 @@ TFilterCommands::TFilterCommands(TPanelContext &context)
 
   connect(FContext.Action(QStringLiteral("acFilesFilterEnabled")), &QAction::triggered, this, [this](bool on) { SetFilterOn(on); });
   connect(FContext.Action(QStringLiteral("acFilesFilterReset")), &QAction::triggered, this, [this] {
+    if (!MayChangeFilter()) return;
     FFilter->Clear();
     FContext.Action(QStringLiteral("acFilesFilterGeocodedShowEmpties"))->setChecked(false);
     FContext.Action(QStringLiteral("acFilesFilterGeocodedShowFilled"))->setChecked(false);
@@ -103,6 +104,10 @@ TFilterCommands::TFilterCommands(TPanelContext &context)
                                     : QStringLiteral("acFilesFilterGeocodedShowEmpties"));
     connect(action, &QAction::triggered, this, [this, action, other, without] {
       // The triggered action has toggled itself already: its state before is the opposite.
+      if (!MayChangeFilter()) {
+        action->setChecked(!action->isChecked());
+        return;
+      }
       const bool checked = ChoosePositionFilter(*FFilter, without, !action->isChecked(), FFilter->Enabled);
       action->setChecked(checked);
       other->setChecked(false);
@@ -175,6 +180,7 @@ void TFilterCommands::RebuildFileTypeMenu() {
     item->setCheckable(true);
     item->setChecked(FileTypeFilterChecked(*FFilter, type));
     connect(item, &QAction::triggered, this, [this, type] {
+      if (!MayChangeFilter()) return;
       ChooseFileTypeFilter(*FFilter, type);
       AfterFilterChange(false);
     });
@@ -196,6 +202,7 @@ void TFilterCommands::RebuildRatingMenu() {
     const int rating = entry.Rating;
     const int op = entry.Operator;
     connect(item, &QAction::triggered, this, [this, rating, op] {
+      if (!MayChangeFilter()) return;
       ChooseRatingFilter(*FFilter, rating, op);
       AfterFilterChange(false);
     });
@@ -217,9 +224,18 @@ void TFilterCommands::LoadSettings() {
 
 void TFilterCommands::StoreSettings() { StoreFilterSettings(*FFilter, FContext.Settings()); }
 
+bool TFilterCommands::MayChangeFilter() {
+  return !FContext.ListInFlatMode() || !AskSaveChanges || AskSaveChanges(true, false);
+}
+
 void TFilterCommands::SetFilterOn(bool on) {
+  QAction *action = FContext.Action(QStringLiteral("acFilesFilterEnabled"));
+  if (!MayChangeFilter()) {
+    action->setChecked(FFilter->Enabled);
+    return;
+  }
   FFilter->Enabled = on;
-  FContext.Action(QStringLiteral("acFilesFilterEnabled"))->setChecked(on);
+  action->setChecked(on);
   ApplyFilter();
 }
 

@@ -40,7 +40,11 @@ class TFilterCommands : public QObject {
   TFileFilter &Filter() const { return *FFilter; }
   // Flat mode's scan applies the filter's name test: a filter that changes it scans the tree anew.
   void UseFlatMode(TFlatModeCommands &flatMode);
+  // In flat mode the list's unsaved changes are offered first (a changed filter may scan the tree
+  // anew); a refused switch leaves the filter as it is.
   void SetFilterOn(bool on);
+  // Whether the filter may change now: in flat mode only when the list's unsaved changes may go.
+  bool MayChangeFilter();
   // Switches the filter on when it has conditions, off when not; onlyWhenOn: only a filter that is on.
   void AfterFilterChange(bool onlyWhenOn);
   // Hides the files the filter refuses; conditions on metadata read every record first. A flat list

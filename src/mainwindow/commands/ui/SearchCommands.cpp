@@ -42,6 +42,10 @@ TSearchCommands::TSearchCommands(TPanelContext &context, TFilterCommands &filter
   FFilter.ReferencePoints = [this] { return SearchReferencePoints(); };
   connect(FContext.Action(QStringLiteral("acFilesSearchNext")), &QAction::triggered, this, [this] { FindNext(false); });
   connect(FContext.Action(QStringLiteral("acFilesFilterCustomEnabled")), &QAction::triggered, this, [this](bool on) {
+    if (!FFilter.MayChangeFilter()) {
+      FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))->setChecked(!on);
+      return;
+    }
     FFilter.Filter().GetGroup(TFileFilter::CustomGroup)->SetEnabled(on);
     FFilter.AfterFilterChange(!on);
   });
