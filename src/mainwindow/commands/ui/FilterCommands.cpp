@@ -271,12 +271,17 @@ void TFilterCommands::ApplyFilter() {
     const std::vector<TMyExplorerItem *> shownBefore = ShownItems();
     const TMyExplorerItem *focused = files.FocusedItem();
     const TImageSearchReferencePoints points = Points();
+    QList<int> hidden;
+    QList<int> shownAgain;
     for (int index = 0; index < files.ListedItemCount(); ++index) {
       TMyExplorerItem *item = files.ListedItem(index);
       if (item->IsFolder()) continue;
-      item->Visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
+      const bool visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
+      if (visible != item->Visible) (visible ? shownAgain : hidden).append(item->Id);
+      item->Visible = visible;
     }
     ShowVisibleItems();
+    if (OnVisibilityChanged && !(hidden.isEmpty() && shownAgain.isEmpty())) OnVisibilityChanged(hidden, shownAgain);
     const bool restored = list && list->RestoreSelection();
     if (!restored && focused && !focused->Visible) FocusNearest(shownBefore, focused, false, true);
   }
@@ -371,14 +376,15 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items, 
   const TMyExplorerItem *focused = files.FocusedItem();
   const bool flat = FContext.ListInFlatMode();
   const TImageSearchReferencePoints points = Points();
-  bool changed = false;
+  QList<int> hidden;
+  QList<int> shownAgain;
   for (TMyExplorerItem *item : items) {
     if (item->IsFolder()) continue;
     FPendingFiles.remove(PathKey(item->GetFilePath()));
     if (flat) continue;
     try {
       const bool visible = ItemPassesFilter(*FFilter, &item->GetImageData(), item->GetFilePath(), points);
-      changed = changed || visible != item->Visible;
+      if (visible != item->Visible) (visible ? shownAgain : hidden).append(item->Id);
       item->Visible = visible;
     } catch (const std::exception &error) {
       if (!logFailures) continue;
@@ -386,8 +392,9 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items, 
       GLog(lcError, text.arg(item->GetFilePath()), &error);
     }
   }
-  if (changed) {
+  if (!(hidden.isEmpty() && shownAgain.isEmpty())) {
     ShowVisibleItems();
+    if (OnVisibilityChanged) OnVisibilityChanged(hidden, shownAgain);
     if (focused && !focused->Visible) FocusNearest(shownBefore, focused, false, true);
   }
   files.RecountFiles();

@@ -69,6 +69,9 @@ class TFilterCommands : public QObject {
 
   // The points the coordinate conditions compare with; set by the search, which takes them.
   std::function<TImageSearchReferencePoints()> ReferencePoints;
+  // The filter hid the items of the one list and shows those of the other again (by their ids, which
+  // are their markers' on the map).
+  std::function<void(const QList<int> &hidden, const QList<int> &shownAgain)> OnVisibilityChanged;
   // The filter button shows the hint.
   std::function<void(const QString &hint)> OnFilterHintChanged;
   // Set by the window: the question before the listed records are dropped; true: go on.

@@ -380,6 +380,9 @@ void TfrmQuorvelMain::ConnectTopics() {
   FFileListCommands->AskAgainBeforeDiscard = [this] { FSaving->AskAgainBeforeDiscard(); };
   FFlatMode->AskSaveChanges = [this](bool offerNo, bool deferSave) { return FSaving->AskSaveChanges(offerNo, deferSave); };
   FFilters->AskSaveChanges = FFlatMode->AskSaveChanges;
+  FFilters->OnVisibilityChanged = [this](const QList<int> &hidden, const QList<int> &shownAgain) {
+    FMapHost->FilterVisibilityChanged(hidden, shownAgain);
+  };
   FFileListCommands->AfterFilesRebuild = [this](bool startupOptionsWait) {
     FMapTrackUpkeep->AfterFilesRebuild(startupOptionsWait);
     if (FStarted) ScheduleStartupOptions();
