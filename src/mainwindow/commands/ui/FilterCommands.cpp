@@ -10,7 +10,6 @@
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/BusyState.h"
-#include "mainwindow/commands/ui/FlatModeCommands.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "search/ImageSearch.h"
 #include "search/ImageSearchTemplates.h"
@@ -239,22 +238,20 @@ void TFilterCommands::SetFilterOn(bool on) {
   ApplyFilter();
 }
 
-void TFilterCommands::UseFlatMode(TFlatModeCommands &flatMode) { FFlatMode = &flatMode; }
-
 void TFilterCommands::ApplyFilter() {
   if (!FContext.HasSelection()) return;
   IFileSelection &files = FContext.Selection();
   IPanelWindow &window = FContext.Window();
   TFileFilter &filter = *FFilter;
   TFileListPanel *list = FContext.HasFileList() ? &FContext.FileList() : nullptr;
-  const bool rescan = FContext.ListInFlatMode() && FFlatMode && !FFlatMode->FlatFiltered();
+  const bool rescan = FContext.ListInFlatMode() && FlatListFiltered && !FlatListFiltered();
   // Only a list scanned anew drops its records' changes.
   if (rescan && AskSaveChanges && !AskSaveChanges(true, false)) return;
   UpdateModeLabels();
   if (list) list->RememberSelection();
   if (rescan) {
     // The rebuild restores the selection.
-    FFlatMode->BuildFlatList({});
+    RebuildFlatList();
   } else {
     // Conditions on metadata see every record read first, so no file stays only because it was unread.
     if (filter.Enabled && filter.NeedsImageData() && !files.Counts().AllLoaded &&

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 
 #include <functional>
@@ -17,7 +16,6 @@ class QLabel;
 namespace quorvel {
 
 class TFileFilter;
-class TFlatModeCommands;
 class TImageSearch;
 class TMyExplorerItem;
 class TPanelContext;
@@ -38,8 +36,6 @@ class TFilterCommands : public QObject {
   ~TFilterCommands() override;
 
   TFileFilter &Filter() const { return *FFilter; }
-  // Flat mode's scan applies the filter's name test: a filter that changes it scans the tree anew.
-  void UseFlatMode(TFlatModeCommands &flatMode);
   // In flat mode the list's unsaved changes are offered first (a changed filter may scan the tree
   // anew); a refused switch leaves the filter as it is.
   void SetFilterOn(bool on);
@@ -69,6 +65,10 @@ class TFilterCommands : public QObject {
 
   // The points the coordinate conditions compare with; set by the search, which takes them.
   std::function<TImageSearchReferencePoints()> ReferencePoints;
+  // Set by flat mode, whose scan applies the filter's name test: whether the flat list was scanned
+  // with the name test as it stands (else a filter application scans the tree anew), and that scan.
+  std::function<bool()> FlatListFiltered;
+  std::function<void()> RebuildFlatList;
   // The filter hid the items of the one list and shows those of the other again (by their ids, which
   // are their markers' on the map).
   std::function<void(const QList<int> &hidden, const QList<int> &shownAgain)> OnVisibilityChanged;
@@ -96,7 +96,6 @@ class TFilterCommands : public QObject {
 
   TPanelContext &FContext;
   std::unique_ptr<TFileFilter> FFilter;
-  QPointer<TFlatModeCommands> FFlatMode;
   QLabel *FModeLabel;
   QLabel *FDescriptionLabel;
   bool FFilesHidden = false;  // the show-changed commands hide some files

@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 
 namespace quorvel {
@@ -56,7 +57,10 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
     FContext.Window().UpdateActionStates();
   });
 
-  filter.UseFlatMode(*this);
+  filter.FlatListFiltered = [flat = QPointer<TFlatModeCommands>(this)] { return !flat || flat->FlatFiltered(); };
+  filter.RebuildFlatList = [flat = QPointer<TFlatModeCommands>(this)] {
+    if (flat) flat->BuildFlatList({});
+  };
 
   FScanPanel = new TScanInfoPanel(&statusBar);
   statusBar.addWidget(FScanPanel, 1);
