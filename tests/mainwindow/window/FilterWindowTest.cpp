@@ -1,7 +1,6 @@
 // The filter in the real window, driven by clicks on the menu bar, the filter button and the list: a
 // flat list follows the filter, the labels name the modes and the filter, and the focus stays on a
 // file the user sees.
-#include "../../support/ModalTesting.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
