@@ -63,4 +63,12 @@ inline bool OpenFolderInWindow(TfrmQuorvelMain &window, const QString &folder, i
       [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, test::kUiWaitMs);
 }
 
+// The collection "Other" of the window's data folder, one file a line.
+inline bool WriteCollection(TfrmQuorvelMain &window, const QStringList &files) {
+  const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
+  QFile other(collections + QStringLiteral("/Other.txt"));
+  return QDir().mkpath(collections) && other.open(QIODevice::WriteOnly) &&
+         other.write((files.join(u'\n') + u'\n').toUtf8()) > 0;
+}
+
 }  // namespace quorvel

@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -77,8 +76,7 @@ struct TRunBench : test::THostBench {
 
   QStringList Paths;
   TExifToolCommandSettings Commands{Home.Path(QStringLiteral("commands"))};
-  QStatusBar StatusBar;
-  TFilterCommands Filter{Context, StatusBar};
+  TFilterCommands Filter{Context};
   TExifToolCommandsHost Host{Context, Commands, Filter, nullptr};
   bool GoOn = true;
   int Asked = 0;
@@ -113,8 +111,7 @@ class ExifToolCommandsHostTest : public QObject {
       TExifToolCommandSettings commands(bench.Home.Path(QStringLiteral("commands")));
       commands.MergeDefaultCommands();
       QVERIFY(commands.Commands().Count() > 0);
-      QStatusBar statusBar;
-      TFilterCommands filter(bench.Context, statusBar);
+      TFilterCommands filter(bench.Context);
       TExifToolCommandsHost host(bench.Context, commands, filter, nullptr);
       if (c.busy) QVERIFY(bench.Busy.BeginBusy(1, QString()));
 

@@ -88,7 +88,7 @@ struct TBackupBench {
   QMainWindow Window;
   QStatusBar StatusBar;
   QLabel FilesStatus;
-  TFilterCommands Filter{Bench.Context, StatusBar};
+  TFilterCommands Filter{Bench.Context};
   TFlatModeCommands FlatMode{Bench.Context, Filter, StatusBar, FilesStatus};
   TLayoutCommands Layouts{Bench.Context, Window, nullptr, {}};
   TSearchCommands Search{Bench.Context, Filter, FlatMode, Layouts};

@@ -432,6 +432,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   list.OnListed = [this, &list = *List()] {
     if (!list.Model().IsFlatMode()) FContext.Schedule(QStringLiteral("acTimerCheckFilterApply"));
   };
+  // A filter on the records judges them once all are read: in flat mode only then.
+  list.OnAllRecordsRead = [this] { FContext.Schedule(QStringLiteral("acTimerCheckFilterApply")); };
   on(FContext.Action(QStringLiteral("acTimerCheckFilterApply")), [this] {
     if (FFilter.Filter().Enabled) FFilter.ApplyFilter();
   });

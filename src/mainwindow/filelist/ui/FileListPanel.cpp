@@ -329,6 +329,12 @@ void TFileListPanel::AdjustThumbnailWidth(int height, bool force) {
   FThumbs->doItemsLayout();
 }
 
+void TFileListPanel::PlaceBesideList(QWidget *line, bool above) {
+  auto *box = static_cast<QVBoxLayout *>(layout());
+  const int list = box->indexOf(FStack);
+  box->insertWidget(above ? list : list + 1, line);
+}
+
 void TFileListPanel::ListResized() {
   if (FViewMode != 1 || (OnListResized && OnListResized())) return;
   AdjustThumbnailWidth(-1, true);
@@ -385,6 +391,7 @@ bool TFileListPanel::ShowCollection(const QStringList &paths) {
 void TFileListPanel::AfterRootRebuild() {
   FFocusDone = false;
   FSorted = false;
+  FAllReadDone = false;
   FContext.HoveredItem = nullptr;
   // The folder column shows only with files of several folders. Its change resets the model, and with
   // it the selection: before the sort places the focus.
@@ -588,6 +595,10 @@ void TFileListPanel::RecountFiles() {
   UpdateFocusedRecordState();
   FStatus->setText(StatusText());
   if (OnStatusText) OnStatusText(FStatus->text());
+  if (FCounts.AllLoaded && !FAllReadDone) {
+    FAllReadDone = true;
+    if (OnAllRecordsRead) OnAllRecordsRead();
+  }
 }
 
 QString TFileListPanel::StatusText() const {

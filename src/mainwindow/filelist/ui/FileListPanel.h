@@ -70,6 +70,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   QTreeView *ReportView() const { return FReport; }
   QListView *ThumbnailView() const { return FThumbs; }
   QLabel *StatusLabel() const { return FStatus; }
+  // A host's line about the list (its mode, its filter) goes right above or right under the list.
+  void PlaceBesideList(QWidget *line, bool above);
   QComboBox *DirectoryBox() const { return coDirectories; }
   QWidget *ThumbnailControls() const { return pnlThumbsProperties; }
   QSlider *ThumbnailSizeSlider() const { return trckThumbsSize; }
@@ -251,6 +253,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   // The last batch of a large folder is in the list, sorted and counted (a small folder is listed
   // at once, before BrowseTo returns).
   std::function<void()> OnListed;
+  // The first count after a rebuild that finds every record read (the filter judges the records then).
+  std::function<void()> OnAllRecordsRead;
   // A large folder's later batches, or the sort and count after them, are still to come.
   bool IsListing() const { return FModel->IsListing() || FListedUncounted; }
   // Asked before the list leaves its folder or collection for a folder; false keeps the list.
@@ -336,6 +340,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   QString FRememberedFocus;
   bool FFocusDone = false;
   bool FSorted = false;
+  bool FAllReadDone = false;
   bool FListedUncounted = false;
   QTimer FSelectionTimer;
   QTimer FScrollTimer;

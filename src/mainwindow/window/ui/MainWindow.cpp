@@ -294,7 +294,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
 // The order of creation is the order in which the classes add to the menus, the toolbar, the status
 // bar and the rules' input.
 void TfrmQuorvelMain::CreateCommandClasses() {
-  FFilters = new TFilterCommands(*FContext, *statusBar());
+  FFilters = new TFilterCommands(*FContext);
   FLayouts = new TLayoutCommands(*FContext, *this, FToolbars.isEmpty() ? nullptr : FToolbars.first(), PanelNames());
   // Before the stored arrangement is applied: the toolbar's buttons made anew get their drop-downs.
   FLayouts->OnToolbarGroupsChanged = [this] {
@@ -307,7 +307,7 @@ void TfrmQuorvelMain::CreateCommandClasses() {
   FRecords = new TRecordCommands(*FContext);
   FBackup = new TSettingsBackupCommands(*FContext, *FLayouts, *FSearch);
   FEditing = new TEditingCommands(*FContext);
-  FSearchFilterButtons->UseFilterMenu(Menu(QStringLiteral("subFilesFilter2")));
+  FSearchFilterButtons->UseFilter(*FFilters);
 }
 
 void TfrmQuorvelMain::CreateHosts() {
@@ -384,6 +384,10 @@ void TfrmQuorvelMain::ConnectTopics() {
   };
   FFileListCommands->AskAgainBeforeDiscard = [this] { FSaving->AskAgainBeforeDiscard(); };
   FFlatMode->AskSaveChanges = [this](bool offerNo, bool deferSave) { return FSaving->AskSaveChanges(offerNo, deferSave); };
+  FFilters->AskSaveChanges = FFlatMode->AskSaveChanges;
+  FFilters->OnVisibilityChanged = [this](const QList<int> &hidden, const QList<int> &shownAgain) {
+    FMapHost->FilterVisibilityChanged(hidden, shownAgain);
+  };
   FFileListCommands->AfterFilesRebuild = [this](bool startupOptionsWait) {
     FMapTrackUpkeep->AfterFilesRebuild(startupOptionsWait);
     if (FStarted) ScheduleStartupOptions();
