@@ -69,7 +69,6 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   ButtonLayout->addStretch(1);
   btnOk = new QPushButton(GetCatalogText(8), pnlBack);
   btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
   btnCancel = new QPushButton(GetCatalogText(9), pnlBack);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnHelp = new QPushButton(GetCatalogText(99), pnlBack);
@@ -82,6 +81,9 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   }
   backLayout->addLayout(ButtonLayout);
   FScrollArea->setWidget(pnlBack);
+  // Only inside the dialog does OK become its main default button, the one Enter returns to after a
+  // focused button of a page was the default for a while.
+  btnOk->setDefault(true);
   pnlBack->installEventFilter(this);
 
   acSaveScreenshot = new QAction(this);
