@@ -707,6 +707,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
     AssignImageLists(*FTracksPanel->pnlTrackPoints, *FSettings, 0);
   }
   if (QWidget *mapLog = PanelWidget(QStringLiteral("aqdockMapLog"))) AssignImageLists(*mapLog, *FSettings, 0);
+  if (FFileList) FFileList->SetSmallIcons(size == 1);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {
