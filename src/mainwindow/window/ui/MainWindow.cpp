@@ -361,6 +361,9 @@ void TfrmQuorvelMain::ConnectTopics() {
   FLayouts->MapEditPanel = [this]() -> TMapEditPanel * {
     return FMapHost && FMapHost->HasPanel() ? &FMapHost->EditPanel() : nullptr;
   };
+  FLayouts->MarkFolderTreeFollowUp = [this] {
+    if (TFolderTreePanel *tree = FFileListCommands ? FFileListCommands->FolderTree() : nullptr) tree->SetSyncPending();
+  };
   FBackup->StoreAndSaveSettings = [this] {
     StoreUIStateToSettings();
     SaveSettings();
