@@ -15,7 +15,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "support/TestMain.h"
 
-#include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QListView>
 #include <QRegularExpression>
@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+
+#include <memory>
 
 using namespace quorvel;
 
@@ -43,6 +45,22 @@ class THeldThumbnails : public IThumbnailSource {
 
  private:
   TThumbnailReadyEvent FReady;
+};
+
+// A window in a home of its own, started in the report view (which makes no thumbnails), the
+// thumbnails it asks for held back until the test answers them.
+struct TPhotosWindow {
+  TPhotosWindow() {
+    TSettings settings(TestHomeFolders(Home), MakeSettingsLists);
+    settings.ViewMode = 0;
+    settings.Save();
+    Window = std::make_unique<TfrmQuorvelMain>(TestHomeFolders(Home));
+    Window->FileList().SetThumbnailSource(&Held);
+  }
+
+  QTemporaryDir Home;
+  THeldThumbnails Held;
+  std::unique_ptr<TfrmQuorvelMain> Window;
 };
 
 }  // namespace
@@ -70,12 +88,6 @@ class FileListViewsWindowTest : public QObject {
     return view->viewport()->grab().toImage().copy(CellOf(window, item));
   }
 
-  // The window over the photos, read, their thumbnails held back until the test answers them.
-  void OpenPhotos(TfrmQuorvelMain &window, THeldThumbnails &held) {
-    window.FileList().SetThumbnailSource(&held);
-    QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 2));
-  }
-
   // A view of the list (0 report, 1 thumbnails), chosen in the View menu.
   static void ShowView(TfrmQuorvelMain &window, int mode) {
     const QString command = mode == 1 ? QStringLiteral("acFilesViewThumbnails") : QStringLiteral("acFilesViewReport");
@@ -96,10 +108,9 @@ class FileListViewsWindowTest : public QObject {
   // The name under a thumbnail keeps its last six characters after "...", and the coordinates line
   // shows both coordinates with fewer decimals instead of losing the longitude to a cut.
   void aThumbnailShowsTheEndOfItsNameAndWholeCoordinates() {
-    QTemporaryDir home;
-    THeldThumbnails held;
-    TfrmQuorvelMain window(TestHomeFolders(home));
-    OpenPhotos(window, held);
+    TPhotosWindow photos;
+    TfrmQuorvelMain &window = *photos.Window;
+    QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 2));
     ShowView(window, 1);
     if (QTest::currentTestFailed()) return;
     const TMyExplorerItem *item = ItemOf(window, FPhotos.filePath(FLongName));
@@ -134,15 +145,15 @@ class FileListViewsWindowTest : public QObject {
   // A cell whose thumbnail is still being made shows the moving wait picture; once the maker answered,
   // the thumbnail, or, for a file it found no picture in, the file's icon.
   void aCellWaitsForItsThumbnailWithTheMovingWaitPicture() {
-    QTemporaryDir home;
-    THeldThumbnails held;
-    TfrmQuorvelMain window(TestHomeFolders(home));
-    OpenPhotos(window, held);
+    TPhotosWindow photos;
+    TfrmQuorvelMain &window = *photos.Window;
+    QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 2));
     ShowView(window, 1);
     if (QTest::currentTestFailed()) return;
     const TMyExplorerItem *none = ItemOf(window, FPhotos.filePath(FLongName));
     const TMyExplorerItem *photo = ItemOf(window, FPhotos.filePath(QStringLiteral("phone.jpg")));
     QVERIFY(none && photo);
+    THeldThumbnails &held = photos.Held;
     QTRY_VERIFY_WITH_TIMEOUT(held.Asked.contains(none->Id) && held.Asked.contains(photo->Id), test::kUiWaitMs);
 
     const QImage waiting = CellPicture(window, none);
@@ -174,17 +185,10 @@ class FileListViewsWindowTest : public QObject {
   // The hint shows the file's thumbnail where the view's hint set asks for it (the report view's
   // does, the thumbnail view's does not), asking for one the report view never made.
   void theHintShowsTheThumbnailWhereItsSetAsks() {
-    QTemporaryDir home;
-    {
-      // The window starts in the report view, which makes no thumbnails.
-      TSettings settings(TestHomeFolders(home), MakeSettingsLists);
-      settings.ViewMode = 0;
-      settings.Save();
-    }
-    THeldThumbnails held;
-    TfrmQuorvelMain window(TestHomeFolders(home));
-    OpenPhotos(window, held);
-    if (QTest::currentTestFailed()) return;
+    TPhotosWindow photos;
+    TfrmQuorvelMain &window = *photos.Window;
+    THeldThumbnails &held = photos.Held;
+    QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 2));
     TFileListPanel &list = window.FileList();
     QVERIFY(list.Layouts().HintSet(0).ShowThumbnail && !list.Layouts().HintSet(1).ShowThumbnail);
     const TMyExplorerItem *photo = ItemOf(window, FPhotos.filePath(QStringLiteral("phone.jpg")));
