@@ -125,7 +125,6 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   list.SetThumbnailLinesCount(FContext.Settings().ThumbnailLinesCount);
   list.SetShowCaption(FContext.Settings().ShowThumbnailCaption);
   list.SetShowHint(FContext.Settings().ShowHint);
-  list.SetSmallIcons(FContext.Settings().ToolbarsIconSize == 1);
   list.RecentSortFields() = FContext.Settings().MRUSortFields;
   list.ApplyLayouts();
 
@@ -204,7 +203,6 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   on(hints, [this, &list = *List(), hints] {
     FContext.Settings().ShowHint = hints->isChecked();
     list.SetShowHint(FContext.Settings().ShowHint);
-  list.SetSmallIcons(FContext.Settings().ToolbarsIconSize == 1);
   });
 
   // Sorting.

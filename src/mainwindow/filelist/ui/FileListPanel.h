@@ -33,6 +33,7 @@ class QAbstractItemView;
 namespace quorvel {
 
 class TdmImageLists;
+class TFileHint;
 class TfrmSelectFolderPopup;
 
 // What a long operation of the list (reading records at once) needs of the window. Without a Begin
@@ -90,7 +91,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   // The directory box's greatest width for a window of this width.
   void LayDirectoryBox(int toolbarWidth, bool smallIcons);
   // The directory box leaves room for the buttons beside it: less with small icons.
-  void SetSmallIcons(bool small) { FSmallIcons = small; }
+  void SetSmallIcons(bool small);
 
   // The field sets of the columns, captions and hints; ApplyLayouts after changing them.
   TFileListLayouts &Layouts() { return FLayouts; }
@@ -106,6 +107,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   bool ShowHint() const { return FShowHint; }
   // The hint of the item at a point of the current view's viewport.
   QString HintAt(const QPoint &viewportPosition);
+  // The hint window while it is or was open; null before the first hint.
+  TFileHint *Hint() const { return FHint; }
 
   void SetBusyHooks(TFileListBusyHooks hooks) { FBusyHooks = std::move(hooks); }
   // Reads every file's record at once; false when cancelled or parked behind a running operation.
@@ -281,6 +284,11 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void AfterListed();
   void ApplyThumbnailSize();
   void RequestVisibleThumbnails();
+  void RequestThumbnail(TMyExplorerItem &item);
+  void WaitIconTick();
+  // Opens the hint of the item under the mouse, or closes the open one when there is none.
+  void ShowHint(QAbstractItemView *view, const QPoint &viewportPosition, const QPoint &globalPosition);
+  void HideHint();
   // A resize of the list or its thumbnail view.
   void ListResized();
   void ThumbnailReady(int itemId, const QImage &thumbnail);
@@ -330,6 +338,12 @@ class TFileListPanel : public QWidget, public IFileSelection {
   TThumbnailDelegate *FThumbDelegate = nullptr;
   IThumbnailSource *FThumbnailSource = nullptr;
   TThumbnailKeeper FThumbKeeper;
+  // The wait picture moves on while a cell shows it: a tick repaints when one was drawn since the last.
+  QTimer FWaitIconTimer;
+  bool FWaitIconDrawn = false;
+  TFileHint *FHint = nullptr;
+  // The item whose thumbnail the open hint waits for; 0 for none.
+  int FHintItemId = 0;
   // Items whose thumbnails were asked for and have not come yet.
   QSet<int> FThumbsAsked;
   int FThumbScrollValue = 0;

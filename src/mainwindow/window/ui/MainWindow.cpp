@@ -366,6 +366,9 @@ void TfrmQuorvelMain::ConnectTopics() {
   FLayouts->MapEditPanel = [this]() -> TMapEditPanel * {
     return FMapHost && FMapHost->HasPanel() ? &FMapHost->EditPanel() : nullptr;
   };
+  FLayouts->MarkFolderTreeFollowUp = [this] {
+    if (TFolderTreePanel *tree = FFileListCommands ? FFileListCommands->FolderTree() : nullptr) tree->SetSyncPending();
+  };
   FBackup->StoreAndSaveSettings = [this] {
     StoreUIStateToSettings();
     SaveSettings();
@@ -716,6 +719,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
     AssignImageLists(*FTracksPanel->pnlTrackPoints, *FSettings, 0);
   }
   if (QWidget *mapLog = PanelWidget(QStringLiteral("aqdockMapLog"))) AssignImageLists(*mapLog, *FSettings, 0);
+  if (FFileList) FFileList->SetSmallIcons(size == 1);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {
