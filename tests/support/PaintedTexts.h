@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +24,8 @@ class TTextRecorder : public QPaintDevice {
   explicit TTextRecorder(QSize size) : FSize(size) {}
   QPaintEngine *paintEngine() const override { return &FEngine; }
   const std::vector<TPaintedText> &Texts() const { return FEngine.Texts; }
+  // Where pictures (icons, thumbnails) were drawn, in device coordinates.
+  const std::vector<QRectF> &Pictures() const { return FEngine.Pictures; }
 
  protected:
   int metric(PaintDeviceMetric metric) const override {
@@ -50,8 +53,12 @@ class TTextRecorder : public QPaintDevice {
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPixmap(const QRectF &rect, const QPixmap &, const QRectF &) override {
+      Pictures.push_back(painter()->deviceTransform().mapRect(rect));
+    }
+    void drawImage(const QRectF &rect, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {
+      Pictures.push_back(painter()->deviceTransform().mapRect(rect));
+    }
     void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
     void drawPath(const QPainterPath &) override {}
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
@@ -70,6 +77,7 @@ class TTextRecorder : public QPaintDevice {
     Type type() const override { return QPaintEngine::User; }
 
     std::vector<TPaintedText> Texts;
+    std::vector<QRectF> Pictures;
   };
 
   QSize FSize;
@@ -81,6 +89,13 @@ inline std::vector<TPaintedText> PaintedTexts(QWidget *widget) {
   TTextRecorder recorder(widget->size());
   widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground);
   return recorder.Texts();
+}
+
+// Where the widget paints pictures now, its children left out.
+inline std::vector<QRectF> PaintedPictures(QWidget *widget) {
+  TTextRecorder recorder(widget->size());
+  widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  return recorder.Pictures();
 }
 
 }  // namespace quorvel::test

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quorvel;
@@ -266,6 +267,13 @@ class FileListViewsWindowTest : public QObject {
                  texts.front().endsWith(QStringLiteral("/2024/Trip")),
              qPrintable(texts.join(u'|')));
     SaveWidgetPicture(view, QStringLiteral("file_list_flat_mode_folder_column"));
+
+    // The photo's name carries its icon.
+    const std::vector<QRectF> pictures = test::PaintedPictures(view->viewport());
+    const QRect name = view->visualRect(list.Proxy().IndexOf(ItemOf(window, deep + QStringLiteral("/a.jpg")), 0));
+    QVERIFY(name.isValid());
+    QVERIFY(std::any_of(pictures.begin(), pictures.end(),
+                        [&](const QRectF &at) { return name.contains(at.center().toPoint()); }));
   }
 };
 

@@ -100,7 +100,6 @@ void TReportDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
   TMyExplorerItem *item = FProxy.ItemAt(index);
   QStyleOptionViewItem opt(option);
   initStyleOption(&opt, index);
-  if (index.column() == 0) opt.icon = FileIcon(item ? item->GetFilePath() : QString(), item && item->IsFolder());
   if (!item || item->IsFolder() || !FContext.Colors) {
     QStyledItemDelegate::paint(painter, opt, index);
     return;
@@ -136,6 +135,13 @@ void TReportDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
 void TReportDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
   QStyledItemDelegate::initStyleOption(option, index);
+  // The base class's paint sets the option up again: the name's icon is part of that set-up.
+  if (index.column() == 0) {
+    const TMyExplorerItem *item = FProxy.ItemAt(index);
+    option->icon = FileIcon(item ? item->GetFilePath() : QString(), item && item->IsFolder());
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    return;
+  }
   if (option->rect.width() <= 0 ||
       FProxy.headerData(index.column(), Qt::Horizontal, TFileListModel::FieldTagRole).toInt() != kFolderColumnTag)
     return;
