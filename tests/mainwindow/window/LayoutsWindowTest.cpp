@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTest>
 
 using namespace quorvel;
@@ -56,6 +57,10 @@ class LayoutsWindowTest : public QObject {
     }
     TfrmQuorvelMain window(TestHomeFolders(home));
     ShowWindowReady(window);
+    // The file toolbar has no handle: a layout keeps it above the list.
+    auto *toolbar = window.findChild<QToolBar *>(QStringLiteral("tbFiles2"));
+    QVERIFY(toolbar && !toolbar->isMovable());
+    QCOMPARE(window.toolBarArea(toolbar), Qt::TopToolBarArea);
     QMenu *view = window.Menu(QStringLiteral("mnuView"));
     for (const QString &panel : panels) {
       const QByteArray name = panel.toUtf8();
