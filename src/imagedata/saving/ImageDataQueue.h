@@ -83,7 +83,6 @@ class TImageDataQueue {
   TImageDataPtr GetFailed(int index) const;
   void ClearFailed();
 
-  QString GetFolder() const { return FFolder; }
   QString GetSessionFileName() const { return FFolder + FSessionName; }
 
   TRecordEvent OnAdded;

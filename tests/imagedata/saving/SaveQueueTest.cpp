@@ -407,7 +407,7 @@ TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
   const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.cr2");
   for (const bool alwaysExif : {false, true}) {
     SCOPED_TRACE(alwaysExif ? "always EXIF" : "sidecar only");
-    const QString raw = folder.Path(alwaysExif ? "exif.cr2" : "plain.cr2");
+    const QString raw = folder.Path(alwaysExif ? "exif raw.cr2" : "plain raw.cr2");
     ASSERT_TRUE(QFile::copy(fixture, raw));
     QFile(raw).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile original(raw);
@@ -424,7 +424,13 @@ TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
     TImageDataLogItems log;
     ASSERT_TRUE(record->Save(settings->SaveArgs(options.get(), &log)));
 
-    const QString sidecar = folder.Path(alwaysExif ? "exif.xmp" : "plain.xmp");
+    const QString sidecar = folder.Path(alwaysExif ? "exif raw.xmp" : "plain raw.xmp");
+    // The log names the files of the sidecar's making each as one, blanks and all.
+    const TImageDataLogItem *made = log.FindByFileName(sidecar);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->CommandLine().startsWith("-m -overwrite_original -TagsFromFile \"" + raw.toUtf8() + "\" -"))
+        << made->CommandLine().toStdString();
+    EXPECT_TRUE(made->CommandLine().endsWith(" \"" + sidecar.toUtf8() + '"')) << made->CommandLine().toStdString();
     const QJsonObject xmp = ReadTags(sidecar);
     EXPECT_EQ(Tag(xmp, "XMP-dc:Creator"), "Ann Bee");
     EXPECT_TRUE(Tag(xmp, "XMP-exif:DateTimeOriginal").startsWith("2019:05:06 07:08:09"));
