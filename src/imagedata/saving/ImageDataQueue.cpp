@@ -327,8 +327,6 @@ void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
   if (OnEmpty) OnEmpty();
 }
 
-bool TImageDataQueue::IsQueued(const TImageData &record) const { return FPending.contains(record.GetFileName()); }
-
 void TImageDataQueue::ApplyPendingData(TImageData &record) const {
   if (const TImageDataPtr copy = FPending.value(record.GetFileName())) record.Assign(*copy, true, true);
 }

@@ -57,7 +57,8 @@ class TImageDataQueue {
   void RemoveRecords(const std::vector<TImageDataPtr> &records);
   void CancelPending(bool keepAsUnsaved);
 
-  bool IsQueued(const TImageData &record) const;
+  bool IsQueued(const TImageData &record) const { return IsQueued(record.GetFileName()); }
+  bool IsQueued(const QString &fileName) const { return FPending.contains(fileName); }
   void ApplyPendingData(TImageData &record) const;
   int GetPendingCount() const { return static_cast<int>(FPending.size()); }
   // Whether a job waits or is being saved.
