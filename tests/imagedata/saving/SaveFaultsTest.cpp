@@ -406,6 +406,14 @@ TEST_F(SaveFaultsTest, AResumeAfterAKillInASaveWarnsOnlyOfAnotherProgramsChange)
        HeldAtLine("-Photoshop:IPTCDigest*"), "-XMP-dc:Title=Outside"},
       {"another program wrote it after a kill as ExifTool replaced it", "images/XMP.jpg",
        test::ExifToolHeldOnceItReplacedAFile, "-XMP-dc:Title=Outside"},
+      // The save fills groups from the file's other values: the copy of the EXIF into a file's first XMP
+      // gives it a created date (the taken date), the IPTC by-line gives it an artist.
+      {"killed once ExifTool gave the file its first XMP", "images/GoPro.jpg", test::ExifToolHeldOnceItReplacedAFile,
+       nullptr},
+      {"killed once ExifTool gave the by-line to the artist", "images/IPTC.jpg", test::ExifToolHeldOnceItReplacedAFile,
+       nullptr},
+      {"another program wrote it after a kill as ExifTool gave it its first XMP", "images/GoPro.jpg",
+       test::ExifToolHeldOnceItReplacedAFile, "-XMP-dc:Title=Outside"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
