@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -112,7 +113,8 @@ class TImageDataQueue {
 
   // The earlier files' stamps of saves are noted and kept in the session's.
   void LoadEarlierFiles(std::vector<TSavedStamps> &saved);
-  bool LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records);
+  // Leaves out the records of the jobs finished (by their digests).
+  bool LoadQueueFile(const QString &path, const QSet<QByteArray> &finished, std::vector<TImageDataPtr> &records);
   void PruneFileLists(const TImageData *record);
   // The earlier files without records left are removed when the queue ends.
   void MoveEmptiedFiles();

@@ -342,8 +342,9 @@ TEST_F(SaveFaultsTest, TwoInstancesSavingOneFolderBothSaveEveryFile) {
   }
 }
 
-// A run killed while its queue file still holds changes it has saved: the next run saves every change
-// again and warns only about the file another program wrote after the dead run had saved it.
+// A run killed while its queue file still holds changes it has saved: the next run saves only the
+// changes the dead run had not, and warns of none; a file another program wrote after the dead run had
+// saved it keeps what that program wrote.
 TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
   const QString data = folder.Path("data");
   QStringList files;
@@ -356,8 +357,13 @@ TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
 
   const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, 600000);
   EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
-  EXPECT_EQ(FilesWhoseLogSays(second.Output, "changed by another program").join(u' ').toStdString(),
-            files[1].toStdString());
+  EXPECT_EQ(FilesWhoseLogSays(second.Output, "changed by another program"), QStringList());
+  QStringList saved = FilesWhoseLogSays(second.Output, "");
+  saved.removeDuplicates();
+  saved.sort();
+  QStringList unsaved = files.mid(3);
+  unsaved.sort();
+  EXPECT_EQ(saved.join(u' ').toStdString(), unsaved.join(u' ').toStdString());
   for (const QString &file : files) EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
   EXPECT_EQ(Tag(test::ExifToolTags(files[1], {"-j", "-G1"}), "IFD0:Artist"), "Outside");
 }

@@ -672,6 +672,44 @@ QString HeldExifTool(const QString &folder) {
   return folder;
 }
 
+// A run that dies leaves a queue file that may still hold jobs it finished: the file is rewritten only
+// once half of its jobs are done. The next run offers only the changes that were not saved.
+TEST_F(SaveQueueTest, ARunAfterACrashOffersOnlyTheChangesNotSaved) {
+  std::vector<TImageDataPtr> records;
+  QStringList files;
+  for (int i = 0; i < 6; ++i) {
+    files << MakeBlankImage(folder.Path(QStringLiteral("crash%1.jpg").arg(i)));
+    records.push_back(Load(files.last()));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  // The save of the fifth file is held inside its command: four are done, and the queue file, rewritten
+  // when three were, still holds the fourth.
+  const QString hold = folder.Path("hold");
+  settings->ExifToolCustomPath = folder.Path("crashtool");
+  test::WatchingExifTool(settings->ExifToolCustomPath, "*/crash4.jpg", test::HoldForGood(hold));
+  const test::TSettingsHome next{{.Documents = QStringLiteral("next"), .DataInDocuments = true}};
+  const std::unique_ptr<TSettings> nextSettings = next.MakeSettings();
+  const QString nextQueue = nextSettings->GetDefaultDataFolder() + "queue/";
+  {
+    TImageDataQueue queue(*settings, 1);
+    queue.Add(records);
+    WaitFor([&] { return QFileInfo::exists(hold) && queue.GetPendingCount() == 2; });
+    QStringList held = QueueFileNames(queue.GetSessionFileName());
+    held.sort();
+    ASSERT_EQ(held, files.mid(3));
+    // What a crash now would leave, in the next run's queue folder.
+    ASSERT_TRUE(QDir().mkpath(nextQueue));
+    for (const QString &suffix : {QString(), QStringLiteral(".stamps")}) {
+      ASSERT_TRUE(QFile::copy(queue.GetSessionFileName() + suffix, nextQueue + "20200101-000000000.que" + suffix));
+    }
+    test::EndHeldGroup(hold);
+  }
+  TImageDataQueue queue(*nextSettings, 1);
+  QStringList offered;
+  for (int i = 0; i < queue.GetUnsavedCount(); ++i) offered << queue.GetUnsaved(i)->GetFileName();
+  EXPECT_EQ(offered, files.mid(4));
+}
+
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   settings->ExifToolCustomPath = HeldExifTool(folder.Path("heldtool"));
   QFile hold(folder.Path("heldtool/hold"));
