@@ -413,10 +413,12 @@ TEST_F(SaveFaultsTest, AResumeAfterAKillInASaveWarnsOnlyOfAnotherProgramsChange)
       {"another program wrote it after a kill as ExifTool replaced it", "images/XMP.jpg",
        test::ExifToolHeldOnceItReplacedAFile, "-XMP-dc:Title=Outside"},
       // The save fills groups from the file's other values: the copy of the EXIF into a file's first XMP
-      // gives it a created date (the taken date), the IPTC by-line gives it an artist.
+      // gives it a created date (the taken date); with its IPTC digest up to date the file's by-line
+      // reads as its artist.
       {"killed once ExifTool gave the file its first XMP", "images/GoPro.jpg", test::ExifToolHeldOnceItReplacedAFile,
        nullptr},
-      {"killed once ExifTool gave the by-line to the artist", "images/IPTC.jpg", test::ExifToolHeldOnceItReplacedAFile,
+      {"killed once ExifTool brought the IPTC digest up to date", "images/IPTC.jpg",
+       [](const QString &tools, const QString &held) { test::ExifToolHeldOnceItReplacedFiles(tools, held, 2); },
        nullptr},
       {"another program wrote it after a kill as ExifTool gave it its first XMP", "images/GoPro.jpg",
        test::ExifToolHeldOnceItReplacedAFile, "-XMP-dc:Title=Outside"},
