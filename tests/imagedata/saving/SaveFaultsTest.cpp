@@ -54,12 +54,7 @@ QString MakeImage(const QString &path, const QStringList &tags = {}) {
   return path;
 }
 
-std::string Report(const TImageDataLogItems &log) {
-  std::string text;
-  for (int i = 0; i < log.GetCount(); ++i) text += log.GetItem(i)->GetReportText().toStdString() + "\n";
-  return text;
-}
-
+using test::Report;
 using test::StillRuns;
 
 class SaveFaultsTest : public test::SaveFixture {

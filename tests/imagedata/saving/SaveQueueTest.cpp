@@ -1028,22 +1028,31 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
 }
 
 // What a save that died inside ExifTool's write left beside the image: its kept state, no longer locked,
-// and ExifTool's temporary file. The next save clears both and completes; a temporary file with no kept
-// state of ours belongs to someone else and stays.
+// and ExifTool's temporary file; when it died between ExifTool's moving the image aside (to its
+// "_original" backup) and putting the new copy in its place, no image either. The next save clears what
+// it left, brings the image back as it was before, and completes; a temporary file with no kept state of
+// ours belongs to someone else and stays.
 TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
   struct Case {
     const char *name;
     bool keptState;
+    bool movedAside;
     bool saved;
-  } const cases[] = {{"left by our dead save", true, true}, {"someone else's", false, false}};
+  } const cases[] = {{"left by our dead save", true, false, true},
+                     {"left by our dead save with the image moved aside", true, true, true},
+                     {"someone else's", false, false, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString file = MakeBlankImage(folder.Path(QStringLiteral("%1.jpg").arg(c.keptState ? "dead" : "foreign")));
+    const QString file = MakeBlankImage(folder.Path(QStringLiteral("%1 %2.jpg").arg(c.keptState ? "dead" : "foreign").arg(&c - cases)));
+    const QByteArray before = test::ReadFile(file);
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Quito")));
     // The kept state as a save keeps it: a hard link to the image.
     if (c.keptState) {
       ASSERT_EQ(::link(QFile::encodeName(file), QFile::encodeName(SaveRollbackFileName(file))), 0);
+    }
+    if (c.movedAside) {
+      ASSERT_TRUE(QFile::rename(file, file + "_original"));
     }
     QFile temporary(file + "_exiftool_tmp");
     ASSERT_TRUE(temporary.open(QIODevice::WriteOnly));
@@ -1051,10 +1060,14 @@ TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
     temporary.close();
     TImageDataLogItems log;
     const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(file);
-    EXPECT_EQ(record->Save(settings->SaveArgs(options.get(), &log)), c.saved);
+    EXPECT_EQ(record->Save(settings->SaveArgs(options.get(), &log)), c.saved) << test::Report(log);
     EXPECT_EQ(QFileInfo::exists(file + "_exiftool_tmp"), !c.saved);
     EXPECT_FALSE(QFileInfo::exists(SaveRollbackFileName(file)));
     EXPECT_EQ(Tag(ReadTags(file), "IPTC:City"), c.saved ? "Quito" : "");
+    if (c.movedAside) {
+      EXPECT_EQ(test::ReadFile(file + "_original"), before);
+      EXPECT_EQ(log.GetWarningCount(), 0) << test::Report(log);
+    }
     if (!c.saved) {
       ASSERT_GT(log.GetCount(), 0);
       EXPECT_TRUE(log.GetItem(log.GetCount() - 1)->Message().contains("Temporary file already exists"))
