@@ -106,6 +106,10 @@ void TImageDataQueue::LoadEarlierFiles(std::vector<TSavedStamps> &saved) {
     }
   }
   QStringList names = QDir(FFolder).entryList({QStringLiteral("*.que")}, QDir::Files, QDir::Name);
+  std::vector<EarlierFile> files;
+  // A job done is known by its stored record in whichever earlier file notes it: a record an earlier
+  // run took over from a file before it is stored alike.
+  QSet<QByteArray> finished;
   // Newest first: the newest file's record of an image wins.
   for (auto name = names.crbegin(); name != names.crend(); ++name) {
     EarlierFile file;
@@ -114,11 +118,16 @@ void TImageDataQueue::LoadEarlierFiles(std::vector<TSavedStamps> &saved) {
     if (!file.Lock) continue;  // another running instance owns it
     // Its records may be saved already: the stamps of its saves tell this run's saves that the files'
     // changes since were the program's own.
-    for (const TSavedStamps &stamps : TSavedStampsFile::Read(file.Path + kStampsSuffix)) {
+    const TSavedStampsFile::TContent noted = TSavedStampsFile::Read(file.Path + kStampsSuffix);
+    for (const TSavedStamps &stamps : noted.Steps) {
       NoteSavedStamps(stamps);
       saved.push_back(stamps);
     }
-    const bool whole = LoadQueueFile(file.Path, file.Records);
+    finished.unite(noted.FinishedJobs);
+    files.push_back(std::move(file));
+  }
+  for (EarlierFile &file : files) {
+    const bool whole = LoadQueueFile(file.Path, finished, file.Records);
     for (const TImageDataPtr &record : file.Records) {
       if (FindByName(FUnsaved, record->GetFileName()) == FUnsaved.end()) FUnsaved.push_back(record);
     }
@@ -134,7 +143,8 @@ void TImageDataQueue::LoadEarlierFiles(std::vector<TSavedStamps> &saved) {
   }
 }
 
-bool TImageDataQueue::LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records) {
+bool TImageDataQueue::LoadQueueFile(const QString &path, const QSet<QByteArray> &finished,
+                                    std::vector<TImageDataPtr> &records) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray bytes = file.readAll();
@@ -144,10 +154,13 @@ bool TImageDataQueue::LoadQueueFile(const QString &path, std::vector<TImageDataP
     StreamReadInt(buffer);
     const qint32 count = StreamReadInt(buffer);
     for (qint32 i = 0; i < count && StreamBytesLeft(buffer) > 0; ++i) {
+      const qint64 start = buffer.pos();
       TImageDataPtr record = TImageData::CreateEmpty();
       record->LoadFromStream(buffer);
       if (!record->IsLoaded() || record->GetFileName().isEmpty()) break;
       if (!record->HasChanges()) continue;
+      // The file keeps a job for a while after its save went through (it is rewritten only now and then).
+      if (finished.contains(TSavedStampsFile::JobDigest(bytes.mid(start, buffer.pos() - start)))) continue;
       if (FindByName(records, record->GetFileName()) != records.end()) continue;
       records.push_back(record);
     }
@@ -327,8 +340,6 @@ void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
   if (OnEmpty) OnEmpty();
 }
 
-bool TImageDataQueue::IsQueued(const TImageData &record) const { return FPending.contains(record.GetFileName()); }
-
 void TImageDataQueue::ApplyPendingData(TImageData &record) const {
   if (const TImageDataPtr copy = FPending.value(record.GetFileName())) record.Assign(*copy, true, true);
 }
@@ -451,11 +462,16 @@ void TImageDataQueue::SaveThread() {
       record->FLastSaveError = true;
       log->AddResult(record->GetFileName(), QString(), QByteArray(), nullptr, 1, QStringLiteral("Error: save failed"), 0);
     }
+    QByteArray stored;
     {
       std::lock_guard guard(FJobsLock);
+      const auto running = std::find_if(FRunning.begin(), FRunning.end(), [&](const Job &job) { return job.Record == record; });
+      if (running != FRunning.end()) stored = running->Stored;
       FDone.push_back({record, std::move(log)});
       --FSaving;
     }
+    // Noted at once: the queue file keeps the job a while, and a run after a crash must not offer it.
+    if (!record->FLastSaveError && !stored.isEmpty()) FSavedStamps->AddFinishedJob(stored);
     FJobsChanged.notify_all();
     QMetaObject::invokeMethod(FContext.get(), [this] { DeliverDone(); }, Qt::QueuedConnection);
   }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -59,7 +60,8 @@ class TImageDataQueue {
   void RemoveRecords(const std::vector<TImageDataPtr> &records);
   void CancelPending(bool keepAsUnsaved);
 
-  bool IsQueued(const TImageData &record) const;
+  bool IsQueued(const TImageData &record) const { return IsQueued(record.GetFileName()); }
+  bool IsQueued(const QString &fileName) const { return FPending.contains(fileName); }
   void ApplyPendingData(TImageData &record) const;
   int GetPendingCount() const { return static_cast<int>(FPending.size()); }
   // Whether a job waits or is being saved.
@@ -85,7 +87,6 @@ class TImageDataQueue {
   TImageDataPtr GetFailed(int index) const;
   void ClearFailed();
 
-  QString GetFolder() const { return FFolder; }
   QString GetSessionFileName() const { return FFolder + FSessionName; }
 
   TRecordEvent OnAdded;
@@ -115,7 +116,8 @@ class TImageDataQueue {
 
   // The earlier files' stamps of saves are noted and kept in the session's.
   void LoadEarlierFiles(std::vector<TSavedStamps> &saved);
-  bool LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records);
+  // Leaves out the records of the jobs finished (by their digests).
+  bool LoadQueueFile(const QString &path, const QSet<QByteArray> &finished, std::vector<TImageDataPtr> &records);
   void PruneFileLists(const TImageData *record);
   // The earlier files without records left are removed when the queue ends.
   void MoveEmptiedFiles();

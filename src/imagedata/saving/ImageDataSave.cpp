@@ -273,23 +273,28 @@ void TImageData::CopyMetadataToFile(const QString &target, const QString &exifTo
   }
   QStringList arguments{QStringLiteral("-m"), QStringLiteral("-overwrite_original"), QStringLiteral("-TagsFromFile"),
                         source};
+  // The log's text of the run quotes the names and values, so that one with blanks reads as one.
+  QByteArray text = "-m -overwrite_original -TagsFromFile \"" + source.toUtf8() + "\" ";
   if (target.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive)) {
     TExifToolParams block(FIptcCodePage);
     block.AddMirrorBlock(false, false, false);
     if (resetOrientation) block.Add(TField::Dummy, "EXIF:Orientation", "=", QStringLiteral("1"));
     arguments << block.GetArguments();
+    text += block.GetCommandLineText();
   } else {
     arguments << QStringLiteral("-iptc:all") << QStringLiteral("-xmp:all") << QStringLiteral("-exif:all");
     if (resetOrientation) arguments << QStringLiteral("-exif:orientation=1");
+    text += arguments.mid(4).join(u' ').toUtf8();
   }
   arguments << target;
+  text += " \"" + target.toUtf8() + '"';
   const RunOutcome outcome = RunExifTool(exifToolPath, arguments);
   // A file without metadata gives a new sidecar nothing (the warning that says so is left out of the
   // outcome); the save's values write it.
   const bool nothingToCopy = outcome.Message.startsWith(QLatin1String("Warning: No writable tags found")) ||
                              outcome.Message.startsWith(QLatin1String("Error: Nothing to write"));
   if (log != nullptr && !nothingToCopy) {
-    log->AddResult(target, exifToolPath, arguments.join(u' ').toUtf8(), nullptr, outcome.ExitCode, outcome.Message, 0);
+    log->AddResult(target, exifToolPath, text, nullptr, outcome.ExitCode, outcome.Message, 0);
   }
 }
 

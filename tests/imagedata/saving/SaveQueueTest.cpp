@@ -510,7 +510,7 @@ TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
   const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.cr2");
   for (const bool alwaysExif : {false, true}) {
     SCOPED_TRACE(alwaysExif ? "always EXIF" : "sidecar only");
-    const QString raw = folder.Path(alwaysExif ? "exif.cr2" : "plain.cr2");
+    const QString raw = folder.Path(alwaysExif ? "exif raw.cr2" : "plain raw.cr2");
     ASSERT_TRUE(QFile::copy(fixture, raw));
     QFile(raw).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile original(raw);
@@ -527,7 +527,13 @@ TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
     TImageDataLogItems log;
     ASSERT_TRUE(record->Save(settings->SaveArgs(options.get(), &log)));
 
-    const QString sidecar = folder.Path(alwaysExif ? "exif.xmp" : "plain.xmp");
+    const QString sidecar = folder.Path(alwaysExif ? "exif raw.xmp" : "plain raw.xmp");
+    // The log names the files of the sidecar's making each as one, blanks and all.
+    const TImageDataLogItem *made = log.FindByFileName(sidecar);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->CommandLine().startsWith("-m -overwrite_original -TagsFromFile \"" + raw.toUtf8() + "\" -"))
+        << made->CommandLine().toStdString();
+    EXPECT_TRUE(made->CommandLine().endsWith(" \"" + sidecar.toUtf8() + '"')) << made->CommandLine().toStdString();
     const QJsonObject xmp = ReadTags(sidecar);
     EXPECT_EQ(Tag(xmp, "XMP-dc:Creator"), "Ann Bee");
     EXPECT_TRUE(Tag(xmp, "XMP-exif:DateTimeOriginal").startsWith("2019:05:06 07:08:09"));
@@ -769,6 +775,44 @@ TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
 QString HeldExifTool(const QString &folder) {
   test::PassingExifTool(folder, "-execute*", "while [ -e " + test::Quoted(folder + "/hold") + " ]; do sleep 0.05; done");
   return folder;
+}
+
+// A run that dies leaves a queue file that may still hold jobs it finished: the file is rewritten only
+// once half of its jobs are done. The next run offers only the changes that were not saved.
+TEST_F(SaveQueueTest, ARunAfterACrashOffersOnlyTheChangesNotSaved) {
+  std::vector<TImageDataPtr> records;
+  QStringList files;
+  for (int i = 0; i < 6; ++i) {
+    files << MakeBlankImage(folder.Path(QStringLiteral("crash%1.jpg").arg(i)));
+    records.push_back(Load(files.last()));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  // The save of the fifth file is held inside its command: four are done, and the queue file, rewritten
+  // when three were, still holds the fourth.
+  const QString hold = folder.Path("hold");
+  settings->ExifToolCustomPath = folder.Path("crashtool");
+  test::WatchingExifTool(settings->ExifToolCustomPath, "*/crash4.jpg", test::HoldForGood(hold));
+  const test::TSettingsHome next{{.Documents = QStringLiteral("next"), .DataInDocuments = true}};
+  const std::unique_ptr<TSettings> nextSettings = next.MakeSettings();
+  const QString nextQueue = nextSettings->GetDefaultDataFolder() + "queue/";
+  {
+    TImageDataQueue queue(*settings, 1);
+    queue.Add(records);
+    WaitFor([&] { return QFileInfo::exists(hold) && queue.GetPendingCount() == 2; });
+    QStringList held = QueueFileNames(queue.GetSessionFileName());
+    held.sort();
+    ASSERT_EQ(held, files.mid(3));
+    // What a crash now would leave, in the next run's queue folder.
+    ASSERT_TRUE(QDir().mkpath(nextQueue));
+    for (const QString &suffix : {QString(), QStringLiteral(".stamps")}) {
+      ASSERT_TRUE(QFile::copy(queue.GetSessionFileName() + suffix, nextQueue + "20200101-000000000.que" + suffix));
+    }
+    test::EndHeldGroup(hold);
+  }
+  TImageDataQueue queue(*nextSettings, 1);
+  QStringList offered;
+  for (int i = 0; i < queue.GetUnsavedCount(); ++i) offered << queue.GetUnsaved(i)->GetFileName();
+  EXPECT_EQ(offered, files.mid(4));
 }
 
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
@@ -1089,22 +1133,31 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
 }
 
 // What a save that died inside ExifTool's write left beside the image: its kept state, no longer locked,
-// and ExifTool's temporary file. The next save clears both and completes; a temporary file with no kept
-// state of ours belongs to someone else and stays.
+// and ExifTool's temporary file; when it died between ExifTool's moving the image aside (to its
+// "_original" backup) and putting the new copy in its place, no image either. The next save clears what
+// it left, brings the image back as it was before, and completes; a temporary file with no kept state of
+// ours belongs to someone else and stays.
 TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
   struct Case {
     const char *name;
     bool keptState;
+    bool movedAside;
     bool saved;
-  } const cases[] = {{"left by our dead save", true, true}, {"someone else's", false, false}};
+  } const cases[] = {{"left by our dead save", true, false, true},
+                     {"left by our dead save with the image moved aside", true, true, true},
+                     {"someone else's", false, false, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString file = MakeBlankImage(folder.Path(QStringLiteral("%1.jpg").arg(c.keptState ? "dead" : "foreign")));
+    const QString file = MakeBlankImage(folder.Path(QStringLiteral("%1 %2.jpg").arg(c.keptState ? "dead" : "foreign").arg(&c - cases)));
+    const QByteArray before = test::ReadFile(file);
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Quito")));
     // The kept state as a save keeps it: a hard link to the image.
     if (c.keptState) {
       ASSERT_EQ(::link(QFile::encodeName(file), QFile::encodeName(SaveRollbackFileName(file))), 0);
+    }
+    if (c.movedAside) {
+      ASSERT_TRUE(QFile::rename(file, file + "_original"));
     }
     QFile temporary(file + "_exiftool_tmp");
     ASSERT_TRUE(temporary.open(QIODevice::WriteOnly));
@@ -1112,10 +1165,14 @@ TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
     temporary.close();
     TImageDataLogItems log;
     const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(file);
-    EXPECT_EQ(record->Save(settings->SaveArgs(options.get(), &log)), c.saved);
+    EXPECT_EQ(record->Save(settings->SaveArgs(options.get(), &log)), c.saved) << test::Report(log);
     EXPECT_EQ(QFileInfo::exists(file + "_exiftool_tmp"), !c.saved);
     EXPECT_FALSE(QFileInfo::exists(SaveRollbackFileName(file)));
     EXPECT_EQ(Tag(ReadTags(file), "IPTC:City"), c.saved ? "Quito" : "");
+    if (c.movedAside) {
+      EXPECT_EQ(test::ReadFile(file + "_original"), before);
+      EXPECT_EQ(log.GetWarningCount(), 0) << test::Report(log);
+    }
     if (!c.saved) {
       ASSERT_GT(log.GetCount(), 0);
       EXPECT_TRUE(log.GetItem(log.GetCount() - 1)->Message().contains("Temporary file already exists"))

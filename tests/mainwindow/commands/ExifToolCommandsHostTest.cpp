@@ -43,8 +43,10 @@ struct TRunBench : test::THostBench {
       ++Asked;
       return GoOn;
     };
-    QObject::connect(Context.Action(QStringLiteral("acRefreshSelectedFiles")), &QAction::triggered,
-                     [this] { ++Refreshed; });
+    Host.ReadFilesAgain = [this](const QStringList &files) {
+      ++Refreshed;
+      ReadAgain = files;
+    };
   }
 
   // Chooses the command in the menu as a user does.
@@ -81,6 +83,7 @@ struct TRunBench : test::THostBench {
   bool GoOn = true;
   int Asked = 0;
   int Refreshed = 0;
+  QStringList ReadAgain;
 };
 
 }  // namespace
@@ -180,6 +183,7 @@ class ExifToolCommandsHostTest : public QObject {
     bench.RunConfirmed();
     QCOMPARE(bench.Asked, 1);
     QCOMPARE(bench.Refreshed, 1);
+    QCOMPARE(bench.ReadAgain, QStringList{bench.Paths[1]});
     QCOMPARE_TAG(bench.Paths[1], QStringLiteral("XMP:Rating"), QStringLiteral("3"));
     QCOMPARE_TAG(bench.Paths[0], QStringLiteral("XMP:Rating"), QString());
     QVERIFY(prompter.Requests().isEmpty());

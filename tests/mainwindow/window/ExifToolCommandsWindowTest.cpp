@@ -1,3 +1,4 @@
+#include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/SharedFixtures.h"
@@ -8,9 +9,11 @@
 #include "exiftool/ui/ExifToolCommandExecuteDialog.h"
 #include "exiftool/ui/ExifToolCommandResult.h"
 #include "exiftool/ui/ExifToolUpdate.h"
+#include "exiftool/ui/SaveReportDialog.h"
 #include "exiftool/ui/ShowFilesGrid.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
+#include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "support/TestMain.h"
@@ -258,6 +261,81 @@ class ExifToolCommandsWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), test::kUiWaitMs);
     QCOMPARE(noticed, QList<int>{3});
     QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  // A writing command on a changed image asks once whether to save the changes. Yes saves them and
+  // runs the command once the save is done; No runs it at once and lets the changes go. Either way the
+  // list shows what the command wrote, with no second question. A save that fails shows its report, and
+  // the command does not run over the changes it left.
+  void aWritingCommandAsksOnceAboutUnsavedChangesThenRuns() {
+    struct Case {
+      const char *name;
+      int answer;
+      bool readOnly;             // the image's save fails
+      bool runs;
+      bool captionSaved;         // else the file keeps its own
+    };
+    const Case cases[] = {
+        {"saved first", mrYes, false, true, true},
+        {"changes let go", mrNo, false, true, false},
+        {"the save fails", mrYes, true, false, false},
+    };
+    for (const Case &c : cases) {
+      QTemporaryDir photos;
+      const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg"}, QStringLiteral("GPS.jpg"));
+      QVERIFY(!files.isEmpty());
+      const test::TChildRun caption = test::ExifToolTag(files[0], QStringLiteral("IPTC:Caption-Abstract"));
+      QVERIFY_CHILD_OK(caption);
+      if (c.readOnly) QVERIFY(QFile(files[0]).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+      QTemporaryDir home;
+      TScriptedPrompter prompter;
+      TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+      TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
+      commands.Clear();
+      commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"),
+                          true, false, {}, {});
+      QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+      const TImageDataPtr record = window.FileList().FocusFileByPath(files[0])->GetImageDataPtr();
+      GiveZones(*record);
+      record->SetValue(TImageDataItemType::IptcCaption, Variant(QStringLiteral("Mine")));
+      window.Context().RecordsChanged({{record}, TRecordChange::Texts, {}});
+      QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+
+      prompter.Answer(c.answer);
+      prompter.Answer(mrYes);  // a second question would be answered, and counted
+      bool ran = false;
+      bool reported = false;
+      WhenModal<TfrmExifToolCommandExecute>([&ran](TfrmExifToolCommandExecute &dialog) {
+        ran = true;
+        dialog.btnOk->click();
+      });
+      WhenModal<TfrmExifToolCommandResult>([](TfrmExifToolCommandResult &result) { result.accept(); });
+      if (!c.runs) {
+        WhenModal<TfrmSaveReport>([&reported](TfrmSaveReport &report) {
+          reported = true;
+          report.accept();
+        });
+      }
+      QMenu *menu = window.Menu(QStringLiteral("subExifToolCommands"));
+      Q_EMIT menu->aboutToShow();
+      menu->actions().at(0)->trigger();
+      if (c.runs) {
+        QTRY_VERIFY2_WITH_TIMEOUT(ran, c.name, test::kUiWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(record->IsLoaded() && record->GetRating(TImageDataItemType::Rating) == 3, c.name,
+                                  test::kUiWaitMs);
+        QVERIFY2(!record->HasChanges(), c.name);
+        QCOMPARE_TAG(files[0], QStringLiteral("XMP:Rating"), QStringLiteral("3"));
+      } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(reported && !window.Saving().SaveRunning(), c.name, test::kUiWaitMs);
+        QTest::qWait(200);  // what the end of the saves set off has run
+        QVERIFY2(!ran, c.name);
+        QVERIFY2(record->HasChanges(), c.name);
+        QCOMPARE_TAG(files[0], QStringLiteral("XMP:Rating"), QString());
+      }
+      QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), c.captionSaved ? QStringLiteral("Mine") : caption.Text());
+      QVERIFY2(prompter.Requests().size() == 1, c.name);
+      QVERIFY(prompter.Requests().first().Text.contains(QStringLiteral("Would you like to save the changes?")));
+    }
   }
 
   void aNewerReleaseIsNoticedOnceAtStartAndNotAfterItWasSetAside() {

@@ -339,6 +339,46 @@ sys.exit(real.wait())
     QVERIFY(!window.Settings().TimeZoneSelectionUseSystem);
   }
 
+  // A position cleared in the edit dialog takes the rest of the GPS data along: the saved file holds no
+  // altitude, speed, time or direction of a place it no longer names.
+  void aPositionClearedInTheEditDialogLeavesNoGpsDataBehind() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"gps.jpg"}, QStringLiteral("GPS.jpg"));
+    QVERIFY(!files.isEmpty());
+    QVERIFY_CHILD_OK(test::RunExifTool({"-overwrite_original", "-GPSAltitude=120", "-GPSAltitudeRef=0",
+                                        "-GPSImgDirection=90", "-GPSImgDirectionRef=T", "-GPSDateStamp=2020:05:06",
+                                        "-GPSSpeed=5", "-GPSSpeedRef#=K", files[0]}));
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    GiveZones(Record(window, files[0]));
+
+    bool edited = false;
+    WhenModal<TfrmEditLocation>([&](TfrmEditLocation &edit) {
+      for (QLineEdit *coordinate : {edit.edLatitudeDecimal, edit.edLongitudeDecimal}) {
+        coordinate->setFocus();
+        coordinate->selectAll();
+        QTest::keyClick(coordinate, Qt::Key_Delete);
+        Q_EMIT coordinate->editingFinished();
+      }
+      edited = true;
+      QTest::mouseClick(edit.btnOk, Qt::LeftButton);
+    });
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, test::kUiWaitMs));
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(edited);
+    QVERIFY(!Record(window, files[0]).HasPosition(0));
+
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), test::kUiWaitMs);
+    const test::TChildRun gps = test::RunExifTool({"-s", "-GPS:all", files[0]});
+    QVERIFY_CHILD_OK(gps);
+    for (const char *tag : {"GPSLatitude ", "GPSLongitude ", "GPSAltitude ", "GPSTimeStamp ", "GPSDateStamp ",
+                            "GPSImgDirection ", "GPSSpeed "})
+      QVERIFY2(!gps.Text().contains(QLatin1String(tag)), qPrintable(gps.Text()));
+  }
+
   // The zone asked for a caption save goes only where the photo has a time: a day without one stays a
   // day, and the taken date keeps every digit of its fraction of a second.
   void theAnsweredZoneGivesNoDateATimeOrADigitItLacks() {

@@ -29,6 +29,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -139,25 +141,48 @@ bool TExifToolCommandsHost::CheckExifToolExists() {
 void TExifToolCommandsHost::RunCommand(const QString &name) {
   TExifToolCommand *command = FCommands.FindCommand(name);
   if (!command || !FContext.HasSelection() || !CheckExifToolExists()) return;
-  if (command->IsWriteCommand && AskSaveChanges && !AskSaveChanges()) return;
-  QWidget *owner = FContext.Window().Widget();
   // Files and folders: the execute dialog collects the image files of the folders.
   const QStringList files = SelectedPaths(FContext.Selection());
   if (files.isEmpty()) return;
-  std::vector<TMyExplorerItem *> items;
-  FContext.Selection().GetSelectedItems(items, false);
-  // ExifTool and a save thread must not write one file at the same time.
-  if (command->IsWriteCommand && FContext.SaveQueue()) {
-    for (TMyExplorerItem *item : items) {
-      if (!FContext.SaveQueue()->IsQueued(item->GetImageData())) continue;
-      MessageDlgCentered(owner,
+  if (command->IsWriteCommand) {
+    // ExifTool and a save thread must not write one file at the same time.
+    if (AnyQueued(files)) {
+      MessageDlgCentered(FContext.Window().Widget(),
                          TranslateText(QStringLiteral("Some of the selected images are still being saved. Please wait "
                                                       "until saving has finished and run the command again.")),
                          mtInformation, mbOK);
       return;
     }
+    if (AskSaveChanges && !AskSaveChanges()) return;
+    // The user had the changes saved: the command writes over what the saves wrote, once they are done.
+    if (AnyQueued(files) && AfterSaves) {
+      AfterSaves([this, name, files] { RunAfterSaves(name, files); });
+      return;
+    }
   }
+  Run(*command, files);
+}
 
+bool TExifToolCommandsHost::AnyQueued(const QStringList &files) const {
+  const TImageDataQueue *queue = FContext.SaveQueue();
+  if (!queue) return false;
+  return std::any_of(files.begin(), files.end(), [queue](const QString &file) { return queue->IsQueued(file); });
+}
+
+void TExifToolCommandsHost::RunAfterSaves(const QString &name, const QStringList &files) {
+  TExifToolCommand *command = FCommands.FindCommand(name);
+  if (!command || FContext.Window().Closing() || !FContext.HasSelection() || AnyQueued(files)) return;
+  // A save that failed left its changes in the list, and the save report says why: the command would
+  // read over them.
+  for (const QString &file : files) {
+    for (TMyExplorerItem *item : FContext.Selection().ItemsOfPath(file))
+      if (HasImageData(item) && item->HasRecord() && item->GetImageData().HasChanges()) return;
+  }
+  Run(*command, files);
+}
+
+void TExifToolCommandsHost::Run(TExifToolCommand &command, const QStringList &files) {
+  QWidget *owner = FContext.Window().Widget();
   TExifToolCommandRunContext context;
   context.ExifToolPath = FContext.Settings().GetExifToolPath();
   context.Settings = &FCommands;
@@ -184,13 +209,14 @@ void TExifToolCommandsHost::RunCommand(const QString &name) {
   };
   bool ran = false;
   try {
-    ran = RunExifToolCommandForFiles(owner, context, files, *command);
+    ran = RunExifToolCommandForFiles(owner, context, files, command);
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("RunUserExifToolCommand"), &error);
     FContext.Window().ShowError(QString::fromUtf8(error.what()));
     return;
   }
-  if (ran && command->IsWriteCommand) FContext.Action(QStringLiteral("acRefreshSelectedFiles"))->trigger();
+  // The user answered for the changes before the command ran: they are not asked about again.
+  if (ran && command.IsWriteCommand && ReadFilesAgain) ReadFilesAgain(files);
 }
 
 void TExifToolCommandsHost::ShowUpdateInformation() {

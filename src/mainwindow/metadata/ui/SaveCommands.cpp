@@ -149,7 +149,7 @@ std::vector<TImageDataPtr> TSaveCommands::ChangedRecords(bool selectedOnly) {
 }
 
 bool TSaveCommands::SaveChanges(bool selectedOnly) {
-  if (!FContext.HasSelection()) return false;
+  if (!FContext.HasSelection()) return true;
   TSettings &settings = FContext.Settings();
   FAskBeforeDiscard = true;
   // Every changed date needs its zone: ask until none is missing.
@@ -176,7 +176,16 @@ bool TSaveCommands::SaveChanges(bool selectedOnly) {
   FContext.Selection().RepaintItems();
   FContext.Selection().RecountFiles();
   FContext.Window().UpdateActionStates();
-  return false;
+  return true;
+}
+
+void TSaveCommands::AfterSaves(std::function<void()> step) {
+  TImageDataQueue *queue = FContext.SaveQueue();
+  if (!queue || queue->GetPendingCount() == 0) {
+    step();
+    return;
+  }
+  FAfterSaves.push_back(std::move(step));
 }
 
 int TSaveCommands::CheckIptcCodePages(std::vector<TImageDataPtr> &leavingOut) {
@@ -240,6 +249,11 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
     FSaveRunning = false;
     FContext.Window().UpdateActionStates();
     if (FSaveLog->GetErrorCount() > 0) ShowSaveLog(true);
+    // After the queue's call has returned: a step may show a modal window, which would run the queue's
+    // next events inside it.
+    std::vector<std::function<void()>> steps;
+    steps.swap(FAfterSaves);
+    for (std::function<void()> &step : steps) QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
   }
 }
 
@@ -264,6 +278,8 @@ void TSaveCommands::OnQueueFinished() {
 void TSaveCommands::CancelSaves() {
   TImageDataQueue *queue = FContext.SaveQueue();
   if (!queue) return;
+  // What waited for the saves waits for nothing now: their changes stay unsaved.
+  FAfterSaves.clear();
   queue->CancelPending(true);
   if (FContext.HasSelection()) FContext.Selection().RepaintItems();
   const int unsaved = queue->GetUnsavedCount();

@@ -401,6 +401,8 @@ void TfrmQuorvelMain::ConnectTopics() {
   };
   FFileListCommands->SaveSettings = [this](bool light) { SaveSettings(light); };
   FExifToolHost->AskSaveChanges = [this] { return FSaving->AskSaveChanges(true, false); };
+  FExifToolHost->AfterSaves = [this](std::function<void()> step) { FSaving->AfterSaves(std::move(step)); };
+  FExifToolHost->ReadFilesAgain = [this](const QStringList &files) { FRecords->ReadFilesAgain(files); };
   FExifToolHost->SaveSettings = [this] { SaveSettings(); };
   FSaving->PrepareReadRecord = [this](TImageData &record) { FImageData->PrepareReadRecord(record); };
   FSaving->EditImages = [this](const std::vector<TImageDataPtr> &records) { FEditing->EditImages(records, 0, 4); };
