@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -31,6 +34,20 @@ QString FullDiskMessage(const QString &file, bool unchanged) {
                         .arg(folder, QFileInfo(file).fileName());
   if (unchanged) message += QStringLiteral("; the file is as it was before the save");
   return message;
+}
+
+QString WithMinorErrorsLeftOut(const QString &exifToolMessage) {
+  // "[minor]" in small letters is a defect ExifTool let pass. An IPTC value it cut or padded to its
+  // dataset's length went in so, and the save warns of the cut itself.
+  const auto leftOut = [](const QString &line) {
+    return line.startsWith(QLatin1String("Warning: [Minor]")) && !line.contains(QLatin1String("(truncated)")) &&
+           !line.contains(QLatin1String("(padded)"));
+  };
+  const QStringList lines = exifToolMessage.split(u'\n');
+  if (std::none_of(lines.begin(), lines.end(), leftOut)) return exifToolMessage;
+  return exifToolMessage + QStringLiteral("\nError: part of the changes was not written because of the [Minor] "
+                                          "warning; turning on \"Ignore Minor Errors\" for this file type "
+                                          "(Settings > File Options) writes them");
 }
 
 }  // namespace quorvel

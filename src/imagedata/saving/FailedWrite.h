@@ -5,7 +5,8 @@
 
 namespace quorvel {
 
-// What a save says of a write that failed for a reason of the file system rather than of ExifTool.
+// What a save says of a write that failed for a reason of the file system rather than of ExifTool, or that
+// ExifTool did only in part.
 
 // The file the save was to write is no longer there.
 QString FileGoneMessage(const QString &file);
@@ -22,5 +23,11 @@ qint64 BytesAvailable(const QString &folder);
 qint64 BytesForNewCopy(qint64 fileBytes, qint64 valueBytes);
 // unchanged: the file was found as it was before the save.
 QString FullDiskMessage(const QString &file, bool unchanged);
+
+// Unless told to ignore minor errors, ExifTool leaves a block in which it met a defect it marks "[Minor]"
+// (a duplicate XMP property, stray bytes in the IPTC padding) as it was, writes the rest and ends as if
+// all went well. Its message with such a warning gets a line that makes it an error and tells how to have
+// it all written; any other comes back as it is.
+QString WithMinorErrorsLeftOut(const QString &exifToolMessage);
 
 }  // namespace quorvel

@@ -607,6 +607,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
                                    BytesForNewCopy(targetInfo.size(), params->GetArgsText().size()))) {
         fullDiskFile = target;
         fullDiskStamp = stampBeforeSave;
+      } else if (outcome.ExitCode == 0 && !ignoreMinorErrors) {
+        outcome.Message = WithMinorErrorsLeftOut(outcome.Message);
       }
     }
 

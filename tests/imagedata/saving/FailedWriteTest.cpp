@@ -1,5 +1,6 @@
 // The decision that a failed write of ExifTool's new copy of a file came from a full disk, fed with the
-// room left, which a test cannot always make real.
+// room left, which a test cannot always make real; and which of ExifTool's minor warnings say that it
+// left part of a write undone.
 #include "imagedata/saving/FailedWrite.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,31 @@ TEST(FailedWriteTest, TheFullDiskMessageNamesTheFolderAndWhetherTheFileIsUnchang
             "the file is as it was before the save");
   EXPECT_EQ(FullDiskMessage(QStringLiteral("/media/card/a.jpg"), false).toStdString(),
             "Error: the disk of the folder \"/media/card\" is full: there is no room to write \"a.jpg\"");
+}
+
+TEST(FailedWriteTest, OnlyAMinorWarningOfABlockLeftAsItWasMakesAnError) {
+  struct Case {
+    const char *message;
+    bool error;
+  };
+  const Case cases[] = {
+      {"Warning: [Minor] Duplicate XMP property: xmpMM:InstanceID - /d/a.jpg", true},
+      {"Warning: [Minor] Unrecognized data in IPTC padding - /d/a.jpg", true},
+      {"Warning: No writable tags set from /d/a.jpg\nWarning: [Minor] Duplicate XMP property: dc:title - /d/a.jpg", true},
+      {"Warning: [minor] Ignored empty rdf:Bag list for dc:subject - /d/a.jpg", false},
+      {"Warning: [Minor] IPTC:By-line exceeds length limit (truncated) - /d/a.jpg", false},
+      {"Warning: [Minor] String too short for IPTC:Urgency (padded) - /d/a.jpg", false},
+      {"Warning: Duplicate XMP property [Minor] - /d/a.jpg", false},
+      {"", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    const QString message = QString::fromUtf8(c.message);
+    const QString shown = WithMinorErrorsLeftOut(message);
+    EXPECT_TRUE(shown.startsWith(message));
+    EXPECT_EQ(shown.contains(QLatin1String("\nError: ")), c.error) << shown.toStdString();
+    EXPECT_EQ(shown.contains(QLatin1String("\"Ignore Minor Errors\"")), c.error) << shown.toStdString();
+  }
 }
 
 }  // namespace

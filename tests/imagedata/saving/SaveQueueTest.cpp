@@ -1275,6 +1275,76 @@ TEST_F(SaveQueueTest, TextLongerThanAnyDatasetIsSavedAndItsCutReported) {
   EXPECT_TRUE(warnings.join('\n').contains("IPTC:Caption-Abstract: 70000 bytes, the dataset holds 2000"));
 }
 
+// Unless told to ignore minor errors, ExifTool leaves a block in which it meets a defect it marks
+// "[Minor]" (here an XMP property given twice) as it was and writes the rest. Such a save fails as a
+// whole: the file stays as it was, the queue keeps the change as failed, once, and the log says how to
+// have it written; with "Ignore Minor Errors" on the change is written whole. A minor warning of what
+// ExifTool let pass (an empty list) stays a warning, as does a By-line it cut to its dataset's length.
+TEST_F(SaveQueueTest, ASaveExifToolDidOnlyInPartFailsUnlessMinorErrorsAreIgnored) {
+  struct Case {
+    const char *name;
+    const char *property;  // what the file's XMP holds
+    QString byline;
+    bool ignoreMinorErrors;
+    bool failed;
+    const char *message;  // in the log
+  };
+  const char *twice = "<xmpMM:InstanceID>a</xmpMM:InstanceID><xmpMM:InstanceID>b</xmpMM:InstanceID>";
+  const Case cases[] = {
+      {"a property twice", twice, "Zed", false, true, "Warning: [Minor] Duplicate XMP property: xmpMM:InstanceID"},
+      {"a property twice, minor errors ignored", twice, "Zed", true, false, ""},
+      {"an empty list", "<dc:subject><rdf:Bag/></dc:subject>", "Zed", false, false, "Warning: [minor] Ignored empty"},
+      {"a By-line too long", "", QString(40, u'z'), false, false, "Warning: [Minor] IPTC:By-line exceeds length limit"},
+  };
+  TFileFormatOptions &jpeg = Options(TFileFormatGroupType::Jpeg);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = MakeBlankImage(folder.Path(QStringLiteral("minor %1.jpg").arg(&c - cases)));
+    const QString packet = file + QStringLiteral(".xmp.txt");
+    QFile xmp(packet);
+    ASSERT_TRUE(xmp.open(QIODevice::WriteOnly));
+    xmp.write(QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/"
+                         "22-rdf-syntax-ns#'><rdf:Description rdf:about='' xmlns:xmpMM='http://ns.adobe.com/xap/1.0/"
+                         "mm/' xmlns:dc='http://purl.org/dc/elements/1.1/'>") +
+              c.property + "</rdf:Description></rdf:RDF></x:xmpmeta>");
+    xmp.close();
+    ASSERT_TRUE(test::ExifToolRewrites({"-XMP<=" + packet, file}));
+    const QByteArray before = test::ReadFile(file);
+    jpeg.SetOption(Option::IgnoreMinorErrors, c.ignoreMinorErrors);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcByline, Variant(c.byline));
+    TImageDataQueue queue(*settings, 1);
+    int done = 0;
+    std::string report;
+    queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) {
+      ++done;
+      report = test::Report(log);
+    };
+    queue.Add({record});
+    WaitFor([&] { return queue.GetPendingCount() == 0; });
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(report.find(c.message) != std::string::npos) << report;
+    EXPECT_EQ(report.find("Ignore Minor Errors") != std::string::npos, c.failed) << report;
+    ASSERT_EQ(queue.GetFailedCount(), c.failed ? 1 : 0) << report;
+    if (c.failed) {
+      EXPECT_TRUE(report.rfind("Error: (", 0) == 0) << report;
+      EXPECT_TRUE(test::ReadFile(file) == before) << report;
+      EXPECT_TRUE(queue.GetFailed(0)->HasChanges());
+      EXPECT_TRUE(QFileInfo::exists(queue.GetSessionFileName()));
+      // The change kept, saved again once the option is on: the file is as the failed save found it.
+      jpeg.SetOption(Option::IgnoreMinorErrors, true);
+      queue.Add({queue.GetFailed(0)});
+      WaitFor([&] { return queue.GetPendingCount() == 0; });
+      EXPECT_EQ(done, 2);
+      EXPECT_EQ(queue.GetFailedCount(), 0) << report;
+      EXPECT_TRUE(report.find("another program") == std::string::npos) << report;
+    }
+    const QJsonObject tags = ReadTags(file);
+    EXPECT_EQ(Tag(tags, "XMP-dc:Creator"), c.byline) << report;
+    EXPECT_EQ(Tag(tags, "IPTC:By-line"), c.byline.left(32)) << report;
+  }
+}
+
 TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) {
   Options(TFileFormatGroupType::Jpeg).SetOption(Option::SetFileDateFromTakenDate, true);
   const QByteArray oldTz = qgetenv("TZ");
