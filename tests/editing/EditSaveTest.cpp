@@ -1,4 +1,4 @@
-// Typed positions saved by qvinfo edit --save read back from ExifTool.
+// Typed and cleared positions saved by qvinfo edit --save read back from ExifTool.
 #include "../support/ChildRun.h"
 #include "common/files/Process.h"
 #include "../support/SharedFixtures.h"
@@ -12,6 +12,16 @@ namespace {
 
 using test::kImages;
 
+const QString kQvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");
+
+// qvinfo with a home of its own in the folder, so that it reads no settings of the user's.
+quorvel::test::TChildSetup OwnHome(const QTemporaryDir &dir) {
+  quorvel::test::TChildSetup setup;
+  for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
+    setup.Environment.insert(QString::fromLatin1(name), dir.filePath(QStringLiteral("home")));
+  return setup;
+}
+
 TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   struct Case {
     QStringList typed;
@@ -23,9 +33,7 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   };
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  quorvel::test::TChildSetup ownHome;
-  for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
-    ownHome.Environment.insert(QString::fromLatin1(name), dir.filePath(QStringLiteral("home")));
+  const quorvel::test::TChildSetup ownHome = OwnHome(dir);
   int number = 0;
   for (const Case &c : cases) {
     const QString file = dir.filePath(QStringLiteral("typed%1.jpg").arg(++number));
@@ -33,8 +41,7 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     QStringList arguments{QStringLiteral("edit"), QStringLiteral("--save")};
     if (c.feet) arguments << QStringLiteral("--feet");
-    ASSERT_CHILD_OK(
-        quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), arguments + QStringList{file} + c.typed, ownHome));
+    ASSERT_CHILD_OK(quorvel::test::RunChild(kQvinfo, arguments + QStringList{file} + c.typed, ownHome));
 
     const quorvel::test::TChildRun result = quorvel::test::RunChild(
         QStringLiteral("exiftool"), {QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),
@@ -46,6 +53,27 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
     EXPECT_NEAR(values[1].toDouble(), c.longitude, 1e-6);
     EXPECT_NEAR(values[2].toDouble(), c.altitude, 0.01);
   }
+}
+
+// As the window's OK: a position cleared in the form takes its altitude, speed and direction along, so
+// that none of them stays in the file or is copied into the XMP the save makes.
+TEST(EditSave, AClearedPositionTakesTheRestOfTheGpsDataAlong) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("cleared position.jpg"));
+  ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_CHILD_OK(quorvel::test::RunChild(
+      QStringLiteral("exiftool"),
+      {"-q", "-overwrite_original", "-XMP:all=", "-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=20",
+       "-GPSLongitudeRef=E", "-GPSAltitude=100", "-GPSAltitudeRef=0", "-GPSImgDirection=45", "-GPSImgDirectionRef=T",
+       "-GPSSpeed=5", "-GPSSpeedRef#=K", file}));
+  ASSERT_CHILD_OK(quorvel::test::RunChild(kQvinfo, {"edit", "--save", file, "Latitude=", "Longitude="}, OwnHome(dir)));
+
+  const quorvel::test::TChildRun result =
+      quorvel::test::RunChild(QStringLiteral("exiftool"), {"-s", "-G1", "-GPS:all", "-XMP-exif:all", file});
+  ASSERT_CHILD_OK(result);
+  EXPECT_EQ(result.Output().toStdString(), "");
 }
 
 }  // namespace

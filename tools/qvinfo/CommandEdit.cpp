@@ -129,6 +129,8 @@ int RunEdit(const QStringList &arguments) {
       ++failures;
       continue;
     }
+    // As the window's OK: a position cleared takes its altitude, speed, time and direction along.
+    record->ClearGpsDataWithoutPosition();
     QJsonObject changed;
     for (int i = Ord(kFirstRecordItem); i < kImageDataItemTypeCount; ++i) {
       const T type = ItemTypeFromOrd(i);
