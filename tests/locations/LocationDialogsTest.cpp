@@ -1,11 +1,13 @@
 #include "locations/ui/OverwriteIPTCLocationInfo.h"
 #include "locations/ui/SelectStateAndCity.h"
 
+#include "../support/Catalogues.h"
 #include "../support/UiClicks.h"
 #include "../support/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "common/storage/EditHistory.h"
 #include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "support/TestMain.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +52,46 @@ class LocationDialogsTest : public QObject {
     QCOMPARE(LocationCandidateLine(*list[0], false), QStringLiteral("Bayern; München; Schwabing (12.35 km)"));
     QCOMPARE(LocationCandidateLine(*list[0], true), QStringLiteral("Bayern; München; Schwabing (7.67 miles)"));
     QCOMPARE(LocationCandidateLine(*list[1], false), QStringLiteral("Bayern; -; Garching (0.00 km)"));
+  }
+
+  // The units are texts of the program, shown in the user's language.
+  void candidateLinesInTheUsersLanguage() {
+    QTemporaryDir locale;
+    QCOMPARE(test::CompileCatalogue(locale.path(), QStringLiteral("de"), QStringLiteral("default"),
+                                    "msgid \"miles\"\nmsgstr \"Meilen\"\n\n"
+                                    "msgid \"%s; %s; %s (%f km)\"\nmsgstr \"%s; %s; %s (%f Kilometer)\"\n"),
+             QString());
+    BindTranslationFolder(locale.path());
+    UseLanguage(QStringLiteral("de"));
+    const auto english = qScopeGuard([] { UseLanguage(QStringLiteral("en")); });
+    auto list = Candidates();
+    QCOMPARE(LocationCandidateLine(*list[0], false), QStringLiteral("Bayern; München; Schwabing (12.35 Kilometer)"));
+    QCOMPARE(LocationCandidateLine(*list[0], true), QStringLiteral("Bayern; München; Schwabing (7.67 Meilen)"));
+  }
+
+  // A changed city typed into its box goes to the top of a full history of 100, which then loses the
+  // entry at index 99: the oldest, last entry stays. The unchanged state's list only comes back.
+  void aChangedCityTopsAFullHistoryKeepingItsLast() {
+    auto list = ItalianCandidates(QStringLiteral("Lazio"), QStringLiteral("Roma"), QString());
+    QStringList states = {QStringLiteral("Toscana")};
+    QStringList cities;
+    for (int i = 0; i < 100; ++i) cities.append(QStringLiteral("City %1").arg(i));
+    QStringList sublocations;
+    TfrmSelectStateAndCity dialog(nullptr, list, QStringLiteral("en"), &states, &cities, &sublocations, QString(), false);
+    QVERIFY(test::ShowActive(dialog));
+    QLineEdit *city = dialog.coCity->lineEdit();
+    QTest::mouseClick(city, Qt::LeftButton);
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(city, QStringLiteral(" Tivoli "));
+    QTest::mouseClick(dialog.btnSelect, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(mrOk));
+    QCOMPARE(list[0]->City, QStringLiteral(" Tivoli "));
+    QCOMPARE(cities.size(), 100);
+    QCOMPARE(cities.first(), QStringLiteral("Tivoli"));
+    QCOMPARE(cities[98], QStringLiteral("City 97"));
+    QCOMPARE(cities[99], QStringLiteral("City 99"));
+    QCOMPARE(states, QStringList{QStringLiteral("Toscana")});
+    QVERIFY(sublocations.isEmpty());
   }
 
   void candidateEditsReachTheCandidateAndTheHistory() {

@@ -4,6 +4,7 @@
 #include "common/storage/EditHistory.h"
 #include "common/storage/IniFile.h"
 #include "common/text/Translation.h"
+#include "common/ui/ControlTools.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/ui/LocationPreview.h"
@@ -175,9 +176,8 @@ void TfrmSelectStateAndCity::ApplyEdits(int result) {
   QComboBox *boxes[3] = {coState, coCity, coSublocation};
   std::unique_ptr<TIniFile> ini;
   for (int i = 0; i < 3; ++i) {
-    QStringList history;
-    for (int j = 0; j < boxes[i]->count(); ++j) history.append(boxes[i]->itemText(j));
-    if (changed[i]) AddToEditHistory(history, boxes[i]->currentText());
+    QStringList history = ComboItems(boxes[i]);
+    if (changed[i]) AddToPlaceHistory(history, boxes[i]->currentText());
     if (FLists[i]) {
       *FLists[i] = history;
     } else if (changed[i] && !FSettingsFile.isEmpty()) {
