@@ -3,6 +3,7 @@
 
 #include "../support/Catalogues.h"
 #include "../support/UiClicks.h"
+#include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "common/storage/EditHistory.h"
@@ -10,6 +11,7 @@
 #include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "preview/ui/PictureView.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -134,6 +136,27 @@ class LocationDialogsTest : public QObject {
     SaveWidgetPicture(&dialog, QStringLiteral("location_candidates"));
     dialog.btnCancel->click();
     QCOMPARE(dialog.result(), int(mrCancel));
+  }
+
+  // Both dialogs show a raw file by its embedded preview, as the program's other previews do.
+  void aRawFileShowsItsPreview() {
+    const QString nef = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/nikon-d70s-issue247.nef");
+    const auto shown = [](QWidget *panel) {
+      const auto *view = panel->findChild<TPictureView *>();
+      return panel->isVisible() && view && !view->Picture().isNull();
+    };
+    auto list = Candidates();
+    TfrmSelectStateAndCity candidates(nullptr, list, QStringLiteral("en"), nullptr, nullptr, nullptr, QString(), false);
+    auto image = TImageData::CreateEmpty(nef);
+    candidates.SetImage(image.get());
+    candidates.show();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(candidates.pnlPreview), test::kUiWaitMs);
+    SaveWidgetPicture(&candidates, QStringLiteral("location_candidates_raw"));
+    TfrmOverwriteIPTCLocationInfo overwrite(nullptr, {QString(), QString(), QString(), QString()},
+                                            {QStringLiteral("DEU / Germany"), QString(), QString(), QString()});
+    overwrite.SetImage(nef);
+    overwrite.show();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(overwrite.pnlPreview), test::kUiWaitMs);
   }
 
   // The dialog has a fixed border; without a preview it is narrower by the preview.

@@ -8,8 +8,10 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/ui/LocationPreview.h"
+#include "preview/ui/ImageView.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +48,7 @@ TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::
   // A fixed border: the dialog takes the size of what it shows, narrower without a preview.
   layout->setSizeConstraint(QLayout::SetFixedSize);
   pnlPreview = CreatePreviewBox(this);
+  ImageView = CreateDialogPreview(pnlPreview);
   layout->addWidget(pnlPreview, 0, Qt::AlignTop);
   auto *right = new QVBoxLayout;
   layout->addLayout(right);
@@ -141,7 +144,8 @@ void TfrmSelectStateAndCity::SetMultiple(bool furtherImages) {
 
 void TfrmSelectStateAndCity::SetImage(TImageData *image) {
   if (!image) return;
-  if (!ShowPreviewImage(pnlPreview, image->GetFileName())) pnlPreview->hide();
+  if (QFileInfo(image->GetFileName()).isFile()) ImageView->LoadImage(image->GetFileName(), QString(), 0);
+  else pnlPreview->hide();
   const struct {
     QComboBox *Box;
     TImageDataItemType Type;
