@@ -14,7 +14,9 @@
 #include "preview/ui/PictureView.h"
 #include "support/TestMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +138,32 @@ class LocationDialogsTest : public QObject {
     SaveWidgetPicture(&dialog, QStringLiteral("location_candidates"));
     dialog.btnCancel->click();
     QCOMPARE(dialog.result(), int(mrCancel));
+  }
+
+  // Typing into a place box opens its history, narrowed to the entries that begin with the text; a
+  // key chooses one.
+  void typingOpensTheNarrowedHistory() {
+    auto list = ItalianCandidates(QStringLiteral("Lazio"), QString(), QString());
+    QStringList cities = {QStringLiteral("Augsburg"), QStringLiteral("Bonn"), QStringLiteral("aachen")};
+    QStringList none;
+    TfrmSelectStateAndCity dialog(nullptr, list, QStringLiteral("en"), &none, &cities, &none, QString(), false);
+    QVERIFY(test::ShowActive(dialog));
+    QLineEdit *city = dialog.coCity->lineEdit();
+    QTest::mouseClick(city, Qt::LeftButton);
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(city, QStringLiteral("a"));
+    QAbstractItemView *popup = dialog.coCity->completer()->popup();
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), test::kUiWaitMs);
+    QStringList offered;
+    for (int row = 0; row < popup->model()->rowCount(); ++row) offered.append(popup->model()->index(row, 0).data().toString());
+    QCOMPARE(offered, (QStringList{QStringLiteral("Augsburg"), QStringLiteral("aachen")}));
+    SaveWidgetPicture(&dialog, QStringLiteral("location_candidates_typing"));
+    QTest::keyClicks(popup, QStringLiteral("u"));
+    QCOMPARE(popup->model()->rowCount(), 1);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(dialog.coCity->currentText(), QStringLiteral("Augsburg"));
+    QVERIFY(dialog.isVisible());
   }
 
   // Both dialogs show a raw file by its embedded preview, as the program's other previews do.

@@ -11,6 +11,7 @@
 #include "preview/ui/ImageView.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,6 +34,9 @@ QComboBox *EditableListBox(QWidget *parent, const QStringList &items) {
   box->setInsertPolicy(QComboBox::NoInsert);
   box->addItems(items);
   box->setMinimumWidth(280);
+  // Typing opens the list, narrowed to the entries that begin with the text.
+  box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+  box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
   return box;
 }
 
