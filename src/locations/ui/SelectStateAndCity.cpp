@@ -34,7 +34,12 @@ QComboBox *EditableListBox(QWidget *parent, const QStringList &items) {
   box->setInsertPolicy(QComboBox::NoInsert);
   box->addItems(items);
   box->setMinimumWidth(280);
-  // Typing opens the list, narrowed to the entries that begin with the text.
+  return box;
+}
+
+// A box of a value history: typing opens the list, narrowed to the entries that begin with the text.
+QComboBox *HistoryBox(QWidget *parent, const QStringList &history) {
+  QComboBox *box = EditableListBox(parent, history);
   box->completer()->setCompletionMode(QCompleter::PopupCompletion);
   box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
   return box;
@@ -79,9 +84,9 @@ TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::
   for (const auto &candidate : FCandidates) lbStatesAndCities->addItem(LocationCandidateLine(*candidate, miles));
   lbStatesAndCities->setMinimumHeight(120);
   form->addRow(TrColon("Select State/Province and City"), lbStatesAndCities);
-  coState = EditableListBox(this, histories[0]);
-  coCity = EditableListBox(this, histories[1]);
-  coSublocation = EditableListBox(this, histories[2]);
+  coState = HistoryBox(this, histories[0]);
+  coCity = HistoryBox(this, histories[1]);
+  coSublocation = HistoryBox(this, histories[2]);
   form->addRow(TrColon("State/Province"), coState);
   form->addRow(TrColon("City"), coCity);
   form->addRow(TrColon("Sublocation"), coSublocation);
