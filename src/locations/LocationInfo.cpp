@@ -1,6 +1,8 @@
 #include "locations/LocationInfo.h"
 
+#include "common/base/SafeFormat.h"
 #include "common/storage/StreamEncoding.h"
+#include "common/text/Translation.h"
 
 namespace quorvel {
 
@@ -45,10 +47,12 @@ void TLocationInfo::WriteToStream(QIODevice &stream) const {
 
 QString LocationCandidateLine(const TLocationInfo &candidate, bool miles) {
   const auto text = [](const QString &value) { return value.isEmpty() ? QStringLiteral("-") : value; };
-  const QString distance = miles ? QStringLiteral("%1 miles").arg(QString::number(candidate.Distance / 1.609344, 'f', 2))
-                                 : QStringLiteral("%1 km").arg(QString::number(candidate.Distance, 'f', 2));
-  return QStringLiteral("%1; %2; %3 (%4)").arg(text(candidate.State), text(candidate.City), text(candidate.Sublocation),
-                                               distance);
+  if (miles)
+    return SafeWideFormat(TranslateText(QStringLiteral("%s; %s; %s (%f %s)")), text(candidate.State),
+                          text(candidate.City), text(candidate.Sublocation), candidate.Distance / 1.609344,
+                          TranslateText(QStringLiteral("miles")));
+  return SafeWideFormat(TranslateText(QStringLiteral("%s; %s; %s (%f km)")), text(candidate.State),
+                        text(candidate.City), text(candidate.Sublocation), candidate.Distance);
 }
 
 QString TLocationInfo::GetKey() const {

@@ -95,6 +95,17 @@ TEST(TextTools, MruLists) {
   QStringList wide{"Zürich", "Bern"};
   WideAddToMruList(wide, QStringLiteral("ZÜRICH"), 5);
   EXPECT_EQ(wide, (QStringList{"ZÜRICH", "Bern"}));
+  // At the limit the last entry goes; an equal entry is removed first, so nothing else is lost.
+  wide = {"B", "C", "D"};
+  WideAddToMruList(wide, QStringLiteral("a"), 3);
+  EXPECT_EQ(wide, (QStringList{"a", "B", "C"}));
+  wide = {"B", "C", "D"};
+  WideAddToMruList(wide, QStringLiteral("d"), 3);
+  EXPECT_EQ(wide, (QStringList{"d", "B", "C"}));
+  // Texts the 8-bit code page cannot hold are told apart by their own characters.
+  wide = {QStringLiteral("Дом")};
+  WideAddToMruList(wide, QStringLiteral("Сад"), 3);
+  EXPECT_EQ(wide, (QStringList{QStringLiteral("Сад"), QStringLiteral("Дом")}));
 }
 
 TEST(TextTools, GetUniqueName) {

@@ -4,6 +4,7 @@
 #include "editing/ui/EditLocation.h"
 
 #include "../support/EditDialogTesting.h"
+#include "../support/LocalHttpServer.h"
 #include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "../support/SharedFixtures.h"
@@ -11,11 +12,18 @@
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"
+#include "common/storage/EditHistory.h"
+#include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "imagedata/record/ui/EditDataItemHistory.h"
+#include "locations/GeoNamesSettings.h"
+#include "locations/LocationCache.h"
 #include "locations/LocationFavorites.h"
+#include "locations/ui/LocationDialogs.h"
 #include "locations/ui/LocationFavoritesDialog.h"
+#include "locations/ui/OverwriteIPTCLocationInfo.h"
+#include "locations/ui/SelectStateAndCity.h"
 #include "settings/Settings.h"
 #include "support/SettingsHome.h"
 #include "support/TestMain.h"
@@ -32,6 +40,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -433,6 +442,65 @@ class EditLocationCommandsTest : public QObject {
       QVERIFY2(VariantText(records[0]->GetValue(T::IptcKeywords)).split(QLatin1Char('\n')).contains(QStringLiteral("fjord")),
                fromList ? "from the list" : "by the Down key");
     }
+  }
+
+  // A city typed in the place candidate dialog joins the edit dialog's city history, which the edit
+  // dialog stores when it closes. Distances come in miles for any imperial length unit.
+  void placeChoicesJoinTheEditHistories() {
+    test::TLocalHttpServer places;
+    places.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(
+        "<geonames><geoname><name>Haar</name><countryCode>DE</countryCode><countryName>Germany</countryName>"
+        "<distance>0.4</distance></geoname></geonames>");
+    places.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(
+        "<geonames><code><name>Haar</name><countryCode>DE</countryCode><adminName1>Bayern</adminName1>"
+        "<distance>1.609344</distance></code><code><name>Vaterstetten</name><countryCode>DE</countryCode>"
+        "<adminName1>Bayern</adminName1><distance>3</distance></code></geonames>");
+    places.PathResponses["/search"] = test::TLocalHttpServer::Ok("<geonames/>");
+    const QString savedUrl = GetGeoNamesSettings().FreeBaseUrl;
+    GetGeoNamesSettings().SetFreeBaseUrl(places.Url(QStringLiteral("/")));
+    GetGeoNamesSettings().UseCommercial = false;
+    GetLocationCache().Clear();
+    TLocationDialogsUi dialogs;
+    SetLocationDialogs(&dialogs);
+    const auto restore = qScopeGuard([savedUrl] {
+      SetLocationDialogs(nullptr);
+      GetGeoNamesSettings().FreeBaseUrl = savedUrl;
+      GetLocationCache().Clear();
+    });
+    auto settings = MakeSettings();
+    settings->LengthUnit = 2;
+    auto records = Records({"GPS.jpg"});
+    QString firstLine;
+    // The candidate dialog as a user answers it; the photo's own country then asks to be overwritten.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&firstLine] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (auto *choice = qobject_cast<TfrmSelectStateAndCity *>(modal)) {
+        firstLine = choice->lbStatesAndCities->item(0)->text();
+        QLineEdit *city = choice->coCity->lineEdit();
+        QTest::mouseClick(city, Qt::LeftButton);
+        QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(city, QStringLiteral("Grasbrunn"));
+        QTest::mouseClick(choice->btnSelect, Qt::LeftButton);
+      } else if (auto *overwrite = qobject_cast<TfrmOverwriteIPTCLocationInfo *>(modal)) {
+        QTest::mouseClick(overwrite->btnYes, Qt::LeftButton);
+      }
+    });
+    answer.start(20);
+    {
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+      form.UseSettings(settings.get());
+      ShowActive(form);
+      QTest::mouseClick(form.btnGetLocationInfo, Qt::LeftButton);
+      QCOMPARE(firstLine, QStringLiteral("Bayern; Haar; Haar (1.00 miles)"));
+      auto *city = qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcCity));
+      QCOMPARE(city->currentText(), QStringLiteral("Grasbrunn"));
+      QCOMPARE(city->itemText(0), QStringLiteral("Grasbrunn"));
+      QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    }
+    answer.stop();
+    const TIniFile ini(settings->SettingsFile());
+    QCOMPARE(ReadEditHistory(ini, GetImageDataItemFieldNumber(T::IptcCity)).value(0), QStringLiteral("Grasbrunn"));
   }
 
   void typedValuesOutliveTheDialog() {

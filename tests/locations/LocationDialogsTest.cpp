@@ -1,21 +1,28 @@
 #include "locations/ui/OverwriteIPTCLocationInfo.h"
 #include "locations/ui/SelectStateAndCity.h"
 
+#include "../support/Catalogues.h"
 #include "../support/UiClicks.h"
+#include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "common/storage/EditHistory.h"
 #include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "preview/ui/PictureView.h"
 #include "support/TestMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +56,46 @@ class LocationDialogsTest : public QObject {
     QCOMPARE(LocationCandidateLine(*list[0], false), QStringLiteral("Bayern; München; Schwabing (12.35 km)"));
     QCOMPARE(LocationCandidateLine(*list[0], true), QStringLiteral("Bayern; München; Schwabing (7.67 miles)"));
     QCOMPARE(LocationCandidateLine(*list[1], false), QStringLiteral("Bayern; -; Garching (0.00 km)"));
+  }
+
+  // The units are texts of the program, shown in the user's language.
+  void candidateLinesInTheUsersLanguage() {
+    QTemporaryDir locale;
+    QCOMPARE(test::CompileCatalogue(locale.path(), QStringLiteral("de"), QStringLiteral("default"),
+                                    "msgid \"miles\"\nmsgstr \"Meilen\"\n\n"
+                                    "msgid \"%s; %s; %s (%f km)\"\nmsgstr \"%s; %s; %s (%f Kilometer)\"\n"),
+             QString());
+    BindTranslationFolder(locale.path());
+    UseLanguage(QStringLiteral("de"));
+    const auto english = qScopeGuard([] { UseLanguage(QStringLiteral("en")); });
+    auto list = Candidates();
+    QCOMPARE(LocationCandidateLine(*list[0], false), QStringLiteral("Bayern; München; Schwabing (12.35 Kilometer)"));
+    QCOMPARE(LocationCandidateLine(*list[0], true), QStringLiteral("Bayern; München; Schwabing (7.67 Meilen)"));
+  }
+
+  // A changed city typed into its box goes to the top of a full history of 100, which then loses the
+  // entry at index 99: the oldest, last entry stays. The unchanged state's list only comes back.
+  void aChangedCityTopsAFullHistoryKeepingItsLast() {
+    auto list = ItalianCandidates(QStringLiteral("Lazio"), QStringLiteral("Roma"), QString());
+    QStringList states = {QStringLiteral("Toscana")};
+    QStringList cities;
+    for (int i = 0; i < 100; ++i) cities.append(QStringLiteral("City %1").arg(i));
+    QStringList sublocations;
+    TfrmSelectStateAndCity dialog(nullptr, list, QStringLiteral("en"), &states, &cities, &sublocations, QString(), false);
+    QVERIFY(test::ShowActive(dialog));
+    QLineEdit *city = dialog.coCity->lineEdit();
+    QTest::mouseClick(city, Qt::LeftButton);
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(city, QStringLiteral(" Tivoli "));
+    QTest::mouseClick(dialog.btnSelect, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(mrOk));
+    QCOMPARE(list[0]->City, QStringLiteral(" Tivoli "));
+    QCOMPARE(cities.size(), 100);
+    QCOMPARE(cities.first(), QStringLiteral("Tivoli"));
+    QCOMPARE(cities[98], QStringLiteral("City 97"));
+    QCOMPARE(cities[99], QStringLiteral("City 99"));
+    QCOMPARE(states, QStringList{QStringLiteral("Toscana")});
+    QVERIFY(sublocations.isEmpty());
   }
 
   void candidateEditsReachTheCandidateAndTheHistory() {
@@ -91,6 +138,53 @@ class LocationDialogsTest : public QObject {
     SaveWidgetPicture(&dialog, QStringLiteral("location_candidates"));
     dialog.btnCancel->click();
     QCOMPARE(dialog.result(), int(mrCancel));
+  }
+
+  // Typing into a place box opens its history, narrowed to the entries that begin with the text; a
+  // key chooses one.
+  void typingOpensTheNarrowedHistory() {
+    auto list = ItalianCandidates(QStringLiteral("Lazio"), QString(), QString());
+    QStringList cities = {QStringLiteral("Augsburg"), QStringLiteral("Bonn"), QStringLiteral("aachen")};
+    QStringList none;
+    TfrmSelectStateAndCity dialog(nullptr, list, QStringLiteral("en"), &none, &cities, &none, QString(), false);
+    QVERIFY(test::ShowActive(dialog));
+    QLineEdit *city = dialog.coCity->lineEdit();
+    QTest::mouseClick(city, Qt::LeftButton);
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(city, QStringLiteral("a"));
+    QAbstractItemView *popup = dialog.coCity->completer()->popup();
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), test::kUiWaitMs);
+    QStringList offered;
+    for (int row = 0; row < popup->model()->rowCount(); ++row) offered.append(popup->model()->index(row, 0).data().toString());
+    QCOMPARE(offered, (QStringList{QStringLiteral("Augsburg"), QStringLiteral("aachen")}));
+    SaveWidgetPicture(&dialog, QStringLiteral("location_candidates_typing"));
+    QTest::keyClicks(popup, QStringLiteral("u"));
+    QCOMPARE(popup->model()->rowCount(), 1);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(dialog.coCity->currentText(), QStringLiteral("Augsburg"));
+    QVERIFY(dialog.isVisible());
+  }
+
+  // Both dialogs show a raw file by its embedded preview, as the program's other previews do.
+  void aRawFileShowsItsPreview() {
+    const QString nef = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/nikon-d70s-issue247.nef");
+    const auto shown = [](QWidget *panel) {
+      const auto *view = panel->findChild<TPictureView *>();
+      return panel->isVisible() && view && !view->Picture().isNull();
+    };
+    auto list = Candidates();
+    TfrmSelectStateAndCity candidates(nullptr, list, QStringLiteral("en"), nullptr, nullptr, nullptr, QString(), false);
+    auto image = TImageData::CreateEmpty(nef);
+    candidates.SetImage(image.get());
+    candidates.show();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(candidates.pnlPreview), test::kUiWaitMs);
+    SaveWidgetPicture(&candidates, QStringLiteral("location_candidates_raw"));
+    TfrmOverwriteIPTCLocationInfo overwrite(nullptr, {QString(), QString(), QString(), QString()},
+                                            {QStringLiteral("DEU / Germany"), QString(), QString(), QString()});
+    overwrite.SetImage(nef);
+    overwrite.show();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(overwrite.pnlPreview), test::kUiWaitMs);
   }
 
   // The dialog has a fixed border; without a preview it is narrower by the preview.

@@ -21,6 +21,7 @@
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -33,7 +34,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -356,6 +359,34 @@ class SettingsDialogTest : public QObject {
       QVERIFY2(qAbs(GCropFactors().FindCamera(c.Edited)->Factor - 1.6) < 1e-9, c.What);
       QVERIFY2(dialog.CropFactorsChanged, c.What);
     }
+  }
+
+  // The factor's editor covers its cell: the cell's text does not show through its arrows.
+  void theFactorEditorHidesTheCellBeneath() {
+    auto settings = Store();
+    const QString camera = QStringLiteral("Canon EOS 5D");
+    const TGivenCropFactors cameras({{camera, 1.0}});
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    TCameraGrid *grid = ShowCamerasPage(dialog);
+    QVERIFY(grid);
+    // The cell's text stands right, where the editor has its arrows.
+    grid->setColumnWidth(1, 60);
+    auto *editor = qobject_cast<QAbstractSpinBox *>(ClickFactor(grid, camera));
+    QVERIFY(editor);
+    QStyleOptionSpinBox option;
+    option.initFrom(editor);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.frame = editor->hasFrame();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect arrows = editor->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, editor)
+                             .united(editor->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, editor));
+    QVERIFY(!arrows.isEmpty());
+    // What the list shows there against the editor drawn on its own background.
+    const QImage shown = grid->viewport()->grab(editor->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage own = editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    SaveWidgetPicture(grid, QStringLiteral("settings_cameras_factor_editor"));
+    QCOMPARE(shown.copy(arrows), own.copy(arrows));
+    dialog.reject();
   }
 
   // Typing into the camera list while no factor is edited looks a camera up by name and edits nothing,

@@ -19,6 +19,7 @@
 #include "support/TestMain.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequenceEdit>
@@ -399,6 +400,48 @@ class SettingsWindowPagesTest : public QObject {
     QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("Credits total: 9")));
     dialog.InternetPage().rbtnGeonamesUseFree->setChecked(true);
     QVERIFY(!dialog.InternetPage().btnGeoNamesCommercialTest->isEnabled());
+    dialog.reject();
+  }
+
+  // A tile layer renamed by typing takes its place in the sorted list; adding the first overlay
+  // shows its fields without moving the overlay list or its buttons.
+  void renamedLayersSortAndTheOverlayButtonsStay() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    QVERIFY(test::ShowActive(dialog));
+    dialog.ShowPageByTag(9);
+    TMapSettingsPage &map = dialog.MapPage();
+    while (map.lbCustomLayers->count() > 0) QTest::mouseClick(map.btnCustomLayersDelete, Qt::LeftButton);
+    QApplication::processEvents();
+    const QRect listBefore = map.lbCustomLayers->geometry();
+    const QPoint addBefore = map.btnCustomLayersAdd->mapTo(&dialog, QPoint());
+    QTest::mouseClick(map.btnCustomLayersAdd, Qt::LeftButton);
+    QApplication::processEvents();
+    QVERIFY(map.pnlCustomLayerFields->isVisible());
+    QCOMPARE(map.btnCustomLayersAdd->mapTo(&dialog, QPoint()), addBefore);
+    QCOMPARE(map.lbCustomLayers->geometry(), listBefore);
+    SaveWidgetPicture(dialog.findChild<QWidget *>(QStringLiteral("pnlBack")), QStringLiteral("settings_layers_overlay_added"));
+
+    const QList<QListWidgetItem *> rows = map.lbMapLayers->findItems(QStringLiteral("Open Topo"), Qt::MatchExactly);
+    QCOMPARE(rows.size(), 1);
+    test::ClickIndex(map.lbMapLayers, map.lbMapLayers->model()->index(map.lbMapLayers->row(rows.first()), 0));
+    QTest::mouseClick(map.edMapLayerName, Qt::LeftButton);
+    QTest::keyClick(map.edMapLayerName, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(map.edMapLayerName, QStringLiteral("0 Topo"));
+    QTest::keyClick(map.edMapLayerName, Qt::Key_Tab);
+    const TMapLayers &layers = dialog.WorkingMapLayers();
+    QStringList shown;
+    for (int row = 0; row < map.lbMapLayers->count(); ++row) shown.append(map.lbMapLayers->item(row)->text());
+    QStringList sorted = shown;
+    std::stable_sort(sorted.begin(), sorted.end(), [&layers](const QString &a, const QString &b) {
+      const auto idx = [&layers](const QString &row) {
+        const TMapLayer *layer = layers.FindByName(row.startsWith(QStringLiteral("WMS: ")) ? row.mid(5) : row);
+        return layer ? layer->Idx : -1;
+      };
+      return idx(a) != idx(b) ? idx(a) < idx(b) : a < b;
+    });
+    QVERIFY(shown.contains(QStringLiteral("0 Topo")));
+    QCOMPARE(shown, sorted);
     dialog.reject();
   }
 

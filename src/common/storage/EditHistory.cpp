@@ -1,6 +1,7 @@
 #include "common/storage/EditHistory.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/storage/IniFile.h"
 #include "common/text/TextTools.h"
@@ -22,6 +23,13 @@ QString TrimBlanks(const QString &text) {
 QString AddToEditHistory(QStringList &history, const QString &text) {
   const QString trimmed = TrimBlanks(text);
   WideAddToMruList(history, trimmed, kEditHistoryMax);
+  return trimmed;
+}
+
+QString AddToPlaceHistory(QStringList &history, const QString &text) {
+  const QString trimmed = TrimBlanks(text);
+  WideAddToMruList(history, trimmed, std::numeric_limits<int>::max());
+  while (history.size() > kEditHistoryMax) history.removeAt(kEditHistoryMax - 1);
   return trimmed;
 }
 

@@ -20,6 +20,10 @@ QString TrimBlanks(const QString &text);
 // and the entries past the hundredth. Returns the trimmed text; an empty one changes nothing.
 QString AddToEditHistory(QStringList &history, const QString &text);
 
+// As AddToEditHistory, but past the hundredth entry the one at index 99 goes: the place candidate
+// dialog keeps the oldest entry of its histories at their end.
+QString AddToPlaceHistory(QStringList &history, const QString &text);
+
 // The stored entries of a field in key order (ignoring case); empty values are skipped. Keys ending
 // in "u" hold UTF-8, older keys text in the 8-bit encoding (TIniFile::ReadAnsiString).
 QStringList ReadEditHistory(const TIniFile &ini, int fieldNumber);

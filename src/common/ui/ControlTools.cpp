@@ -67,6 +67,20 @@ void FitDropDownToItems(QComboBox *box) {
   }
 }
 
+QStringList ComboItems(const QComboBox *box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+  return items;
+}
+
+void SetComboItems(QComboBox *box, const QStringList &items) {
+  const QString text = box->currentText();
+  box->clear();
+  box->addItems(items);
+  box->setCurrentIndex(-1);
+  box->setEditText(text);
+}
+
 void SetBold(QWidget *widget, bool bold) {
   const auto apply = [bold](QWidget *target) {
     QFont font = target->font();

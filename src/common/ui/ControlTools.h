@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QObject;
@@ -23,6 +24,11 @@ void CenterControlOver(QWidget *control, const QWidget *reference, TCenterMode m
 // Makes the box's drop-down list and its completion popup as wide as its widest item needs, at most
 // as wide as the screen: a list no wider than a narrow box cuts long entries off.
 void FitDropDownToItems(QComboBox *box);
+
+// The texts of the box's list, in order.
+QStringList ComboItems(const QComboBox *box);
+// Replaces the box's list, keeping the text in its edit and choosing no entry.
+void SetComboItems(QComboBox *box, const QStringList &items);
 
 // Makes the widget's font bold or not, and that of its own edits; a font that already is stays the
 // inherited one.

@@ -1,5 +1,6 @@
 #include "common/ui/TextQueryDialog.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
@@ -13,14 +14,17 @@ namespace quorvel {
 
 namespace {
 
-// The width a window needs to show the caption in its title bar.
+// The width a window needs to show the caption in its title bar. Window managers draw the title in
+// their title font, bold and no smaller than the window's own text, beside the window icon and up to
+// three buttons; a bar is about two lines of its title high and its buttons about as wide, and the
+// title keeps a line's height apart from them within the frame.
 int TitleWidth(const QWidget &dialog, const QString &caption) {
-  // Title bars commonly draw the title in bold, beside the window icon and up to three buttons, each
-  // somewhat larger than a line of the text.
-  QFont font = dialog.font();
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setPointSizeF(std::max(font.pointSizeF(), dialog.font().pointSizeF()));
   font.setBold(true);
   const QFontMetrics metrics(font);
-  return metrics.horizontalAdvance(caption) + 4 * (metrics.height() + 10);
+  const int line = metrics.height();
+  return metrics.horizontalAdvance(caption) + 4 * (2 * line) + 2 * line;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/interaction/Prompt.h"
 #include "common/interaction/WaitCursor.h"
 #include "common/text/Translation.h"
+#include "common/ui/ControlTools.h"
 #include "common/values/DateTimeValue.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataSelectFields.h"
@@ -392,9 +393,22 @@ void TfrmEditLocation::GetLocationInfo(bool all) {
     options.Cancel = &FCancel;
     options.CountryNamesLanguage = FSettings->GetCountryNamesLanguage();
     options.SettingsFile = FSettings->SettingsFile();
-    options.Miles = FSettings->GetLengthUnit() == 1;
+    options.Miles = FSettings->GetLengthUnit() != 0;
+    // The candidate dialog works on the boxes' histories, which this dialog stores when it closes.
+    QComboBox *boxes[3];
+    QStringList histories[3];
+    const TImageDataItemType fields[3] = {TImageDataItemType::IptcState, TImageDataItemType::IptcCity,
+                                          TImageDataItemType::IptcSublocation};
+    for (int i = 0; i < 3; ++i) {
+      boxes[i] = qobject_cast<QComboBox *>(FieldControls.at(fields[i]));
+      histories[i] = ComboItems(boxes[i]);
+    }
+    options.StateList = &histories[0];
+    options.CityList = &histories[1];
+    options.SublocationList = &histories[2];
     QString error;
     const int handled = GetLocationInfoForImages(images, options, error);
+    for (int i = 0; i < 3; ++i) SetComboItems(boxes[i], histories[i]);
     const int count = static_cast<int>(images.size());
     if (handled == 0 && !error.isEmpty()) {
       MessageDlgCentered(this,

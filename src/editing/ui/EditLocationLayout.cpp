@@ -136,14 +136,7 @@ void TfrmEditLocation::CreateFrame() {
   previewSide->addWidget(splFiles);
   frame->addWidget(pnlPreview2, 1);
 
-  FPreview = new TImageView(this);
-  FPreview->SetParentPanel(pnlPreview);
-  FPreview->SetBackgroundColor(Qt::black);
-  FPreview->SetLoadMode(kLoadModeEmbedded);
-  FPreview->SetFitMode(0);
-  FPreview->SetTransitionEffect(0);
-  FPreview->SetAutoFit(true);
-  FPreview->SetAutoCenter(true);
+  FPreview = CreateDialogPreview(pnlPreview);
 
   pnlEdit = new QWidget(pnlBack);
   pnlEdit->setObjectName(QStringLiteral("pnlEdit"));

@@ -1,32 +1,19 @@
 #include "locations/ui/LocationPreview.h"
 
-#include <QFileInfo>
-#include <QImageReader>
-#include <QLabel>
+#include <QPalette>
+#include <QWidget>
 
 namespace quorvel {
 
-QLabel *CreatePreviewBox(QWidget *parent) {
-  auto *preview = new QLabel(parent);
+QWidget *CreatePreviewBox(QWidget *parent) {
+  auto *preview = new QWidget(parent);
   preview->setObjectName(QStringLiteral("pnlPreview"));
   preview->setFixedSize(200, 200);
-  preview->setAlignment(Qt::AlignCenter);
-  preview->setStyleSheet(QStringLiteral("background-color: black;"));
+  QPalette palette = preview->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  preview->setPalette(palette);
+  preview->setAutoFillBackground(true);
   return preview;
-}
-
-bool ShowPreviewImage(QLabel *preview, const QString &fileName) {
-  QImageReader reader(fileName);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid()) reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
-  const QImage image = QFileInfo(fileName).isFile() ? reader.read() : QImage();
-  if (image.isNull()) {
-    preview->setPixmap(QPixmap());
-    return false;
-  }
-  preview->setPixmap(QPixmap::fromImage(image));
-  return true;
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "locations/ui/LocationPreview.h"
+#include "preview/ui/ImageView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -22,6 +23,7 @@ TfrmOverwriteIPTCLocationInfo::TfrmOverwriteIPTCLocationInfo(QWidget *owner, con
   // A fixed border: the dialog takes the size of what it shows, narrower without a preview.
   layout->setSizeConstraint(QLayout::SetFixedSize);
   pnlPreview = CreatePreviewBox(this);
+  ImageView = CreateDialogPreview(pnlPreview);
   layout->addWidget(pnlPreview, 0, Qt::AlignTop);
 
   auto *right = new QVBoxLayout;
@@ -64,7 +66,7 @@ TfrmOverwriteIPTCLocationInfo::TfrmOverwriteIPTCLocationInfo(QWidget *owner, con
   btnYes->setDefault(true);
 }
 
-void TfrmOverwriteIPTCLocationInfo::SetImage(const QString &fileName) { ShowPreviewImage(pnlPreview, fileName); }
+void TfrmOverwriteIPTCLocationInfo::SetImage(const QString &fileName) { ImageView->LoadImage(fileName, QString(), 0); }
 
 void TfrmOverwriteIPTCLocationInfo::SetMultiple(bool moreImagesFollow) {
   btnYesToAll->setVisible(moreImagesFollow);

@@ -4,11 +4,12 @@
 #include <QStringList>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace quorvel {
+
+class TImageView;
 
 // Shows an image's location fields beside the new values and asks whether to overwrite them.
 class TfrmOverwriteIPTCLocationInfo : public QDialog {
@@ -24,7 +25,8 @@ class TfrmOverwriteIPTCLocationInfo : public QDialog {
   void SetEmptyFieldsOnly(bool on);
   bool GetEmptyFieldsOnly() const;
 
-  QLabel *pnlPreview;
+  QWidget *pnlPreview;
+  TImageView *ImageView;  // owned by the panel
   QLineEdit *edOld[4];
   QLineEdit *edNew[4];
   QCheckBox *cbtnSetEmptyFieldsOnly;

@@ -4,11 +4,15 @@
 #include "common/storage/EditHistory.h"
 #include "common/storage/IniFile.h"
 #include "common/text/Translation.h"
+#include "common/ui/ControlTools.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/ui/LocationPreview.h"
+#include "preview/ui/ImageView.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +37,14 @@ QComboBox *EditableListBox(QWidget *parent, const QStringList &items) {
   return box;
 }
 
+// A box of a value history: typing opens the list, narrowed to the entries that begin with the text.
+QComboBox *HistoryBox(QWidget *parent, const QStringList &history) {
+  QComboBox *box = EditableListBox(parent, history);
+  box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+  box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+  return box;
+}
+
 }  // namespace
 
 TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::unique_ptr<TLocationInfo>> &candidates,
@@ -45,6 +57,7 @@ TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::
   // A fixed border: the dialog takes the size of what it shows, narrower without a preview.
   layout->setSizeConstraint(QLayout::SetFixedSize);
   pnlPreview = CreatePreviewBox(this);
+  ImageView = CreateDialogPreview(pnlPreview);
   layout->addWidget(pnlPreview, 0, Qt::AlignTop);
   auto *right = new QVBoxLayout;
   layout->addLayout(right);
@@ -71,9 +84,9 @@ TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::
   for (const auto &candidate : FCandidates) lbStatesAndCities->addItem(LocationCandidateLine(*candidate, miles));
   lbStatesAndCities->setMinimumHeight(120);
   form->addRow(TrColon("Select State/Province and City"), lbStatesAndCities);
-  coState = EditableListBox(this, histories[0]);
-  coCity = EditableListBox(this, histories[1]);
-  coSublocation = EditableListBox(this, histories[2]);
+  coState = HistoryBox(this, histories[0]);
+  coCity = HistoryBox(this, histories[1]);
+  coSublocation = HistoryBox(this, histories[2]);
   form->addRow(TrColon("State/Province"), coState);
   form->addRow(TrColon("City"), coCity);
   form->addRow(TrColon("Sublocation"), coSublocation);
@@ -140,7 +153,8 @@ void TfrmSelectStateAndCity::SetMultiple(bool furtherImages) {
 
 void TfrmSelectStateAndCity::SetImage(TImageData *image) {
   if (!image) return;
-  if (!ShowPreviewImage(pnlPreview, image->GetFileName())) pnlPreview->hide();
+  if (QFileInfo(image->GetFileName()).isFile()) ImageView->LoadImage(image->GetFileName(), QString(), 0);
+  else pnlPreview->hide();
   const struct {
     QComboBox *Box;
     TImageDataItemType Type;
@@ -175,9 +189,8 @@ void TfrmSelectStateAndCity::ApplyEdits(int result) {
   QComboBox *boxes[3] = {coState, coCity, coSublocation};
   std::unique_ptr<TIniFile> ini;
   for (int i = 0; i < 3; ++i) {
-    QStringList history;
-    for (int j = 0; j < boxes[i]->count(); ++j) history.append(boxes[i]->itemText(j));
-    if (changed[i]) AddToEditHistory(history, boxes[i]->currentText());
+    QStringList history = ComboItems(boxes[i]);
+    if (changed[i]) AddToPlaceHistory(history, boxes[i]->currentText());
     if (FLists[i]) {
       *FLists[i] = history;
     } else if (changed[i] && !FSettingsFile.isEmpty()) {

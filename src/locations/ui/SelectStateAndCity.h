@@ -10,11 +10,12 @@
 #include <vector>
 
 class QComboBox;
-class QLabel;
 class QListWidget;
 class QPushButton;
 
 namespace quorvel {
+
+class TImageView;
 
 class TImageData;
 
@@ -38,7 +39,8 @@ class TfrmSelectStateAndCity : public QDialog {
   QComboBox *coState;
   QComboBox *coCity;
   QComboBox *coSublocation;
-  QLabel *pnlPreview;
+  QWidget *pnlPreview;
+  TImageView *ImageView;  // owned by the panel
   QPushButton *btnSelect;
   QPushButton *btnSelectForAll;
   QPushButton *btnSelectNearestForAll;

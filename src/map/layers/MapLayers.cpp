@@ -170,6 +170,11 @@ void TMapLayers::MakeUniqueName(TMapLayer &layer, const QString &name) const {
   layer.Name = GetUniqueName(name, others, QStringLiteral(" (%d)"), false);
 }
 
+void TMapLayers::Rename(TMapLayer &layer, const QString &name) {
+  MakeUniqueName(layer, name);
+  Sort();
+}
+
 TMapLayer *TMapLayers::AddTileLayer(bool wms, const QString &name, const QString &options, const QString &url) {
   auto layer = std::make_unique<TMapLayer>();
   layer->Id = NextId();

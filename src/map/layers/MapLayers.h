@@ -55,6 +55,8 @@ class TMapLayers {
   // Takes the layer, gives it a unique name and sorts the list.
   TMapLayer *Add(std::unique_ptr<TMapLayer> layer);
   void MakeUniqueName(TMapLayer &layer, const QString &name) const;
+  // Gives the layer that name made unique and sorts the list again.
+  void Rename(TMapLayer &layer, const QString &name);
   TMapLayer *AddTileLayer(bool wms, const QString &name, const QString &options, const QString &url);
   TMapLayer *AddKmlLayer(const QString &name, const QString &url, bool showFeatureDataOnClick);
 

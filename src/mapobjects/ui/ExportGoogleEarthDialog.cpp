@@ -20,6 +20,7 @@
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
 #include "common/text/TextCatalog.h"
+#include "common/ui/ControlTools.h"
 #include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 #include "common/ui/ColorButton.h"
@@ -51,22 +52,13 @@ class TFieldItemDelegate : public QStyledItemDelegate {
   }
 };
 
-QStringList Items(const QComboBox *box) {
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
-  return items;
-}
-
 void PutRecent(QComboBox *box) {
   const QString text = box->currentText();
   if (text.isEmpty()) return;
-  QStringList items = Items(box);
+  QStringList items = ComboItems(box);
   WideAddToMruList(items, text, kMaxRecent);
   box->blockSignals(true);
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(-1);
-  box->setEditText(text);
+  SetComboItems(box, items);
   box->blockSignals(false);
 }
 
@@ -523,9 +515,9 @@ void TfrmExportGoogleEarth::btnOkClick() {
     return;
   }
   ControlsToSettings();
-  FExportSettings.RecentCustomCaptions = Items(edCaptionCustom);
+  FExportSettings.RecentCustomCaptions = ComboItems(edCaptionCustom);
   FExportSettings.RecentWebAddresses.clear();
-  for (const QString &address : Items(edWebsite)) FExportSettings.RecentWebAddresses.append(address.toUtf8());
+  for (const QString &address : ComboItems(edWebsite)) FExportSettings.RecentWebAddresses.append(address.toUtf8());
   accept();
 }
 

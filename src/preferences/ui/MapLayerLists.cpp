@@ -22,6 +22,10 @@ QWidget *Fields(QFormLayout *&form) {
   auto *panel = new QWidget();
   form = new QFormLayout(panel);
   form->setContentsMargins(0, 0, 0, 0);
+  // Hidden without a selection, the fields keep their room: the list and its buttons stay in place.
+  QSizePolicy policy = panel->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  panel->setSizePolicy(policy);
   return panel;
 }
 
@@ -211,7 +215,7 @@ void TMapSettingsPage::UpdateMapLayerControls() {
 void TMapSettingsPage::RenameSelectedLayer(QListWidget *list, const QString &name) {
   TMapLayer *layer = SelectedLayer(list);
   if (layer == nullptr) return;
-  FMapLayers.MakeUniqueName(*layer, name);
+  FMapLayers.Rename(*layer, name);
   FillMapLayerLists();
 }
 

@@ -331,4 +331,16 @@ void TImageView::HandleKey(QKeyEvent *event) {
   }
 }
 
+TImageView *CreateDialogPreview(QWidget *panel) {
+  auto *view = new TImageView(panel);
+  view->SetParentPanel(panel);
+  view->SetBackgroundColor(Qt::black);
+  view->SetLoadMode(kLoadModeEmbedded);
+  view->SetFitMode(0);
+  view->SetTransitionEffect(0);
+  view->SetAutoFit(true);
+  view->SetAutoCenter(true);
+  return view;
+}
+
 }  // namespace quorvel

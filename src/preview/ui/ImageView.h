@@ -119,4 +119,8 @@ class TImageView : public QObject {
   QThreadPool FPool;
 };
 
+// The image view of a dialog's preview panel: black, raw files by their embedded preview, fitted into
+// the panel and centred, without a cross-fade. Owned by the panel.
+TImageView *CreateDialogPreview(QWidget *panel);
+
 }  // namespace quorvel

@@ -22,12 +22,7 @@ TfrmOverwriteHeightValue::TfrmOverwriteHeightValue(QWidget *owner, const TAltitu
   setWindowTitle(tr("Overwrite Altitude"));
   pnlPreview = new QWidget(this);
   pnlPreview->setFixedSize(200, 150);
-  FImageView = std::make_unique<TImageView>();
-  FImageView->SetParentPanel(pnlPreview);
-  FImageView->SetLoadMode(4);
-  FImageView->SetFitMode(0);
-  FImageView->SetAutoFit(true);
-  FImageView->SetAutoCenter(true);
+  FImageView = CreateDialogPreview(pnlPreview);
   edHeightOld = new QLineEdit(Metres(altitudes.Existing), this);
   edHeightNew = new QLineEdit(Metres(altitudes.New), this);
   for (QLineEdit *edit : {edHeightOld, edHeightNew}) edit->setReadOnly(true);

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -55,7 +54,7 @@ class TfrmOverwriteHeightValue : public QDialog {
   void reject() override;
 
  private:
-  std::unique_ptr<TImageView> FImageView;
+  TImageView *FImageView;  // owned by the panel
 };
 
 }  // namespace quorvel

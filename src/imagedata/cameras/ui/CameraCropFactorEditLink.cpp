@@ -16,6 +16,8 @@ TCropFactorSpinEdit::TCropFactorSpinEdit(QWidget *parent) : QDoubleSpinBox(paren
   setRange(0, 20);
   setSingleStep(0.1);
   setFrame(false);
+  // Over its cell: the cell's own text must not show through around the arrows.
+  setAutoFillBackground(true);
 }
 
 QValidator::State TCropFactorSpinEdit::validate(QString &input, int &pos) const {

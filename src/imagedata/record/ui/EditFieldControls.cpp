@@ -10,6 +10,7 @@
 #include "common/files/Logger.h"
 #include "common/storage/EditHistory.h"
 #include "common/storage/IniFile.h"
+#include "common/ui/ControlTools.h"
 
 namespace quorvel {
 
@@ -120,13 +121,10 @@ QString GetEditFieldSelText(const QWidget *form, TImageDataItemType field) { ret
 
 void AddComboTextToHistory(QComboBox *box) {
   if (!box) return;
-  QStringList history;
-  for (int i = 0; i < box->count(); ++i) history.append(box->itemText(i));
+  QStringList history = ComboItems(box);
   const QString text = AddToEditHistory(history, box->currentText());
   if (text.isEmpty()) return;
-  box->clear();
-  box->addItems(history);
-  box->setCurrentIndex(-1);
+  SetComboItems(box, history);
   box->setEditText(text);
 }
 
@@ -153,9 +151,7 @@ void SaveEditHistory(const QWidget *form, const QString &settingsFile) {
       ini.EraseSection(EditHistorySection(GetImageDataItemFieldNumber(field)));
     }
     for (const auto &[box, field] : HistoryBoxes(form)) {
-      QStringList history;
-      for (int i = 0; i < box->count(); ++i) history.append(box->itemText(i));
-      WriteEditHistory(ini, GetImageDataItemFieldNumber(field), history);
+      WriteEditHistory(ini, GetImageDataItemFieldNumber(field), ComboItems(box));
     }
     ini.UpdateFile();
   } catch (const Error &e) {
