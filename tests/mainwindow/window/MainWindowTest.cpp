@@ -9,11 +9,13 @@
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
 #include "platform/SystemVersionInfo.h"
 #include "support/ReadFile.h"
 #include "support/TestMain.h"
+#include "support/UiClicks.h"
 #include "support/WriteFile.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/ui/TracksPanel.h"
@@ -206,6 +208,44 @@ class MainWindowTest : public QObject {
     QVERIFY(state.MetadataRows.contains(QStringLiteral("Make: Canon")));
     QVERIFY(state.ToJson().contains("\"metadata\""));
     SaveWidgetPicture(&window, QStringLiteral("main_window_focused_file"));
+  }
+
+  // Closed, the metadata panel reads nothing; opened again it shows the file focused meanwhile and
+  // whether that file has unsaved changes.
+  void theMetadataPanelOpenedAgainShowsTheFileFocusedMeanwhile() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg"});
+    QVERIFY(!files.isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    QAbstractItemView *view = window.FileList().CurrentView();
+    view->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kUiWaitMs);
+    QTest::keyClick(view, Qt::Key_Home);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.CurrentState().MetadataFile == files[0], test::kUiWaitMs);
+
+    QDockWidget *dock = window.Dock(QStringLiteral("aqdockMetadata"));
+    auto *close = dock->findChild<QAbstractButton *>(QStringLiteral("qt_dockwidget_closebutton"));
+    QVERIFY(close && close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dock->isVisible(), test::kUiWaitMs);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    // A rating changes the file: the panel must tell of its unsaved changes.
+    QTest::keyClick(view, Qt::Key_4);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.FileList().GetFocusedFileName() == files[1], test::kUiWaitMs);
+    QVERIFY(window.FileList().FocusedItem()->GetImageData().HasChanges());
+    QCOMPARE(window.CurrentState().MetadataFile, files[0]);
+
+    QMenu *viewMenu = window.Menu(QStringLiteral("mnuView"));
+    QVERIFY(test::OpenMenuBarMenu(window.menuBar(), viewMenu));
+    test::ClickMenuItem(*viewMenu, window.Action(QStringLiteral("acViewDockMetadata")));
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.CurrentState().MetadataFile == files[1], test::kUiWaitMs);
+    QVERIFY(window.CurrentState().MetadataRows.contains(QStringLiteral("File Name: b.jpg")));
+    QVERIFY(window.MetadataPanel()->lblChangedInfo->isVisible());
+    SaveWidgetPicture(&window, QStringLiteral("main_window_metadata_opened_again"));
   }
 
   void busyRefusesASecondOperationParksItsCommandAndCancelsOnEsc() {
