@@ -13,6 +13,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "support/TestMain.h"
+#include "support/UiClicks.h"
 #include "support/WriteFile.h"
 
 #include <QAction>
@@ -146,6 +147,45 @@ class ExifToolCommandsWindowTest : public QObject {
     menu->actions().at(0)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), test::kUiWaitMs);
     QCOMPARE(noticed, QList<int>{3});
+    QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  // A writing command on every file of a collection has them all read again, not only the focused one
+  // that the panels show: the status tells no reading left, and the window settles.
+  void aWritingCommandOnACollectionLeavesNoFileUnread() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.filePath(QStringLiteral("a")), {"1.jpg"}, QStringLiteral("GPS.jpg")) +
+                              test::CopyPhotos(photos.filePath(QStringLiteral("b")), {"2.jpg"}, QStringLiteral("GPS.jpg"));
+    QCOMPARE(files.size(), 2);
+    QTemporaryDir home;
+    TScriptedPrompter prompter;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
+    commands.Clear();
+    commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"), true,
+                        false, {}, {});
+    window.SetStartupArguments({files[0].toUtf8(), files[1].toUtf8()});
+    ShowWindowReady(window);
+    TFileListPanel &list = window.FileList();
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.Model().IsCollectionMode() && list.AllRecordsRead(), test::kUiWaitMs);
+    QAbstractItemView *view = list.CurrentView();
+    view->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kUiWaitMs);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(list.Counts().VisibleSelected, 2, test::kUiWaitMs);
+
+    WhenModal<TfrmExifToolCommandExecute>([](TfrmExifToolCommandExecute &dialog) { QTest::mouseClick(dialog.btnOk, Qt::LeftButton); });
+    WhenModal<TfrmExifToolCommandResult>([](TfrmExifToolCommandResult &result) { QTest::mouseClick(result.btnOk, Qt::LeftButton); });
+    QMenu *images = window.Menu(QStringLiteral("mnuImages"));
+    QMenu *commandsMenu = window.Menu(QStringLiteral("subExifToolCommands"));
+    QVERIFY(test::OpenMenuBarMenu(window.menuBar(), images));
+    test::ClickMenuItem(*images, commandsMenu->menuAction());
+    QVERIFY(QTest::qWaitForWindowExposed(commandsMenu, test::kUiWaitMs));
+    test::ClickMenuItem(*commandsMenu, commandsMenu->actions().at(0));
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    QVERIFY2(!window.CurrentState().Status.contains(QStringLiteral("Reading")), qPrintable(window.CurrentState().Status));
+    for (const QString &file : files) QCOMPARE(list.FocusFileByPath(file)->GetImageData().GetRating(TImageDataItemType::Rating), 3);
     QVERIFY(prompter.Requests().isEmpty());
   }
 

@@ -176,7 +176,7 @@ void TRecordCommands::RefreshSelectedFiles() {
                          mtConfirmation, mbYes | mbNo) != mrYes) {
     return;
   }
-  ResetRecords(records, FContext.History());
+  ResetRecords(items, FContext.History());
   // The panels hear of the records once they were read again, so they show what is in the files
   // now (what a user's ExifTool command wrote); the rows show their reading at once.
   if (OnRecordsReset) OnRecordsReset(records);
