@@ -13,6 +13,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
 #include "platform/SystemVersionInfo.h"
+#include "platform/TaskbarProgress.h"
 #include "support/ReadFile.h"
 #include "support/TestMain.h"
 #include "support/UiClicks.h"
@@ -45,6 +46,26 @@
 #include <utility>
 
 using namespace quorvel;
+
+namespace {
+
+// The launcher as the window tells it the progress: each state, and each value with the status bar's
+// progress caption and the window's title as they stand when it comes.
+class TRecordedProgress : public ITaskbarProgress {
+ public:
+  explicit TRecordedProgress(const TfrmQuorvelMain &window) : FWindow(window) {}
+  void SetProgressState(int flag) override { Calls << QStringLiteral("state %1").arg(flag); }
+  void SetProgressValue(qint64 value, qint64 maximum) override {
+    const auto *bar = FWindow.findChild<QProgressBar *>(QStringLiteral("pbFiles"));
+    Calls << QStringLiteral("%1/%2 %3 | %4").arg(value).arg(maximum).arg(bar ? bar->text() : QString(), FWindow.windowTitle());
+  }
+  QStringList Calls;
+
+ private:
+  const TfrmQuorvelMain &FWindow;
+};
+
+}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -246,6 +267,40 @@ class MainWindowTest : public QObject {
     QVERIFY(window.CurrentState().MetadataRows.contains(QStringLiteral("File Name: b.jpg")));
     QVERIFY(window.MetadataPanel()->lblChangedInfo->isVisible());
     SaveWidgetPicture(&window, QStringLiteral("main_window_metadata_opened_again"));
+  }
+
+  // A long operation's progress on the launcher: the state alone at its start, then each step's value
+  // once the status bar's caption and the title show it, rounded alike, and one end.
+  void theLauncherFollowsALongOperationWithTheCaptionAndTitle() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"1.jpg", "2.jpg", "3.jpg"});
+    QCOMPARE(files.size(), 3);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
+    // Opening a collection of three files lists them as a long operation of three steps.
+    const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
+    QVERIFY(test::WriteFile(collections + QStringLiteral("/Three.txt"), (files.join(u'\n') + u'\n').toUtf8()));
+    const auto progress = std::make_shared<TRecordedProgress>(window);
+    window.UseTaskbarProgress(progress);
+    QMenu *collectionsMenu = window.Menu(QStringLiteral("subFilesCollections"));
+    QMenu *fileMenu = window.Menu(QStringLiteral("mnuFile"));
+    QVERIFY(test::OpenMenuBarMenu(window.menuBar(), fileMenu));
+    test::ClickMenuItem(*fileMenu, collectionsMenu->menuAction());
+    QVERIFY(QTest::qWaitForWindowExposed(collectionsMenu, test::kUiWaitMs));
+    QAction *three = nullptr;
+    for (QAction *entry : collectionsMenu->actions())
+      if (entry->text() == QLatin1String("Three")) three = entry;
+    QVERIFY(three);
+    test::ClickMenuItem(*collectionsMenu, three);
+    QTRY_VERIFY_WITH_TIMEOUT(window.FileList().Model().IsCollectionMode() && window.IsSettled(), test::kUiWaitMs);
+    const QString caption = QStringLiteral("Loading Images (press ESC to cancel)");
+    QCOMPARE(progress->Calls, (QStringList{QStringLiteral("state 2"),
+                                           QStringLiteral("1/3 %1 33% | Quorvel 33%").arg(caption),
+                                           QStringLiteral("2/3 %1 67% | Quorvel 67%").arg(caption),
+                                           QStringLiteral("3/3 %1 100% | Quorvel 100%").arg(caption),
+                                           QStringLiteral("state 0")}));
+    window.UseTaskbarProgress(nullptr);
   }
 
   void busyRefusesASecondOperationParksItsCommandAndCancelsOnEsc() {
