@@ -5,6 +5,7 @@
 #include "../../support/WindowTesting.h"
 #include "common/files/Logger.h"
 #include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
 #include "common/text/Translation.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/TaskbarMgr.h"
@@ -63,6 +64,14 @@ class TRecordedProgress : public ITaskbarProgress {
 
  private:
   const TfrmQuorvelMain &FWindow;
+};
+
+// The screen cursor as the wait-cursor stack sets it.
+class TRecordedCursor : public TScreenCursor {
+ public:
+  qint16 Current() const override { return Shown.isEmpty() ? qint16(crDefault) : Shown.last(); }
+  void Set(qint16 cursor) override { Shown << cursor; }
+  QList<qint16> Shown;
 };
 
 }  // namespace
@@ -267,6 +276,25 @@ class MainWindowTest : public QObject {
     QVERIFY(window.CurrentState().MetadataRows.contains(QStringLiteral("File Name: b.jpg")));
     QVERIFY(window.MetadataPanel()->lblChangedInfo->isVisible());
     SaveWidgetPicture(&window, QStringLiteral("main_window_metadata_opened_again"));
+  }
+
+  // The file list's commands show the hourglass through the program's one wait-cursor stack: a cursor
+  // of their own beside it would be taken away by the stack's last restore while they still run.
+  void aFileListCommandShowsTheWaitCursorOfTheStack() {
+    QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    QAbstractItemView *view = window.FileList().CurrentView();
+    view->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus() && window.IsSettled(), test::kUiWaitMs);
+    TRecordedCursor cursor;
+    SetScreenCursor(&cursor);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    SetScreenCursor(nullptr);
+    QCOMPARE(window.FileList().GetFocusedFileName(), photos.filePath(QStringLiteral("b.jpg")));
+    QCOMPARE(cursor.Shown, (QList<qint16>{crHourGlass, crDefault}));
   }
 
   // A long operation's progress on the launcher: the state alone at its start, then each step's value
