@@ -200,6 +200,12 @@ int Usage() {
 }
 
 int RunMenu(const Library& library, const std::string& command, const std::vector<std::string>& paths) {
+  Messages messages;
+  // The library offers nothing for an empty selection, so it would find no entry to name.
+  if (!command.empty() && paths.empty()) {
+    messages.ShowMessage("Quorvel", "No files selected.");
+    return 1;
+  }
   IClassFactory* factory = nullptr;
   if (!Succeeded(library.getClassObject(CLSID_QuorvelShellExt, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
     return 1;
@@ -212,7 +218,6 @@ int RunMenu(const Library& library, const std::string& command, const std::vecto
   DataObject data(paths);
   int result = 1;
   Menu root;
-  Messages messages;
   if (menu != nullptr && Succeeded(init->Initialize(nullptr, &data, nullptr)) &&
       Succeeded(menu->QueryContextMenu(&root, 0, kFirstId, kLastId, CMF_NORMAL))) {
     bool found = false;
@@ -232,13 +237,11 @@ int RunMenu(const Library& library, const std::string& command, const std::vecto
     if (command.empty()) result = 0;
     if (!command.empty() && !found) {
       std::string text = "\"" + command + "\" is not offered for ";
-      text += paths.empty() ? std::string("no paths") : paths.front() + (paths.size() > 1 ? " and the others" : "");
+      text += paths.front() + (paths.size() > 1 ? " and the others" : "");
       // The static entries of the file managers offer a comparison before any left side exists.
       if (command == "compare") text = "No left side has been set: choose \"Set as Left Side for Compare\" first.";
       messages.ShowMessage("Quorvel", text.c_str());
     }
-  } else if (paths.empty()) {
-    messages.ShowMessage("Quorvel", "No files selected.");
   }
   if (menu != nullptr) menu->Release();
   init->Release();

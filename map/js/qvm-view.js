@@ -287,14 +287,19 @@ QVM.showInfo = function () {
 
 // Popups hold HTML the program built for them, with links that call QVM.toolCommand.
 // A popup never grows past the map: a small panel gets a narrower popup that scrolls, and the map pans
-// so that the whole popup shows, clear of the overview map in the lower right corner; an offset lifts
-// one above a marker's icon.
+// so that the whole popup shows, clear of the controls in the upper left corner (a popup under the zoom
+// buttons loses its first letters, and a click on its links zooms instead) and of the overview map in
+// the lower right corner; an offset lifts one above a marker's icon.
 QV.openPopup = function (latlng, content, favoriteId, offset) {
   var size = QV.map.getSize();
+  var corner = QV.map.getContainer().querySelector('.leaflet-top.leaflet-left');
+  var topLeft = L.point(10, 10);
+  if (corner && corner.offsetHeight > 0) topLeft = L.point(corner.offsetWidth + 10, corner.offsetHeight + 10);
   var options = {
-    maxWidth: Math.max(120, Math.min(QV.maxPopupWidth, size.x - 60)),
-    maxHeight: Math.max(80, size.y - 90),
-    autoPanPadding: [10, 10]
+    maxWidth: Math.max(120, Math.min(QV.maxPopupWidth, size.x - 50 - topLeft.x)),
+    maxHeight: Math.max(80, size.y - 80 - topLeft.y),
+    autoPanPaddingTopLeft: topLeft,
+    autoPanPaddingBottomRight: L.point(10, 10)
   };
   if (offset) options.offset = offset;
   if (QV.miniMap) {

@@ -89,7 +89,7 @@ void TExifToolCommandExecuteState::SetInputText(int box, const QString &text) {
 }
 
 QString TExifToolCommandExecuteState::Preview(const TExifToolCommandFields &fields) const {
-  return QuoteArgumentsForDisplay(ExifToolCommandArguments(FCommand, true, fields));
+  return QuoteArgumentsForDisplay(ExpandExifToolCommand(FCommand, true, QStringLiteral(" "), fields));
 }
 
 bool TExifToolCommandExecuteState::Scan(bool recursive, const QString &masks, const TExifToolFileAccept &accept,

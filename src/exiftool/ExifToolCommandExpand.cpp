@@ -36,25 +36,8 @@ bool IsBlankChar(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c ==
 
 }  // namespace
 
-QString ExpandExifToolCommand(const TExifToolCommand &command, bool withInputs, const QString &separator,
-                              const TExifToolCommandFields &fields) {
-  const QString &args = command.Args();
-  QString result;
-  int from = 0;
-  for (const TExifToolCommandCustomParam &param : command.Params()) {
-    if (!Replaced(param, withInputs)) continue;
-    const int open = param.Position - 1;
-    result += args.mid(from, open - from);
-    result += param.Kind == pkInput ? param.Value : TagArgumentsOf(param.Kind, fields).join(separator);
-    from = open + param.Length + 1;
-  }
-  result += args.mid(from);
-  result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  return result;
-}
-
-QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withInputs,
-                                     const TExifToolCommandFields &fields) {
+QStringList ExpandExifToolCommand(const TExifToolCommand &command, bool withInputs, const QString &separator,
+                                  const TExifToolCommandFields &fields) {
   const QString &args = command.Args();
   std::map<int, const TExifToolCommandCustomParam *> replacements;
   for (const TExifToolCommandCustomParam &param : command.Params()) {
@@ -85,7 +68,7 @@ QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withI
         if (wholeArgument) {
           result << tags;
         } else {
-          current += tags.join(u' ');
+          current += tags.join(separator);
           inArgument = true;
         }
       }

@@ -18,16 +18,13 @@ struct TExifToolCommandFields {
   QStringList InfoPanelArguments;    // the metadata panel's own list, ready as arguments
 };
 
-// The argument text of a command with its parameters replaced, its lines joined with blanks.
-// Unknown parameters, and input parameters without withInputs, stay as written.
-QString ExpandExifToolCommand(const TExifToolCommand &command, bool withInputs, const QString &separator,
-                              const TExifToolCommandFields &fields);
-
-// The same as ExifTool's arguments: each line split where blanks separate (double quotes group and
-// are removed, \" is a quote), a parameter's value put literally into the argument it stands in,
-// and a tag parameter that is a whole argument giving one argument per tag.
-QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withInputs,
-                                     const TExifToolCommandFields &fields);
+// The arguments ExifTool gets for a command, its lines joined: split where blanks separate (double
+// quotes group and are removed, \" is a quote), a parameter's value put literally into the argument
+// it stands in, a tag parameter that is a whole argument giving one argument per tag, and one inside
+// an argument its tags joined by the separator. Unknown parameters, and input parameters without
+// withInputs, stay as written.
+QStringList ExpandExifToolCommand(const TExifToolCommand &command, bool withInputs, const QString &separator,
+                                  const TExifToolCommandFields &fields);
 
 // The metadata panel's own field list as arguments: "-GROUP:all" per group, "-TAG" per tag; a name
 // the database does not show to be a tag or group is left out (IsExifToolFieldName).

@@ -34,6 +34,9 @@ class TExifToolCommandSettings {
   TExifToolCommand *FindCommand(const QString &name) const { return FCommands.FindCommand(name); }
   QString CommandsFile() const;
   const QString &Section() const { return FSection; }
+  // The settings file, where the windows of a run keep their placement; empty: none is kept.
+  void SetFileName(const QString &fileName) { FFileName = fileName; }
+  const QString &FileName() const { return FFileName; }
 
   void AddRunningTime(qint64 seconds, qint64 files, bool write);
   qint64 EstimateSeconds(bool write, qint64 files) const;
@@ -53,6 +56,7 @@ class TExifToolCommandSettings {
  private:
   QString FFolder;
   QString FSection;
+  QString FFileName;
   TExifToolCommandTemplates FCommands;
   TRunningTime FRead{0, 0, 0};
   TRunningTime FWrite{1, 0, 0};

@@ -35,11 +35,11 @@ void TSaveReport::SetFilter(bool errorsAndWarningsOnly) {
   FListed.clear();
   for (int i = 0; i < FLog.GetCount(); ++i) {
     const TImageDataLogItem *entry = FLog.GetItem(i);
-    if (entry->IsError() || entry->IsWarning() || !FFilter) FListed.push_back(entry);
+    if (entry->IsProblem() || !FFilter) FListed.push_back(entry);
   }
 }
 
-bool TSaveReport::HasProblems() const { return FLog.GetErrorCount() + FLog.GetWarningCount() > 0; }
+bool TSaveReport::HasProblems() const { return FLog.GetProblemCount() > 0; }
 
 QString TSaveReport::Message() const {
   // Counted in the photos the user saved, not in ExifTool's runs (a raw's sidecar takes runs of its own).
@@ -56,7 +56,7 @@ QString TSaveReport::Message() const {
     const QString &file = entry.FileName();
     const QString photo = IsSidecar(file) ? photoByBase.value(WithoutExtension(file), file) : file;
     photos.insert(photo);
-    if (entry.IsError() || entry.IsWarning()) problems.insert(photo);
+    if (entry.IsProblem()) problems.insert(photo);
   }
   if (!HasProblems())
     return SafeWideFormat(CountedText(QStringLiteral("The following %d images has been successfully saved:"),
@@ -81,8 +81,7 @@ QString TSaveReport::Statistics() const {
   if (FListed.empty()) return QString();
   // Only the listed entries count, so that the line agrees with the list under the filter. Durations
   // are parts of a day.
-  double total = 0;
-  for (const TImageDataLogItem *entry : FListed) total += TimeToSeconds(entry->Duration());
+  const double total = TimeToSeconds(FLog.GetTotalTime(FFilter));
   const int count = ListedCount();
   return SafeWideFormat(CountedText(QStringLiteral("%f seconds for %d images (%f seconds per image)"),
                                     QStringLiteral("%f seconds for %d image (%f seconds per image)"), count),

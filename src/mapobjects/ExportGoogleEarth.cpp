@@ -72,7 +72,11 @@ TExportGoogleEarth::TExportGoogleEarth(bool folderMode, const QString &target,
   if (tracks) {
     for (int i = 0; i < tracks->GetCount(); ++i) {
       const TGpsTrack *track = tracks->GetTrack(i);
-      if (track->Shown && !track->IsWaypointList) FTracks->AddCopyOfTrack(*track)->Shown = 1;
+      if (!track->Shown || track->IsWaypointList) continue;
+      TGpsTrack *copy = FTracks->AddCopyOfTrack(*track);
+      copy->Shown = 1;
+      // The archive draws the track in the colour the map shows it in.
+      copy->Color = track->GetMapColor(display.TrackDefaultColor, display.DirectoryTrackDefaultColor);
     }
   }
 }

@@ -20,6 +20,10 @@ struct TExportDisplayOptions {
   bool Sexagesimal = false;
   bool SexagesimalSeconds = true;
   quint8 LengthUnit = 0;
+  // The map's colours of a track without a colour of its own ([Tracks] DefaultColor and
+  // TracksCurrDirDefaultColor).
+  quint32 TrackDefaultColor = 255;
+  quint32 DirectoryTrackDefaultColor = 16711680;
 };
 
 // One export of images with a position and the shown tracks: a KMZ archive for Google Earth, or, in

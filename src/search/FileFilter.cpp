@@ -1,7 +1,6 @@
 #include "search/FileFilter.h"
 
 #include "imagedata/formats/FileFormat.h"
-#include "search/ImageSearch.h"
 
 #include <algorithm>
 
@@ -34,9 +33,9 @@ bool TFileFilter::NeedsImageData() const {
                      [](const auto &group) { return group->IsActive() && group->NeedsMetadata(); });
 }
 
-bool TFileFilter::MatchesImageData(TImageData &record) const {
+bool TFileFilter::MatchesImageData(TImageData &record, const TImageSearchReferencePoints &points) const {
   return std::all_of(FGroups.begin(), FGroups.end(),
-                     [&](const auto &group) { return !group->IsActive() || group->MatchImage(&record); });
+                     [&](const auto &group) { return !group->IsActive() || group->MatchImage(&record, points); });
 }
 
 QString TFileFilter::GetFileMasks() const {

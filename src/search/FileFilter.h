@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/ImageSearch.h"
+
 #include <QString>
 #include <array>
 #include <memory>
@@ -8,7 +10,6 @@ namespace quorvel {
 
 class TFileFormatGroups;
 class TImageData;
-class TImageSearchItemsGroup;
 
 // The file browser's filter: four condition trees (the user's own condition, file type, rating,
 // location) and a switch for the whole filter. The match operations ignore the switch; callers
@@ -29,7 +30,9 @@ class TFileFilter {
   bool MatchesFileName(const QString &fileName) const;
   // Some active group needs the file's metadata: load the records before MatchesImageData.
   bool NeedsImageData() const;
-  bool MatchesImageData(TImageData &record) const;
+  // The points are those coordinate conditions measure from (the map's marker, the current image, the
+  // favourites); without them such a condition finds no reference.
+  bool MatchesImageData(TImageData &record, const TImageSearchReferencePoints &points = {}) const;
   // NUL-separated "*.ext" masks.
   QString GetFileMasks() const;
 

@@ -73,11 +73,15 @@ void TGpsTrack::Assign(const TGpsTrack &source) {
   ZoneLookedUp = source.ZoneLookedUp;
   HasTimes = source.HasTimes;
   IsWaypointList = source.IsWaypointList;
-  Length = source.Length;
   Points.clear();
   Points.reserve(source.Points.size());
   for (const auto &point : source.Points)
     Points.push_back(std::make_unique<TGpsTrackItem>(this, static_cast<const TGpsTrackItem &>(*point)));
+  // Copied points come without their distances from the start: a copy is measured as a read track is.
+  if (IsWaypointList)
+    Length = source.Length;
+  else
+    ComputeLength();
   Simplified = source.Simplified;
   SetColor(source.GetColor());
   SavedColor = GetColor();

@@ -123,6 +123,11 @@ class TGpsTrack : public TGeoTrack {
   void MarkSaved();
 
   uint32_t GetColor() const override { return Color; }
+  // The colour the map draws the track in: its own, else the default of its kind (a track of the shown
+  // folder or any other).
+  uint32_t GetMapColor(uint32_t defaultColor, uint32_t directoryDefaultColor) const {
+    return Color != 0 ? Color : IsDirectoryTrack ? directoryDefaultColor : defaultColor;
+  }
   void SetColor(uint32_t value) override;
   void LoadColorFromCache();
   QString ColorCacheKey() const;

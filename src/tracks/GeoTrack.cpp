@@ -1,5 +1,6 @@
 #include "tracks/GeoTrack.h"
 
+#include "common/text/JsonText.h"
 #include "geo/CoordinateText.h"
 
 #include <atomic>
@@ -46,7 +47,8 @@ QString TGeoTrack::GetPointsJson(bool asObjects) const {
       if (i > 0) json += QLatin1Char(',');
       json += QStringLiteral("{\"id\": \"%1-%2\",").arg(trackId).arg(i);
       json += QStringLiteral("\"coord\": %1,").arg(CoordinateToJson(point.Latitude, point.Longitude));
-      json += QStringLiteral("\"name\": \"") + point.Name + QStringLiteral("\",");
+      // A name from a file is text, never script: the page gets it as a string literal.
+      json += QStringLiteral("\"name\": ") + JsonString(point.Name) + QLatin1Char(',');
       json += QStringLiteral("\"visible\": \"%1\"}").arg(point.Visible ? QStringLiteral("true") : QStringLiteral("false"));
     }
     json += QLatin1Char(']');

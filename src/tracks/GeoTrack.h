@@ -54,8 +54,8 @@ class TGeoTrack {
   TGeoTrackItem *GetItem(int index) const;
   int IndexOf(const TGeoTrackItem *point) const;
   QString GetIdText() const { return QString::number(Id); }
-  // The points for the map page: objects with id, coordinate, name and visibility (waypoint lists), or
-  // the coordinates of the visible points.
+  // The points as the map page takes them: objects with id, coordinate, name and visibility (waypoint
+  // lists), or the coordinates of the visible points.
   QString GetPointsJson(bool asObjects) const;
 
   void SetOnMap(bool value);

@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "../support/UiClicks.h"
 #include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
 #include "common/files/TempFiles.h"
@@ -143,6 +145,23 @@ class QuorvelCustomFormTest : public QObject {
     form.show();
     QTest::mouseClick(form.btnCancel, Qt::LeftButton);
     QCOMPARE(form.result(), int(QDialog::Rejected));
+  }
+
+  // A button of the content is the default while it has the focus; once the focus is elsewhere,
+  // Enter is OK again.
+  void enterIsOkAgainAfterAContentButtonHadTheFocus() {
+    TfrmQuorvelCustomForm form(nullptr);
+    auto *pageButton = new QPushButton(QStringLiteral("Add..."));
+    auto *edit = new QLineEdit;
+    form.ContentLayout->addWidget(pageButton);
+    form.ContentLayout->addWidget(edit);
+    QVERIFY(test::ShowActive(form));
+    pageButton->setFocus();
+    QTRY_VERIFY(pageButton->hasFocus());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
   }
 
   void screenshotCommandPicturesTheResizedOwnerWithTheDialog() {

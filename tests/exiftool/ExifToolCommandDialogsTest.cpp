@@ -1,6 +1,7 @@
 #include "../support/ChildRun.h"
 #include "common/files/Process.h"
 #include "common/interaction/Prompt.h"
+#include "common/storage/IniFile.h"
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ui/ExifToolCommandExecuteDialog.h"
 #include "exiftool/ui/ExifToolCommandResult.h"
@@ -42,6 +43,9 @@ bool WaitUntil(const std::function<bool()> &condition) {
   return QTest::qWaitFor(condition, std::numeric_limits<int>::max());
 }
 
+// The execute dialog has the files of its folders and scans no more.
+bool Scanned(TfrmExifToolCommandExecute &dialog) { return dialog.State().FolderFiles() && !dialog.Scanning(); }
+
 QString Copy(const QString &folder, const char *fixture, const QString &name) {
   const QString target = folder + u'/' + name;
   QFile::copy(kImages + QString::fromLatin1(fixture), target);
@@ -67,7 +71,7 @@ class ExifToolCommandDialogsTest : public QObject {
                              true, false, {}, {});
     command.AddParamValue(0, QStringLiteral("Earlier title"));
     QStringList files{single, folder};
-    TfrmExifToolCommandExecute dialog(nullptr, false, command, files, {}, QStringLiteral("*.jpg"), {});
+    TfrmExifToolCommandExecute dialog(nullptr, false, nullptr, command, files, {}, QStringLiteral("*.jpg"), {});
     dialog.show();
     QVERIFY(dialog.lblInfo->text().contains(QStringLiteral("1 folders containing ? image files")));
     QVERIFY(WaitUntil([&] { return dialog.State().FolderFiles().has_value() && !dialog.Scanning(); }));
@@ -107,7 +111,7 @@ class ExifToolCommandDialogsTest : public QObject {
     QTemporaryDir dir;
     TExifToolCommand command({}, QStringLiteral("c"), {}, QStringLiteral("-csv {INPUT} {INPUT}"), false, false, {}, {});
     QStringList files{dir.path()};
-    TfrmExifToolCommandExecute empty(nullptr, false, command, files, {}, QString(), {});
+    TfrmExifToolCommandExecute empty(nullptr, false, nullptr, command, files, {}, QString(), {});
     empty.show();
     QVERIFY(WaitUntil([&] { return empty.State().FolderFiles().has_value() && !empty.Scanning(); }));
     empty.InputBoxes[0]->setEditText(QStringLiteral("-a"));
@@ -116,7 +120,7 @@ class ExifToolCommandDialogsTest : public QObject {
     QVERIFY(!empty.btnShowFiles->isEnabled());
 
     QStringList one{QStringLiteral("/tmp/x.jpg")};
-    TfrmExifToolCommandExecute test(nullptr, true, command, one, {}, QString(), {});
+    TfrmExifToolCommandExecute test(nullptr, true, nullptr, command, one, {}, QString(), {});
     test.show();
     QCOMPARE(test.windowTitle(), QStringLiteral("Test ExifTool Command \"c\""));
     QVERIFY(!test.lblInfo->isVisible());
@@ -169,7 +173,7 @@ class ExifToolCommandDialogsTest : public QObject {
 
     TExifToolCommand expanded = command;
     const TRunResult direct = RunAndCapture(QStringLiteral("exiftool"),
-                                            ExifToolCommandArguments(expanded, true, {}) + files, quorvel::test::kChildWaitMs);
+                                            ExpandExifToolCommand(expanded, true, QStringLiteral(" "), {}) + files, quorvel::test::kChildWaitMs);
     QCOMPARE(output, QString::fromUtf8(direct.Output));
     QVERIFY(output.contains(QStringLiteral("GPSLatitude")));
     QVERIFY(info.startsWith(QStringLiteral("ExifTool processed 2 image files in ")));
@@ -206,6 +210,71 @@ class ExifToolCommandDialogsTest : public QObject {
     QCOMPARE(QString::fromUtf8(read.Output).trimmed(), value);
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
     QCOMPARE(command.AssignParamHistory(0).first(), value);
+  }
+
+  // The result window and the files grid come back where and as large as the user left them: the
+  // settings file keeps that under the command settings' section.
+  void theResultWindowAndTheFilesGridKeepTheirPlacement() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("photos"));
+    QDir().mkpath(folder);
+    Copy(folder, "Canon.jpg", QStringLiteral("a.jpg"));
+    Copy(folder, "GPS.jpg", QStringLiteral("b.jpg"));
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    TExifToolCommandSettings settings(dir.path());
+    settings.SetFileName(ini);
+    TExifToolCommand command({}, QStringLiteral("Names"), {}, QStringLiteral("-S\r\n-FileName"), false, false, {}, {});
+    TExifToolCommandRunContext context;
+    context.ExifToolPath = QStringLiteral("exiftool");
+    context.Settings = &settings;
+    const QRect resultPlace(30, 20, 720, 540);
+    const QRect gridPlace(50, 40, 690, 470);
+    for (const bool again : {false, true}) {
+      QRect resultShown;
+      QRect gridShown;
+      WhenModalIdle<TfrmExifToolCommandExecute>(Scanned, {[&](TfrmExifToolCommandExecute &dialog) {
+        WhenModal<TfrmShowFilesGrid>([&](TfrmShowFilesGrid &grid) {
+          gridShown = grid.geometry();
+          if (!again) grid.setGeometry(gridPlace);
+          QTest::mouseClick(grid.btnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog.btnShowFiles, Qt::LeftButton);
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        return true;
+      }});
+      WhenModal<TfrmExifToolCommandResult>([&](TfrmExifToolCommandResult &result) {
+        resultShown = result.geometry();
+        if (!again) result.setGeometry(resultPlace);
+        QTest::mouseClick(result.btnOk, Qt::LeftButton);
+      });
+      QVERIFY(RunExifToolCommandForFiles(nullptr, context, {folder}, command));
+      QVERIFY(resultShown.isValid() && gridShown.isValid());
+      if (again) {
+        QCOMPARE(resultShown, resultPlace);
+        QCOMPARE(gridShown, gridPlace);
+      } else {
+        QVERIFY(resultShown != resultPlace && gridShown != gridPlace);
+      }
+    }
+    const TIniFile file(ini);
+    QVERIFY(file.ValueExists(QStringLiteral("ExifToolCommands.ExifToolCommandResultForm"), QStringLiteral("Geometry")));
+    QVERIFY(file.ValueExists(QStringLiteral("ExifToolCommands.ExifToolCommandFilesForm"), QStringLiteral("Geometry")));
+
+    // Without a settings file nothing is kept.
+    TExifToolCommandSettings unnamed(dir.path());
+    TExifToolCommandRunContext plain = context;
+    plain.Settings = &unnamed;
+    QRect shown;
+    WhenModalIdle<TfrmExifToolCommandExecute>(Scanned, {[](TfrmExifToolCommandExecute &dialog) {
+      QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+      return true;
+    }});
+    WhenModal<TfrmExifToolCommandResult>([&shown](TfrmExifToolCommandResult &result) {
+      shown = result.geometry();
+      QTest::mouseClick(result.btnOk, Qt::LeftButton);
+    });
+    QVERIFY(RunExifToolCommandForFiles(nullptr, plain, {folder}, command));
+    QVERIFY(shown != resultPlace);
   }
 
   // The stand-in ends at once when asked to (exit code 7); a run that waited for the grace or for the

@@ -92,7 +92,7 @@ TEST(ExifToolCommandRun, InputValuesAreWrittenExactlyAndNothingElseRuns) {
     QStringList files;
     for (const QString &name : names) files << CopyFixture(dir, "Canon.jpg", name);
     command.Params().front().Value = value;
-    const QStringList arguments = ExifToolCommandArguments(command, true, {});
+    const QStringList arguments = ExpandExifToolCommand(command, true, QStringLiteral(" "), {});
     ASSERT_EQ(arguments, (QStringList{QStringLiteral("-m"), QStringLiteral("-XMP:Title=") + value}));
     const TExifToolCommandRunResult result = RunToEnd(QStringLiteral("exiftool"), arguments, files);
     ASSERT_TRUE(result.Started) << qPrintable(value);
@@ -118,7 +118,7 @@ TEST(ExifToolCommandRun, ExportsGiveWhatExifToolGivesDirectly) {
     const auto found = std::find_if(defaults.begin(), defaults.end(),
                                     [&](const TExifToolCommand &c) { return c.Name == QLatin1String(name); });
     ASSERT_NE(found, defaults.end());
-    const QStringList arguments = ExifToolCommandArguments(*found, true, {});
+    const QStringList arguments = ExpandExifToolCommand(*found, true, QStringLiteral(" "), {});
     const TExifToolCommandRunResult result = RunToEnd(QStringLiteral("exiftool"), arguments, files);
     const TRunResult direct = RunAndCapture(QStringLiteral("exiftool"), arguments + files, quorvel::test::kChildWaitMs);
     ASSERT_TRUE(direct.Exited());

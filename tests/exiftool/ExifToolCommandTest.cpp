@@ -113,11 +113,15 @@ TEST(ExifToolCommandExpand, ReplacesParametersAndJoinsTheLines) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(ExpandExifToolCommand(Command(QString::fromUtf8(c.Args)), true, QStringLiteral(" "), fields),
-              QString::fromUtf8(c.Expanded))
+              QString::fromUtf8(c.Expanded).split(u' ', Qt::SkipEmptyParts))
         << c.Args;
   }
   EXPECT_EQ(ExpandExifToolCommand(Command(QStringLiteral("-t={INPUT}")), false, QStringLiteral(" "), fields),
-            QStringLiteral("-t={INPUT}"));
+            QStringList{QStringLiteral("-t={INPUT}")});
+  // Tags inside an argument are joined by the separator.
+  EXPECT_EQ(ExpandExifToolCommand(Command(QStringLiteral("-x={QUORVEL_BROWSER_PANEL_TAGS}")), true, QStringLiteral(","),
+                                  fields),
+            QStringList{QStringLiteral("-x=-FNumber,-ApertureValue,-XMP:City,-IPTC:City")});
 }
 
 TEST(ExifToolCommandExpand, ArgumentsKeepEveryValueWhole) {
@@ -151,7 +155,7 @@ TEST(ExifToolCommandExpand, ArgumentsKeepEveryValueWhole) {
     for (TExifToolCommandCustomParam &param : command.Params()) {
       if (param.Kind == pkInput) param.Value = QString::fromUtf8(c.Value);
     }
-    EXPECT_EQ(ExifToolCommandArguments(command, true, {}), c.Arguments) << c.Args;
+    EXPECT_EQ(ExpandExifToolCommand(command, true, QStringLiteral(" "), {}), c.Arguments) << c.Args;
   }
   EXPECT_EQ(QuoteArgumentsForDisplay({"-a", "b c", "say \"hi\"", ""}), QStringLiteral("-a \"b c\" \"say \\\"hi\\\"\" \"\""));
 }

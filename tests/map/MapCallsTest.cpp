@@ -55,10 +55,12 @@ TEST(MapCalls, BuildTheProtocolTexts) {
       {MapCalls::SelectFavorite(9, true), "selectFavorite(9, true, false, true)"},
       {MapCalls::ShowFavorites(QStringLiteral("[]")), "showFavorites([])"},
       {MapCalls::ShowFavorite(QStringLiteral("{\"id\": 1}")), "showFavorite({\"id\": 1})"},
-      {MapCalls::AddWaypoints({{QStringLiteral("3-0"), {1, 2}, QStringLiteral("Hut"), false}}),
+      {MapCalls::AddWaypoints(QStringLiteral("[{\"id\": \"3-0\",\"coord\": {\"lat\":1.0000000000,\"lng\":2.0000000000},"
+                                             "\"name\": \"Hut\",\"visible\": \"false\"}]")),
        "addWaypoints([{\"id\": \"3-0\",\"coord\": {\"lat\":1.0000000000,\"lng\":2.0000000000},"
        "\"name\": \"Hut\",\"visible\": \"false\"}])"},
-      {MapCalls::AddTrack(QStringLiteral("3"), {{1, 2}}, 0x0000FF, 4, 75, {}),
+      {MapCalls::AddWaypoints(QStringLiteral("[{\"name\": \"\"}); window.qvHacked=1; (\"")), "addWaypoints(null)"},
+      {MapCalls::AddTrack(QStringLiteral("3"), QStringLiteral("[[1.0000000000,2.0000000000]]"), 0x0000FF, 4, 75, {}),
        "addTrack('3', [[1.0000000000,2.0000000000]], 'red', 4, 0.75000000, false, '')"},
       {MapCalls::RemoveWaypoints({QStringLiteral("3-0"), QStringLiteral("3-1")}), "removeWaypoints([\"3-0\",\"3-1\"])"},
       {MapCalls::RemoveTrack(QStringLiteral("3")), "removeTrack(\"3\")"},

@@ -15,6 +15,7 @@
 #include "MapPageHarness.h"
 #include "common/text/TextTools.h"
 #include "common/values/HTMLColorConversions.h"
+#include "geo/CoordinateText.h"
 #include "map/layers/MapLayerOptions.h"
 #include "map/layers/MapLayers.h"
 #include "map/markers/MapInfoWindows.h"
@@ -42,10 +43,14 @@ QString FavoritesJson() {
       .arg(JsonString(kHostileName));
 }
 
-QList<TMapWaypoint> Waypoints() {
-  return {{QStringLiteral("8-0"), {48.1330, 11.5650}, QStringLiteral("Hut"), true},
-          {QStringLiteral("8-1"), {48.1350, 11.5800}, kHostileName, true},
-          {QStringLiteral("8-2"), {48.1400, 11.5850}, QStringLiteral("Hidden"), false}};
+QString Waypoints() {
+  return QStringLiteral("[{\"id\": \"8-0\",\"coord\": {\"lat\":48.1330000000,\"lng\":11.5650000000},"
+                        "\"name\": \"Hut\",\"visible\": \"true\"},"
+                        "{\"id\": \"8-1\",\"coord\": {\"lat\":48.1350000000,\"lng\":11.5800000000},"
+                        "\"name\": %1,\"visible\": \"true\"},"
+                        "{\"id\": \"8-2\",\"coord\": {\"lat\":48.1400000000,\"lng\":11.5850000000},"
+                        "\"name\": \"Hidden\",\"visible\": \"false\"}]")
+      .arg(JsonString(kHostileName));
 }
 
 QList<TGeoCoordinate> TrackPoints() {
@@ -127,8 +132,8 @@ QList<TMapCall> AllCalls() {
       MapCalls::ShowWaypoint(QStringLiteral("8-2"), true),
       MapCalls::ShowWaypointPopup(QStringLiteral("8-0"), popup),
       MapCalls::RemoveWaypoints({QStringLiteral("8-0"), QStringLiteral("none")}),
-      MapCalls::AddTrack(QStringLiteral("3"), TrackPoints(), 0x0000FF, 4, 80, {}),
-      MapCalls::AddTrack(kHostileName, TrackPoints(), 0x123456, 2, 50, kHostileName),
+      MapCalls::AddTrack(QStringLiteral("3"), CoordinatesToJson(TrackPoints()), 0x0000FF, 4, 80, {}),
+      MapCalls::AddTrack(kHostileName, CoordinatesToJson(TrackPoints()), 0x123456, 2, 50, kHostileName),
       MapCalls::ShowTrack(QStringLiteral("3"), false),
       MapCalls::ShowTrack(QStringLiteral("3"), true),
       MapCalls::SetTrackOptions(QStringLiteral("3"), 0x00FF00, 6, 40),
@@ -501,7 +506,8 @@ class MapPageTest : public QObject {
     RunAll({MapCalls::ShowFavorites(QStringLiteral("[]"))});
 
     // Tracks and waypoints.
-    RunAll({MapCalls::RemoveAllPhotoMarkers(), MapCalls::AddTrack(QStringLiteral("3"), TrackPoints(), 0x0000FF, 5, 90, {}),
+    RunAll({MapCalls::RemoveAllPhotoMarkers(),
+            MapCalls::AddTrack(QStringLiteral("3"), CoordinatesToJson(TrackPoints()), 0x0000FF, 5, 90, {}),
             MapCalls::AddWaypoints(Waypoints())});
     Click(PointOf(48.135, 11.5685));
     ExpectCommand(QStringLiteral("CLICKED_TRACK"), {QStringLiteral("L"), QStringLiteral("3")});
@@ -695,6 +701,43 @@ class MapPageTest : public QObject {
     TMapPageHarness::Wait(300);
   }
 
+  // A right click near the map's upper left corner opens the position's popup clear of the zoom
+  // buttons: its first letters show, and a click on "Same Position" selects instead of zooming out.
+  void popupsOpenClearOfTheZoomButtons() {
+    const struct Case {
+      const char *where;
+      double x, y;  // the position's place, as fractions of the map's size
+    } cases[] = {{"upper left", 0.05, 0.03}, {"left edge", 0.01, 0.15}, {"top edge", 0.12, 0.01}};
+    for (const Case &c : cases) {
+      ClearMap();
+      RunAll({MapCalls::ShowZoomControl(true), MapCalls::SetCenter(12, 48.137, 11.575)});
+      TMapPageHarness::Wait(300);
+      const QStringList at = Page->Eval(QStringLiteral("(function () { var s = QV.map.getSize();"
+                                                       " var c = QV.map.containerPointToLatLng([s.x * %1, s.y * %2]);"
+                                                       " return c.lat.toFixed(10) + ',' + c.lng.toFixed(10); })()")
+                                            .arg(c.x)
+                                            .arg(c.y))
+                                 .split(QLatin1Char(','));
+      QVERIFY2(at.size() == 2, c.where);
+      RunAll({MapCalls::ShowMapPopup(at[0].toDouble(), at[1].toDouble(),
+                                     MapPositionPopupHtml(at[0].toDouble(), at[1].toDouble(), false))});
+      TMapPageHarness::Wait(800);
+      const QString apart = Page->Eval(QStringLiteral(
+          "(function () { var p = document.querySelector('.leaflet-popup').getBoundingClientRect();"
+          " var z = document.querySelector('.leaflet-control-zoom').getBoundingClientRect();"
+          " return String(p.right <= z.left || p.left >= z.right || p.bottom <= z.top || p.top >= z.bottom); })()"));
+      QVERIFY2(apart == QLatin1String("true"), c.where);
+      QVERIFY2(PopupInsideMap() == QLatin1String("true,true,true,true"), c.where);
+      if (c.x == 0.05) Shot(QStringLiteral("popup-upper-left"));
+      const QString zoom = Page->Eval(QStringLiteral("String(QV.map.getZoom())"));
+      Click(Centre(QStringLiteral("Array.prototype.find.call(document.querySelectorAll('.leaflet-popup-content a'),"
+                                  " function (a) { return a.textContent === 'Same Position'; })")));
+      ExpectCommand(QStringLiteral("SELECT_NERABY_IMAGES_BY_COORD"), {at[0], at[1], QStringLiteral("0")});
+      QVERIFY2(Page->Eval(QStringLiteral("String(QV.map.getZoom())")) == zoom, c.where);
+    }
+    Page->Eval(QStringLiteral("QVM.hideMarkerPopup(); ''"));
+  }
+
   void screenshots() {
     ClearMap();
     RunAll({MapCalls::SetShowPhotoDirections(true), MapCalls::SetPhotoDirectionSize(2),
@@ -708,7 +751,7 @@ class MapPageTest : public QObject {
 
     ClearMap();
     RunAll({MapCalls::ShowMarkersTrack(false), MapCalls::SetShowWaypointLabels(true),
-            MapCalls::AddTrack(QStringLiteral("3"), TrackPoints(), 0x0000FF, 4, 85, {}),
+            MapCalls::AddTrack(QStringLiteral("3"), CoordinatesToJson(TrackPoints()), 0x0000FF, 4, 85, {}),
             MapCalls::AddWaypoints(Waypoints()), MapCalls::ShowTrackSegment(TrackPoints().mid(1, 2)),
             MapCalls::ZoomObjects(false, {}, {QStringLiteral("3")}, -1)});
     Shot(QStringLiteral("track-waypoints"));

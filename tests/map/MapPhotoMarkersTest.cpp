@@ -257,6 +257,33 @@ TEST_F(MapPhotoMarkersTest, MarkersComeBackWithTheirPositions) {
   }
 }
 
+// Files the filter hides take their markers off the page, also from a change made meanwhile; shown
+// again, they bring them back with their records' current values. A file whose marker was never asked
+// for stays off the map.
+TEST_F(MapPhotoMarkersTest, MarkersFollowTheFilter) {
+  AddItem(1, PhotoRecord(48.1, 11.5));
+  AddItem(2, PhotoRecord(48.2, 11.6));
+  AddItem(3, PhotoRecord(48.3, 11.7));
+  files.Selected = {1, 2};
+  markers.ShowImagesOnMap(false, true);
+  files.Hidden = {1, 3};
+  page.Calls.clear();
+  markers.VisibilityChanged({1, 3}, {});
+  map.Poll();
+  EXPECT_EQ(page.Calls, QStringList{QStringLiteral("QVM.removePhotoMarkers([1])")});
+  EXPECT_EQ(files.Shown, QSet<int>{2});
+
+  files.Records[1]->SetPosition(false, 1, 48.9, 11.9, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
+  page.Calls.clear();
+  markers.UpdateImageMarkers({1});
+  EXPECT_TRUE(page.Calls.isEmpty()) << "a hidden file's change";
+  files.Hidden.clear();
+  markers.VisibilityChanged({}, {1, 3});
+  EXPECT_EQ(Sent(), QStringList{QStringLiteral("add 1")});
+  EXPECT_TRUE(page.Calls.first().contains(QStringLiteral("48.9"))) << qPrintable(page.Calls.first());
+  EXPECT_EQ(files.Shown, (QSet<int>{1, 2}));
+}
+
 TEST_F(MapPhotoMarkersTest, ResendingSendsOnlyTheMarkersOnThePageWithoutZooming) {
   AddItem(1, PhotoRecord(48.1, 11.5, 90));
   AddItem(2, PhotoRecord(48.2, 11.6));

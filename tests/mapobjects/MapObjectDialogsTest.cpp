@@ -129,6 +129,37 @@ class MapObjectDialogsTest : public QObject {
     QCOMPARE(prompter.Requests().size(), 1);
   }
 
+  // An address whose content cannot be read, typed and left with Tab, is told once: with the reason
+  // when reading failed, else with the plain notice.
+  void anUnreadableAddressIsToldOnce() {
+    const QString broken = test::WrittenFile(FHome.filePath(QStringLiteral("broken.kmz")), "no archive");
+    struct Case {
+      const char *name;
+      QString url;
+      const char *told;
+      TMsgDlgType kind;
+    };
+    const Case cases[] = {
+        {"missing file", FHome.filePath(QStringLiteral("missing.kml")), "Reading not possible", mtWarning},
+        {"broken archive", broken, "cannot be opened", mtError},
+    };
+    for (const Case &c : cases) {
+      auto form = TfrmEditMapObject::CreateForOne(nullptr, *FSettings, QString(), QString(), QString(), QString());
+      form->show();
+      QVERIFY(QTest::qWaitForWindowActive(form.get(), test::kUiWaitMs));
+      TScriptedPrompter prompter;
+      prompter.Answer(mrOk);
+      prompter.Answer(mrOk);
+      form->edUrl->setFocus();
+      QTest::keyClicks(form->edUrl, c.url);
+      QTest::keyClick(form->edUrl, Qt::Key_Tab);
+      QVERIFY2(prompter.Requests().size() == 1, c.name);
+      QVERIFY2(prompter.Requests().first().Kind == c.kind, c.name);
+      QVERIFY2(prompter.Requests().first().Text.contains(QLatin1String(c.told)), c.name);
+      QVERIFY2(form->memContent->toPlainText().isEmpty(), c.name);
+    }
+  }
+
   // An archive unpacked on the window's thread shows its progress once it takes a while, the program's
   // events run meanwhile, and Esc stops the unpacking.
   void escStopsTheUnpackingOfALargeArchive() {

@@ -22,6 +22,10 @@
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/page/GoogleMap.h"
+#include "common/values/HTMLColorConversions.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/ui/TracksPanel.h"
 #include "map/ui/MapView.h"
 #include "map/ui/WebEngineMapBridge.h"
 #include "mapobjects/ExportGoogleEarthThread.h"
@@ -191,6 +195,67 @@ class MapObjectsWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!FWindow->BusyState().IsBusy(), test::kUiWaitMs);
     QVERIFY(QFile::exists(FHome.filePath(QStringLiteral("web/a.jpg"))));
     QCOMPARE(FWindow->Settings().ExportGoogleMapsDirectory, FHome.path());
+  }
+
+  // A shown track without a colour of its own is drawn in the settings' default colour; the archive
+  // draws it in the same colour, and a track with a colour of its own in that one.
+  void tracksExportInTheColoursTheMapShows() {
+    TGoogleMap &map = FWindow->MapHost()->View().Map();
+    QTRY_VERIFY_WITH_TIMEOUT(map.IsReady(), test::kUiWaitMs);
+    TTracksPanel *panel = FWindow->findChild<TTracksPanel *>();
+    QVERIFY(panel);
+    const QString walk = FHome.filePath(QStringLiteral("tracks/walk.gpx"));
+    const QString ride = FHome.filePath(QStringLiteral("tracks/ride.gpx"));
+    QVERIFY(QDir().mkpath(FHome.filePath(QStringLiteral("tracks"))));
+    for (const QString &file : {walk, ride}) {
+      QFile gpx(file);
+      QVERIFY(gpx.open(QIODevice::WriteOnly));
+      gpx.write(QStringLiteral("<?xml version=\"1.0\"?><gpx><trk><name>%1</name><trkseg>"
+                               "<trkpt lat=\"54.98\" lon=\"-1.91\"/><trkpt lat=\"54.99\" lon=\"-1.92\"/>"
+                               "</trkseg></trk></gpx>")
+                    .arg(QFileInfo(file).baseName())
+                    .toUtf8());
+    }
+    panel->OpenTrackFiles({walk, ride});
+    TGpsTrack *ownColour = panel->Tracks().FindTrack(ride, QString());
+    QVERIFY(ownColour);
+    ownColour->SetColor(0x00AA5500);
+    TWebEngineMapBridge bridge(FWindow->MapHost()->View().page());
+    const auto colourOnMap = [&bridge](const TGpsTrack *track) {
+      return bridge.Evaluate(QStringLiteral("(function () { var t = QV.tracks['%1']; return t ? t.line.options.color : ''; })()")
+                                 .arg(track->GetIdText()))
+          .value_or(QVariant())
+          .toString();
+    };
+    const TGpsTrack *plain = panel->Tracks().FindTrack(walk, QString());
+    QVERIFY(plain && plain->GetColor() == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(colourOnMap(plain), ColorToHtml(quint32(FWindow->Settings().TracksDefaultColor)),
+                              test::kUiWaitMs);
+
+    TMapObjectsHost &side = Side();
+    side.RunExportDialog = [](TfrmExportGoogleEarth &dialog) {
+      dialog.btnOkClick();
+      return dialog.result() == QDialog::Accepted;
+    };
+    const QString target = FHome.filePath(QStringLiteral("tracks.kmz"));
+    side.ChooseKmzFile = [&target](const QString &, const QString &) { return target; };
+    side.OpenExport = [](const QString &) {};
+    Trigger("acFilesSelectAll");
+    FPrompter.Answer(mrNo);  // open it now?
+    Trigger("acFilesExportGoogleEarth");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target) && !FWindow->BusyState().IsBusy(), test::kUiWaitMs);
+    const QString kml = FHome.filePath(QStringLiteral("tracks.kml"));
+    TZipArchive(target).ExtractEntry(QStringLiteral("temp.kml"), kml, 1 << 20);
+    QFile written(kml);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    // KML writes alpha, blue, green, red.
+    const quint32 red = quint32(FWindow->Settings().TracksDefaultColor);
+    QVERIFY2(text.contains(QStringLiteral("<color>FF0000%1</color>").arg(red & 0xFF, 2, 16, QLatin1Char('0'))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("<color>FFaa5500</color>")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("<color>FF000000</color>")), qPrintable(text));
+    panel->Tracks().Clear();
   }
 
   void noPositionedImageSelectedIsToldSo() {

@@ -6,9 +6,7 @@
 #include "../support/SharedFixtures.h"
 #include "support/TestMain.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMutex>
 #include <QPainter>
 #include <QSemaphore>
@@ -83,11 +81,6 @@ QString MakePhoto(const QTemporaryDir &dir) {
 
 bool WaitIdle(TImageView &view) { return QTest::qWaitFor([&] { return !view.IsLoading(); }, test::kUiWaitMs); }
 
-void PressKey(QWidget *widget, Qt::Key key) {
-  QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Plus ? "+" : "-");
-  QApplication::sendEvent(widget, &event);
-}
-
 }  // namespace
 
 class ImageViewTest : public QObject {
@@ -111,16 +104,27 @@ class ImageViewTest : public QObject {
     struct Case {
       double start;
       Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
       int expected;
     };
-    const Case cases[] = {{120, Qt::Key_Plus, 150}, {120, Qt::Key_Minus, 100}, {10000, Qt::Key_Plus, 10000},
-                          {1, Qt::Key_Minus, 1}};
+    const Case cases[] = {
+        {120, Qt::Key_Plus, Qt::NoModifier, 150},
+        {120, Qt::Key_Minus, Qt::NoModifier, 100},
+        {10000, Qt::Key_Plus, Qt::NoModifier, 10000},
+        {1, Qt::Key_Minus, Qt::NoModifier, 1},
+        {120, Qt::Key_Plus, Qt::KeypadModifier, 150},
+        {120, Qt::Key_Minus, Qt::KeypadModifier, 100},
+        // The main keyboard's plus key unshifted, as on a US layout.
+        {120, Qt::Key_Equal, Qt::NoModifier, 150},
+        // "=" typed with Shift is no plus key (Shift+0 on a German layout).
+        {120, Qt::Key_Equal, Qt::ShiftModifier, 120},
+    };
     for (const Case &c : cases) {
       view.SetZoom(c.start);
-      PressKey(view.View(), c.key);
+      QTest::keyClick(view.View(), c.key, c.modifiers);
       QCOMPARE(view.GetZoom(), c.expected);
     }
-    QCOMPARE(zoomChanges, 6);  // four set zooms and two steps; the ends change nothing
+    QCOMPARE(zoomChanges, 13);  // eight set zooms and five steps; the ends and Shift+= change nothing
   }
 
   void SteppingForwardAndBackNeedsNoNewLoad() {

@@ -1,5 +1,6 @@
 #include "search/FileFilter.h"
 
+#include "geo/GeoValues.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "search/ImageSearch.h"
@@ -61,6 +62,26 @@ TEST_F(FileFilterTest, EveryActiveGroupMustAccept) {
   EXPECT_FALSE(filter.MatchesImageData(*Record(QStringLiteral("Paris"))));
   filter.GetGroup(TFileFilter::LocationGroup)->SetEnabled(false);  // inactive groups take no part
   EXPECT_TRUE(filter.MatchesImageData(*Record(QStringLiteral("Berlinx"))));
+}
+
+// A condition near the map's marker is measured from the points the caller gives; without them there is
+// no marker to be near.
+TEST_F(FileFilterTest, CoordinateConditionsMeasureFromTheGivenPoints) {
+  auto *nearby = static_cast<TImageSearchItemCoordinate *>(
+      filter.GetGroup(TFileFilter::LocationGroup)->AppendItem(SearchKindCoordinate));
+  nearby->Operator = TImageSearchCoordinateOperator::Nearby;
+  nearby->Reference = TImageSearchReference::MapPosition;
+  nearby->Distance = 1000;
+  filter.GetGroup(TFileFilter::LocationGroup)->SetEnabled(true);
+  const std::shared_ptr<TImageData> record = Record(QStringLiteral("Bonn"));
+  record->SetPosition(false, 0, 50.7374, 7.0982, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
+  TImageSearchReferencePoints points;
+  points.MapLatitude = 50.7350;
+  points.MapLongitude = 7.1000;
+  EXPECT_TRUE(filter.MatchesImageData(*record, points));
+  points.MapLatitude = 48.1;
+  EXPECT_FALSE(filter.MatchesImageData(*record, points));
+  EXPECT_FALSE(filter.MatchesImageData(*record));
 }
 
 TEST_F(FileFilterTest, FileMasksFollowTheSwitchAndTheFileTypeGroup) {

@@ -406,6 +406,8 @@ TEST_F(RegistrationTest, LauncherPrintsMenusAndRefusesMissingEntries) {
   EXPECT_NE(RunProgram({Launcher(), "edit", FPhotos.string()}), 0) << "folders have no edit entry";
   EXPECT_NE(ReadText(FTools / "notified").find("&quot;edit&quot; is not offered"), std::string::npos);
   EXPECT_NE(RunProgram({Launcher(), "frobnicate", FPhotos.string()}), 0);
+  EXPECT_NE(RunProgram({Launcher(), "browse"}), 0) << "nothing chosen";
+  EXPECT_NE(ReadText(FTools / "notified").find("No files selected."), std::string::npos);
   fs::remove(FProgram / "quorvel");
   EXPECT_EQ(RunProgram({Launcher(), "browse", FPhotos.string()}), 0);
   EXPECT_NE(ReadText(FTools / "notified").find("Quorvel was not found:"), std::string::npos);

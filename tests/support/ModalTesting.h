@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace quorvel {
 
@@ -25,6 +27,42 @@ void WhenModal(std::function<void(TDialog &)> script) {
     const QPointer<QWidget> shown(dialog);
     script(*dialog);
     if (QTest::currentTestFailed() && shown && shown->isVisible()) shown->close();
+  });
+  timer->start();
+}
+
+// Runs the steps in order on the next modal dialog of that type, each on a later turn of the event
+// loop once idle(dialog) holds; a step returns false to be tried again at the next turn. Work of the
+// dialog that lets the program's events run (a folder scan) may run such a turn inside it: a step is
+// never started there, so none waits for the work it is called from. The steps end with the dialog;
+// a failed check closes it.
+template <typename TDialog>
+void WhenModalIdle(std::function<bool(TDialog &)> idle, std::vector<std::function<bool(TDialog &)>> steps) {
+  struct TState {
+    size_t Next = 0;
+    bool Running = false;
+    bool Began = false;
+    QPointer<QWidget> Dialog;
+  };
+  auto *timer = new QTimer;
+  timer->setInterval(20);
+  auto state = std::make_shared<TState>();
+  QObject::connect(timer, &QTimer::timeout, [timer, state, idle = std::move(idle), steps = std::move(steps)] {
+    if (state->Running) return;
+    const bool gone = state->Began && (!state->Dialog || !state->Dialog->isVisible());
+    if (!gone) {
+      auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible() || (state->Began && dialog != state->Dialog) || !idle(*dialog)) return;
+      state->Began = true;
+      state->Dialog = dialog;
+      state->Running = true;
+      if (steps[state->Next](*dialog)) ++state->Next;
+      state->Running = false;
+      if (state->Next < steps.size() && !QTest::currentTestFailed()) return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    if (QTest::currentTestFailed() && state->Dialog && state->Dialog->isVisible()) state->Dialog->close();
   });
   timer->start();
 }

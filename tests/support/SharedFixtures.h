@@ -2,6 +2,8 @@
 // QUORVEL_SHARED_DIR) is left out of a build without them; see quorvel_test_lacks_fixtures.
 #pragma once
 
+#include "ChildRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -31,6 +33,18 @@ inline QStringList CopyPhotos(const QString &folder, const QStringList &names,
     files << copy;
   }
   return files;
+}
+
+// Copies of the IPTC sample into which exiftool wrote the tags, the IPTC texts in the code page ("cp1251")
+// without naming it, as many programs do; empty when one could not be made.
+inline QStringList CopyPhotosWithIptc(const QString &folder, const QStringList &names, const QString &charset,
+                                      const QStringList &tags) {
+  const QStringList files = CopyPhotos(folder, names, QStringLiteral("IPTC.jpg"));
+  if (files.isEmpty()) return {};
+  const TRunResult run = RunAndCapture(
+      QStringLiteral("exiftool"),
+      QStringList{"-q", "-overwrite_original", "-charset", QStringLiteral("iptc=") + charset} + tags + files, kChildWaitMs);
+  return run.Exited() && run.ExitCode == 0 ? files : QStringList();
 }
 
 }  // namespace quorvel::test

@@ -8,9 +8,12 @@
 #include "settings/Settings.h"
 #include "support/SettingsHome.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +64,35 @@ inline bool OpenFolderInWindow(TfrmQuorvelMain &window, const QString &folder, i
   if (!window.FileList().BrowseTo(folder)) return false;
   return QTest::qWaitFor(
       [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, test::kUiWaitMs);
+}
+
+// The collection "Other" of the window's data folder, one file a line.
+inline bool WriteCollection(TfrmQuorvelMain &window, const QStringList &files) {
+  const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
+  QFile other(collections + QStringLiteral("/Other.txt"));
+  return QDir().mkpath(collections) && other.open(QIODevice::WriteOnly) &&
+         other.write((files.join(u'\n') + u'\n').toUtf8()) > 0;
+}
+
+// Opens the menu of the window's menu bar with a click on its title, as the user does; the menu
+// then shows its entries as its opening made them.
+inline void OpenMenuByClick(TfrmQuorvelMain &window, QMenu *menu) {
+  QVERIFY(menu);
+  QMenuBar *bar = window.menuBar();
+  const QRect title = bar->actionGeometry(menu->menuAction());
+  QVERIFY2(title.isValid() && bar->rect().contains(title), qPrintable(menu->objectName()));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
+  QVERIFY(QTest::qWaitForWindowExposed(menu, test::kUiWaitMs));
+}
+
+// Opens the menu by a click on its title and clicks the command in it. A command that opens a modal
+// dialog returns once the dialog closed (a WhenModal script set before closes it).
+inline void ClickMenuCommand(TfrmQuorvelMain &window, QMenu *menu, QAction *command) {
+  OpenMenuByClick(window, menu);
+  QVERIFY(command && menu->actions().contains(command));
+  // The command states follow the window at the next idle refresh.
+  QTRY_VERIFY_WITH_TIMEOUT(command->isEnabled(), test::kUiWaitMs);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
 }
 
 }  // namespace quorvel

@@ -137,6 +137,33 @@ TEST_F(GpsBabelTest, NmeaAltitudeOfTheFixOfTheSameSecond) {
   EXPECT_NEAR(track.GetPoint(3)->Time, test::Utc(2010, 5, 2, 0, 0, 5), 1e-8);
 }
 
+// Magellan and NMEA logs give the year in two digits, as GPSBabel writes them: the years since GPS time
+// began in 1980 read back as the same year on either side of 2000.
+TEST_F(GpsBabelTest, TwoDigitYearsOfLogsReadBackAsWritten) {
+  const struct {
+    const char *options, *name;
+    void (TGpsTrack::*reader)(const QString &);
+  } formats[] = {
+      {"magellan", "log", &TGpsTrack::LoadFromMagellanFile},
+      {"nmea", "nmea", &TGpsTrack::LoadFromNmeaFile},
+  };
+  for (const int year : {1980, 1998, 1999, 2000, 2010, 2079}) {
+    const QString gpx = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+        "<trk><trkseg><trkpt lat=\"48.1\" lon=\"11.5\"><ele>520</ele><time>%1-09-02T03:40:57Z</time>"
+        "<fix>3d</fix><sat>6</sat></trkpt></trkseg></trk></gpx>").arg(year);
+    source = WrittenFile(dir.filePath(QStringLiteral("%1.gpx").arg(year)), gpx.toUtf8());
+    for (const auto &format : formats) {
+      SCOPED_TRACE(std::to_string(year) + " " + format.options);
+      const QString file = Convert(QString::fromLatin1(format.options), QStringLiteral("%1.%2").arg(year).arg(format.name));
+      TGpsTrack track(nullptr, file);
+      (track.*format.reader)(file);
+      ASSERT_EQ(track.GetCount(), 1);
+      EXPECT_NEAR(track.GetPoint(0)->Time, test::Utc(year, 9, 2, 3, 40, 57), 1e-8);
+    }
+  }
+}
+
 TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabel) {
   TGpsTracks tracks;
   tracks.LoadFromFile(source, nullptr, false, true);

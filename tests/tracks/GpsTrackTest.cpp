@@ -3,6 +3,9 @@
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -62,6 +65,20 @@ TEST(GpsTrack, IdsAndJsonFollowTheListIndex) {
   EXPECT_TRUE(json.contains(QStringLiteral("{\"id\": \"%1-1\",\"coord\": ").arg(track.Id))) << json.toStdString();
   EXPECT_TRUE(json.contains(QStringLiteral("\"name\": \"A&B\",\"visible\": \"true\"}"))) << json.toStdString();
   EXPECT_EQ(track.GetPointsJson(false).count(QLatin1Char('[')), 2);  // the list and one kept point
+
+  // The page takes the text as it stands: each waypoint exactly so, a name from a file as a string.
+  TGpsTrack list(nullptr, QString());
+  list.AddPoint(0, 1, 2)->SetName(QStringLiteral("Hut"));
+  EXPECT_EQ(list.GetPointsJson(true),
+            QStringLiteral("[{\"id\": \"%1-0\",\"coord\": {\"lat\":1.0000000000,\"lng\":2.0000000000},"
+                           "\"name\": \"Hut\",\"visible\": \"false\"}]")
+                .arg(list.Id));
+  const QString hostile = QStringLiteral("L'Aquila \"</script><img src=x onerror=\"window.qvHacked=1\">\\\n");
+  list.GetPoint(0)->SetName(hostile);
+  QJsonParseError error{};
+  const QJsonDocument parsed = QJsonDocument::fromJson(list.GetPointsJson(true).toUtf8(), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << list.GetPointsJson(true).toStdString();
+  EXPECT_EQ(parsed.array().at(0).toObject().value(QStringLiteral("name")).toString(), hostile);
 
   TGpsTrackItem loose(nullptr, 0, 1, 1);
   EXPECT_EQ(loose.GetIdText(), QStringLiteral("0--1"));

@@ -3,6 +3,7 @@
 #include "TrackTestSupport.h"
 
 #include <QDir>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,37 @@ TEST_F(GpsTracksTest, SavesKeepARunawayPoint) {
   track->DeletePoints({track->GetPoint(7)});
   tracks.SaveFile(file);
   EXPECT_EQ(savedPoints(), std::pair(9, true));
+}
+
+// A copy's points arrive without their distances from the start; each way of copying measures them
+// again, as a read track is measured.
+TEST_F(GpsTracksTest, CopiesKeepTheDistancesOfTheirPoints) {
+  tracks.LoadFromFile(Write("two.gpx", GpxWithTracks(2, true)), nullptr, false, true);
+  ASSERT_EQ(tracks.GetCount(), 2);
+  const TGpsTrack &source = *tracks.GetTrack(0);
+  ASSERT_GT(source.Length, 0);
+  ASSERT_GT(source.GetPoint(1)->Distance, 0);
+  struct Case {
+    const char *way;
+    std::function<const TGpsTrack *(TGpsTracks &)> copy;
+  } cases[] = {
+      {"CreateCopy", [&](TGpsTracks &into) {
+         into.Append(TGpsTrack::CreateCopy(&into, source));
+         return into.GetTrack(0);
+       }},
+      {"AddCopyOfTrack", [&](TGpsTracks &into) { return into.AddCopyOfTrack(source); }},
+      {"CopyTracksFrom", [&](TGpsTracks &into) {
+         into.CopyTracksFrom(tracks, false);
+         return into.FindTrack(source.FileName, source.Name);
+       }},
+  };
+  for (const Case &c : cases) {
+    TGpsTracks other;
+    const TGpsTrack *copy = c.copy(other);
+    ASSERT_TRUE(copy) << c.way;
+    EXPECT_EQ(copy->Length, source.Length) << c.way;
+    EXPECT_DOUBLE_EQ(copy->GetPoint(1)->Distance, source.GetPoint(1)->Distance) << c.way;
+  }
 }
 
 TEST_F(GpsTracksTest, LookUpsByIdAndWaypointEditing) {

@@ -169,5 +169,28 @@ TEST(GpxWriter, LinesEscapingAndKeptPoints) {
   EXPECT_TRUE(all.contains(QStringLiteral("<color>#123456</color>"))) << all.toStdString();
 }
 
+// The file names the program and its site, the update server's address, as an attribute that holds
+// whatever that address holds.
+TEST(GpxWriter, CreatorNamesTheProgramAndItsSite) {
+  const struct {
+    const char *site;  // nullptr: none known
+    const char *creator;
+  } cases[] = {
+      {nullptr, "Quorvel"},
+      {"https://quorvel.example/", "Quorvel - https://quorvel.example"},
+      {"https://quorvel.example/?a=1&b=\"2\"", "Quorvel - https://quorvel.example/?a=1&amp;b=&quot;2&quot;"},
+  };
+  const QByteArray before = qgetenv("QUORVEL_UPDATE_URL");
+  const bool wasSet = qEnvironmentVariableIsSet("QUORVEL_UPDATE_URL");
+  for (const auto &c : cases) {
+    if (c.site) qputenv("QUORVEL_UPDATE_URL", c.site);
+    else qunsetenv("QUORVEL_UPDATE_URL");
+    const QByteArray gpx = TracksToGpx({}, false);
+    EXPECT_TRUE(gpx.contains(QByteArray(" creator=\"") + c.creator + "\">")) << gpx.toStdString();
+  }
+  if (wasSet) qputenv("QUORVEL_UPDATE_URL", before);
+  else qunsetenv("QUORVEL_UPDATE_URL");
+}
+
 }  // namespace
 }  // namespace quorvel

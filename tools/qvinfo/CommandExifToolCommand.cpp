@@ -83,7 +83,7 @@ int RunCommand(const QStringList &arguments) {
     }
   }
   command.PropagateInputValues();
-  const QStringList exifToolArguments = ExifToolCommandArguments(command, true, {});
+  const QStringList exifToolArguments = ExpandExifToolCommand(command, true, QStringLiteral(" "), {});
   const QString exifTool = exifTools.isEmpty() ? (settings ? settings->GetExifToolPath() : QStringLiteral("exiftool"))
                                                : exifTools.first();
   std::optional<TExifToolCommandRunResult> result;

@@ -11,6 +11,7 @@
 #include <QCompleter>
 #include <QFrame>
 #include <QImageWriter>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -67,10 +68,16 @@ void FitDropDownToItems(QComboBox *box) {
 }
 
 void SetBold(QWidget *widget, bool bold) {
-  QFont font = widget->font();
-  if (font.bold() == bold) return;
-  font.setBold(bold);
-  widget->setFont(font);
+  const auto apply = [bold](QWidget *target) {
+    QFont font = target->font();
+    if (font.bold() == bold) return;
+    font.setBold(bold);
+    target->setFont(font);
+  };
+  apply(widget);
+  // A box's own edit (an editable combo box's, a spin box's) shows the value: under the window's style
+  // sheet a font no longer passes to it from the box.
+  for (QLineEdit *edit : widget->findChildren<QLineEdit *>()) apply(edit);
 }
 
 QColor ErrorTextColor() { return QColor(192, 0, 75); }

@@ -24,7 +24,8 @@ void CenterControlOver(QWidget *control, const QWidget *reference, TCenterMode m
 // as wide as the screen: a list no wider than a narrow box cuts long entries off.
 void FitDropDownToItems(QComboBox *box);
 
-// Makes the widget's font bold or not; a font that already is stays the inherited one.
+// Makes the widget's font bold or not, and that of its own edits; a font that already is stays the
+// inherited one.
 void SetBold(QWidget *widget, bool bold);
 
 // The red of texts that report an error.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "common/base/Version.h"
+#include "common/files/Logger.h"
 #include "common/files/TempFiles.h"
+#include "common/storage/IniEncoding.h"
 #include "common/interaction/DialogPlacement.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/TextCatalog.h"
@@ -48,6 +51,9 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   FScrollArea = new QScrollArea(this);
   FScrollArea->setFrameShape(QFrame::NoFrame);
   FScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A click on the dialog's free space, or on a button that takes no focus, leaves the focus (and an
+  // edit's selection) where it was.
+  FScrollArea->setFocusPolicy(Qt::NoFocus);
   FScrollArea->setWidgetResizable(false);
   outer->addWidget(FScrollArea);
 
@@ -63,7 +69,6 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   ButtonLayout->addStretch(1);
   btnOk = new QPushButton(GetCatalogText(8), pnlBack);
   btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
   btnCancel = new QPushButton(GetCatalogText(9), pnlBack);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnHelp = new QPushButton(GetCatalogText(99), pnlBack);
@@ -76,6 +81,9 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   }
   backLayout->addLayout(ButtonLayout);
   FScrollArea->setWidget(pnlBack);
+  // Only inside the dialog does OK become its main default button, the one Enter returns to after a
+  // focused button of a page was the default for a while.
+  btnOk->setDefault(true);
   pnlBack->installEventFilter(this);
 
   acSaveScreenshot = new QAction(this);
@@ -126,7 +134,7 @@ void TfrmQuorvelCustomForm::Place() {
     }
   }
   FCenterOverOwner = false;
-  const QRect monitorOf = owner ? owner->frameGeometry() : centreOf;
+  const QRect monitorOf = owner && !FOwnMonitor ? owner->frameGeometry() : centreOf;
   const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   const TDialogPlacement placement =
       PlaceDialog(centreOf, monitorOf, content + frameExtra, scrollBarWidth, Monitors());
@@ -185,6 +193,38 @@ QString TfrmQuorvelCustomForm::SaveScreenshot() {
   Place();
   QApplication::processEvents();
   return SaveScreenToBitmapFile(mainWindow, fileName) ? fileName : QString();
+}
+
+void TfrmQuorvelCustomForm::KeepPlacement(const QString &iniFile, const QString &section) {
+  FPlacementFile = iniFile;
+  FPlacementSection = section;
+  if (iniFile.isEmpty()) return;
+  QByteArray geometry;
+  {
+    QBuffer buffer(&geometry);
+    buffer.open(QIODevice::WriteOnly);
+    IniReadStream(TIniFile(iniFile), section, QStringLiteral("Geometry"), buffer);
+  }
+  // Qt checks what it reads and fits it to the screens there are now.
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) return;
+  FCenterOverOwner = false;
+  FOwnMonitor = true;
+  FPlaced = true;
+}
+
+void TfrmQuorvelCustomForm::hideEvent(QHideEvent *event) {
+  QDialog::hideEvent(event);
+  if (FPlacementFile.isEmpty() || !FShown) return;
+  try {
+    TIniFile ini(FPlacementFile);
+    QByteArray geometry = saveGeometry();
+    QBuffer buffer(&geometry);
+    buffer.open(QIODevice::ReadOnly);
+    IniWriteStream(ini, FPlacementSection, QStringLiteral("Geometry"), buffer);
+    ini.UpdateFile();
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("Window placement not saved to ") + FPlacementFile, &error);
+  }
 }
 
 void TfrmQuorvelCustomForm::showEvent(QShowEvent *event) {

@@ -44,6 +44,10 @@ class TfrmQuorvelCustomForm : public QDialog {
   QRect WorkArea() const;
   QScrollArea *ScrollArea() const { return FScrollArea; }
 
+  // The dialog opens where and as large as the user left it: read now, written when it closes, under
+  // "Geometry" in the section of the INI file. Without a file nothing is kept.
+  void KeepPlacement(const QString &iniFile, const QString &section);
+
   // Ctrl+Shift+Alt+F9: a picture of the owner window, sized as the settings say, with this dialog
   // over it, saved in the temporary folder. Returns the file name; empty when nothing was saved.
   QString SaveScreenshot();
@@ -65,6 +69,7 @@ class TfrmQuorvelCustomForm : public QDialog {
   // A scrolling dialog stays fixed.
   void SetResizable(Qt::Orientations directions) { FResizable = directions; }
   void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
@@ -74,6 +79,10 @@ class TfrmQuorvelCustomForm : public QDialog {
   bool FShown = false;
   bool FPlacing = false;
   bool FPlaced = false;
+  // A kept placement: the dialog stays on the monitor it was left on, not its owner's.
+  bool FOwnMonitor = false;
+  QString FPlacementFile;
+  QString FPlacementSection;
   Qt::Orientations FResizable;
 };
 

@@ -29,10 +29,12 @@ QString SubfoldersCaption() { return TranslateText(QStringLiteral("Include Image
 
 }  // namespace
 
-TfrmExifToolCommandExecute::TfrmExifToolCommandExecute(QWidget *owner, bool test, TExifToolCommand &command,
-                                                       QStringList &files, const TExifToolCommandFields &fields,
-                                                       const QString &masks, TExifToolFileAccept accept)
-    : TfrmQuorvelCustomForm(owner), FCommand(command), FState(command, files), FFields(fields), FMasks(masks),
+TfrmExifToolCommandExecute::TfrmExifToolCommandExecute(QWidget *owner, bool test,
+                                                       const TExifToolCommandSettings *settings,
+                                                       TExifToolCommand &command, QStringList &files,
+                                                       const TExifToolCommandFields &fields, const QString &masks,
+                                                       TExifToolFileAccept accept)
+    : TfrmQuorvelCustomForm(owner), FSettings(settings), FCommand(command), FState(command, files), FFields(fields), FMasks(masks),
       FAccept(std::move(accept)), FTest(test) {
   setObjectName(QStringLiteral("frmExifToolCommandExecute"));
   setWindowTitle(SafeWideFormat(TranslateText(test ? QStringLiteral("Test ExifTool Command \"%s\"")
@@ -203,7 +205,7 @@ void TfrmExifToolCommandExecute::IncludeSubfoldersClicked() {
 }
 
 void TfrmExifToolCommandExecute::ShowFiles() {
-  TfrmShowFilesGrid grid(this, FCommand.Name, FState.FilesToProcess());
+  TfrmShowFilesGrid grid(this, FSettings, FState.FilesToProcess(), FCommand.Name);
   grid.exec();
 }
 

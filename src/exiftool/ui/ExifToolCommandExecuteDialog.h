@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace quorvel {
 
+class TExifToolCommandSettings;
+
 // Before a user command runs: what will be processed (the image files of selected folders are
 // collected, optionally with all subfolders), the values of the command's inputs, and the final
 // arguments. OK records the inputs in the command's history and adds the found files to the list.
@@ -26,7 +28,9 @@ class TfrmExifToolCommandExecute : public TfrmQuorvelCustomForm {
   Q_OBJECT
 
  public:
-  TfrmExifToolCommandExecute(QWidget *owner, bool test, TExifToolCommand &command, QStringList &files,
+  // settings (may be null) keep the files grid's placement.
+  TfrmExifToolCommandExecute(QWidget *owner, bool test, const TExifToolCommandSettings *settings,
+                             TExifToolCommand &command, QStringList &files,
                              const TExifToolCommandFields &fields, const QString &masks,
                              TExifToolFileAccept accept);
   ~TfrmExifToolCommandExecute() override;
@@ -64,6 +68,7 @@ class TfrmExifToolCommandExecute : public TfrmQuorvelCustomForm {
   void UpdateTexts();
   void UpdateControls();
 
+  const TExifToolCommandSettings *FSettings;
   TExifToolCommand &FCommand;
   TExifToolCommandExecuteState FState;
   TExifToolCommandFields FFields;

@@ -6,6 +6,7 @@
 #include "common/text/Translation.h"
 #include "exiftool/ExifToolCommand.h"
 #include "exiftool/ExifToolCommandReport.h"
+#include "exiftool/ExifToolCommandSettings.h"
 #include "platform/FileManager.h"
 
 #include <QDir>
@@ -19,7 +20,8 @@
 
 namespace quorvel {
 
-TfrmExifToolCommandResult::TfrmExifToolCommandResult(QWidget *owner, TExifToolCommand &command,
+TfrmExifToolCommandResult::TfrmExifToolCommandResult(QWidget *owner, const TExifToolCommandSettings &settings,
+                                                     TExifToolCommand &command,
                                                      const TExifToolCommandRunResult &result,
                                                      const QString &singleFile)
     : TfrmQuorvelCustomForm(owner), FCommand(command), FOutput(result.Output), FSingleFile(singleFile) {
@@ -71,6 +73,8 @@ TfrmExifToolCommandResult::TfrmExifToolCommandResult(QWidget *owner, TExifToolCo
   btnCancel->hide();
   btnOk->setText(TranslateText(QStringLiteral("Ok")));
   connect(btnSaveOutput, &QPushButton::clicked, this, [this] { SaveOutput(); });
+  SetResizable(Qt::Horizontal | Qt::Vertical);
+  KeepPlacement(settings.FileName(), settings.Section() + QStringLiteral(".ExifToolCommandResultForm"));
 }
 
 void TfrmExifToolCommandResult::SaveOutputTo(const QString &fileName) {

@@ -74,7 +74,7 @@ void TfrmExifToolCommandRunner::Start() {
   FExpectedEnd = QDateTime::currentDateTimeUtc().addSecs(estimate);
   ShowRemainingTime();
   timRemainingTime.start();
-  FRun = std::make_unique<TExifToolCommandRun>(FExifToolPath, ExifToolCommandArguments(FCommand, true, FFields), FFiles);
+  FRun = std::make_unique<TExifToolCommandRun>(FExifToolPath, ExpandExifToolCommand(FCommand, true, QStringLiteral(" "), FFields), FFiles);
   FRun->OnFinished = [this](const TExifToolCommandRunResult &result) {
     // Reported from inside the process's signal: the window goes on once that has returned.
     QMetaObject::invokeMethod(this, [this, result] { Completed(result); }, Qt::QueuedConnection);
@@ -121,7 +121,7 @@ void TfrmExifToolCommandRunner::Completed(const TExifToolCommandRunResult &resul
     FSettings.AddRunningTime(std::llround(static_cast<double>(result.ElapsedMs) / 1000.0), result.FileCount,
                              FCommand.IsWriteCommand);
   hide();
-  TfrmExifToolCommandResult window(parentWidget(), FCommand, result,
+  TfrmExifToolCommandResult window(parentWidget(), FSettings, FCommand, result,
                                    FFiles.size() == 1 ? FFiles.first() : QString());
   window.exec();
   done(QDialog::Accepted);

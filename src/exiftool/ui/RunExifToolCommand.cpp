@@ -19,7 +19,8 @@ bool ConfirmExifToolCommand(QWidget *owner, const TExifToolCommandRunContext &co
     return false;
   }
   if (test && !command.HasInputParams()) return true;
-  TfrmExifToolCommandExecute dialog(owner, test, command, files, context.Fields, context.Masks, context.Accept);
+  TfrmExifToolCommandExecute dialog(owner, test, context.Settings, command, files, context.Fields, context.Masks,
+                                    context.Accept);
   return dialog.exec() == QDialog::Accepted;
 }
 

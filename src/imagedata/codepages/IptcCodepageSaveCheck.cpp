@@ -14,7 +14,7 @@ TIptcCodepageSaveCheck::TIptcCodepageSaveCheck(TImageDataLogItems &log, const TI
   for (int i = 0; i < log.GetCount(); ++i) {
     TImageDataLogItem *item = log.GetItem(i);
     if (!item->IsEncodingProblem()) continue;
-    if (std::shared_ptr<TImageData> record = item->Record()) FEntries.append({item, record, record->FIptcCodePage});
+    if (std::shared_ptr<TImageData> record = item->Record()) FEntries.append({item, record, record->GetIptcSaveCodePage()});
   }
 }
 
@@ -24,7 +24,7 @@ QString TIptcCodepageSaveCheck::GetFileName(int index) const {
 
 QString TIptcCodepageSaveCheck::GetMessage(int index) const { return FEntries.at(index).Item->Message(); }
 
-int32_t TIptcCodepageSaveCheck::GetCodePage(int index) const { return FEntries.at(index).Record->FIptcCodePage; }
+int32_t TIptcCodepageSaveCheck::GetCodePage(int index) const { return FEntries.at(index).Record->GetIptcSaveCodePage(); }
 
 int32_t TIptcCodepageSaveCheck::GetSharedCodePage(const QList<int> &indices) const {
   int32_t shared = 0;
@@ -39,8 +39,9 @@ int32_t TIptcCodepageSaveCheck::GetSharedCodePage(const QList<int> &indices) con
 void TIptcCodepageSaveCheck::Assign(int32_t codePage, const QList<int> &indices) {
   for (int index : indices) {
     TEntry &entry = FEntries[index];
-    if (entry.Record->FIptcCodePage == codePage) continue;
-    entry.Record->SetIptcCodePage(codePage);
+    if (entry.Record->GetIptcSaveCodePage() == codePage) continue;
+    // A page for writing: the texts stay as they were read, and the dry run finds those it cannot hold.
+    entry.Record->SetIptcSaveCodePage(codePage);
     // A failed dry run gives this entry's item the new problem itself.
     if (DryRun(*entry.Record)) entry.Item->SetMessage(QString());
   }
@@ -56,8 +57,16 @@ bool TIptcCodepageSaveCheck::DryRun(TImageData &record) {
 
 void TIptcCodepageSaveCheck::RestoreCodePages(bool cancelled) {
   for (const TEntry &entry : FEntries) {
-    if (cancelled || !entry.Item->Message().isEmpty()) entry.Record->SetIptcCodePage(entry.PreviousCodePage);
+    if (cancelled || !entry.Item->Message().isEmpty()) entry.Record->SetIptcSaveCodePage(entry.PreviousCodePage);
   }
+}
+
+std::vector<std::shared_ptr<TImageData>> TIptcCodepageSaveCheck::GetFailingRecords() const {
+  std::vector<std::shared_ptr<TImageData>> records;
+  for (const TEntry &entry : FEntries) {
+    if (!entry.Item->Message().isEmpty()) records.push_back(entry.Record);
+  }
+  return records;
 }
 
 }  // namespace quorvel

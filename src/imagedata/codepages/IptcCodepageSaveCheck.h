@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quorvel {
 
@@ -31,20 +32,22 @@ class TIptcCodepageSaveCheck {
   // The code page all these entries share; 0 when they differ or none is given.
   int32_t GetSharedCodePage(const QList<int> &indices) const;
 
-  // Gives the entries the code page and checks each changed one with a dry run: a dry run that
-  // succeeds clears the entry's problem, one that fails leaves the new problem with the entry.
-  // Entries that already have the code page are not checked again.
+  // Gives the entries the code page to save in (their texts stay as they were read) and checks each
+  // changed one with a dry run: a dry run that succeeds clears the entry's problem, one that fails
+  // leaves the new problem with the entry. Entries that already have the code page are not checked again.
   void Assign(int32_t codePage, const QList<int> &indices);
 
   // On cancel every record gets its code page from before back; otherwise only those that still
   // have a problem.
   void RestoreCodePages(bool cancelled);
+  // The records whose texts their code page still cannot hold.
+  std::vector<std::shared_ptr<TImageData>> GetFailingRecords() const;
 
  private:
   struct TEntry {
     TImageDataLogItem *Item;
     std::shared_ptr<TImageData> Record;  // kept alive while the dialog tries code pages
-    int32_t PreviousCodePage;
+    int32_t PreviousCodePage;            // the page its save wrote in before
   };
 
   bool DryRun(TImageData &record);

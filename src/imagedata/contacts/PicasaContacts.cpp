@@ -38,6 +38,27 @@ std::vector<QByteArray> SplitKeepingEnds(const QByteArray &data) {
   return lines;
 }
 
+// The organiser's folder files are kilobytes. A file far larger is none of its own, and reading it whole on
+// every visit of its folder would cost its size in memory.
+constexpr qint64 kMaxFolderIniSize = 8 * 1024 * 1024;
+
+// A folder file's bytes; none for a file that cannot be opened, or, with a log line, one too large to be
+// the organiser's.
+std::optional<QByteArray> ReadFolderIni(const QString &iniFile) {
+  QFile file(iniFile);
+  if (iniFile.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // Read up to one byte past the limit: a file that grows meanwhile is bounded too.
+  const bool fits = file.size() <= kMaxFolderIniSize;
+  const QByteArray data = fits ? file.read(kMaxFolderIniSize + 1) : QByteArray();
+  if (!fits || data.size() > kMaxFolderIniSize) {
+    GLog(lcError, QStringLiteral("\"%1\" is larger than %2 MB, too large for the photo organiser's face list: it is not read")
+                      .arg(iniFile)
+                      .arg(kMaxFolderIniSize / (1024 * 1024)));
+    return std::nullopt;
+  }
+  return data;
+}
+
 }  // namespace
 
 TPicasaContacts::TPicasaContacts(const QString &contactsFile) {
@@ -111,14 +132,17 @@ std::vector<TPicasaFace> TPicasaContacts::ParseFaces(const QByteArray &value) {
 void TPicasaContacts::LoadFolder(const QString &folder) {
   const QString prefix = SlashTerminated(folder);
   TFaceFiles read;
-  const QString iniFile = FolderIniFile(folder);
-  QFile file(iniFile);
-  if (!iniFile.isEmpty() && file.open(QIODevice::ReadOnly)) {
-    const QByteArray data = file.readAll();
+  if (const std::optional<QByteArray> data = ReadFolderIni(FolderIniFile(folder))) {
     std::optional<QString> section;
-    for (const QByteArray &rawLine : data.split('\n')) {
+    for (const QByteArray &rawLine : data->split('\n')) {
       QByteArray line = rawLine.trimmed();
       if (auto name = SectionName(line)) {
+        // A name with a separator is a path, no photo of this folder: its faces would stick to a
+        // file elsewhere.
+        if (name->contains('/')) {
+          section.reset();
+          continue;
+        }
         section = prefix + QString::fromUtf8(*name);
         read.try_emplace(*section);
         continue;
@@ -189,12 +213,10 @@ void TPicasaContacts::RenameFile(const QString &oldPath, const QString &newPath)
   }
 
   QFileInfo oldInfo(oldPath);
-  QString iniFile = FolderIniFile(oldInfo.path());
-  if (iniFile.isEmpty()) return;
-  QFile file(iniFile);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  std::vector<QByteArray> lines = SplitKeepingEnds(file.readAll());
-  file.close();
+  const QString iniFile = FolderIniFile(oldInfo.path());
+  const std::optional<QByteArray> data = ReadFolderIni(iniFile);
+  if (!data) return;
+  std::vector<QByteArray> lines = SplitKeepingEnds(*data);
 
   const QByteArray oldName = oldInfo.fileName().toUtf8();
   const QByteArray newName = QFileInfo(newPath).fileName().toUtf8();

@@ -102,6 +102,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   for (const TImageDataPerson &person : source.FPersons)
     FPersons.emplace_back(person.GetName(), person.Left, person.Top, person.Width, person.Height);
   FIptcCodePage = source.FIptcCodePage;
+  FIptcSaveCodePage = source.FIptcSaveCodePage;
   // The copy that a save writes must know that the file's IPTC is UTF-8, or its IPTC texts would be
   // decoded and written in the code page under the file's UTF-8 label.
   FIptcIsUnicode = source.FIptcIsUnicode;
@@ -150,6 +151,7 @@ void TImageData::ResetLocked() {
   FRawExif.clear();
   FRawIptc.clear();
   FIptcCodePage = kSystemAnsiCodePage;
+  FIptcSaveCodePage = 0;
   SetWriteOptions(0);
   // Every field is empty on both sides, every zone unset.
   MarkUnchanged();

@@ -113,8 +113,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool IsCrwFile() const;
   bool HasThmFile() const;
   QString GetThmFileName() const;
-  // Creates the missing ".thm" companion of a ".crw" file from its picture and tags.
-  void CreateThmFile(const QString &exifToolPath);
+  // Creates the missing ".thm" companion of a ".crw" file from its picture and tags; false, with the
+  // reason in error, when it could not be made.
+  bool CreateThmFile(const QString &exifToolPath, QString *error = nullptr);
 
   // Completed reads and their summed duration (days) of the whole program.
   static int64_t GetRefreshCount();
@@ -216,7 +217,12 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   int GetPersonCount() const { return static_cast<int>(FPersons.size()); }
   const TImageDataPerson *GetPerson(int index) const;
   QString GetPersonNamesAt(double x, double y, int orientation) const;
+  // The page the raw IPTC texts are read in; a new one decodes them again.
   void SetIptcCodePage(int32_t codePage);
+  // The page a save encodes the IPTC texts in: the one the user chose for writing this record, else the
+  // page they were read in. Choosing one leaves the texts as they were read.
+  int32_t GetIptcSaveCodePage() const { return FIptcSaveCodePage != 0 ? FIptcSaveCodePage : FIptcCodePage; }
+  void SetIptcSaveCodePage(int32_t codePage) { FIptcSaveCodePage = codePage == FIptcCodePage ? 0 : codePage; }
   QString GetIptcPreview(int32_t codePage);
   // Whether a save under these options writes XMP into the image file itself.
   bool WritesEmbeddedXmp(const TFileFormatOptions &options);
@@ -253,8 +259,6 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // every value can be written. True when written (or, dry, when every value can be held).
   bool Save(const TImageDataSaveArgs &args);
   bool HasChangesExcept();
-  bool HasUnencodableStoredTexts();
-  void ClearStoredTexts();
   // Creates a missing sidecar (or another file beside the image: the same folder and base name) from the
   // image's metadata.
   void CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
@@ -283,6 +287,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool FWritesIptc = false;
   bool FWriteOptionsSet = false;
   int32_t FIptcCodePage = 0;
+  int32_t FIptcSaveCodePage = 0;  // 0: the save writes in FIptcCodePage
   qint64 FFileSize = 0;
   // The image's and its sidecar's stamp (FileStamp.h) when the record read them; empty when unknown.
   QByteArray FFileStamp;

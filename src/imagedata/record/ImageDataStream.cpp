@@ -10,8 +10,9 @@ namespace quorvel {
 namespace {
 
 // Version 2 adds the zones of the EXIF dates at the end, version 3 then the traits of the sources,
-// version 4 then every digit of the taken date's fraction of a second.
-constexpr qint32 kRecordVersion = 4;
+// version 4 then every digit of the taken date's fraction of a second, version 5 then the code page
+// the user chose for writing the IPTC texts.
+constexpr qint32 kRecordVersion = 5;
 constexpr qint32 kItemVersion = 1;
 constexpr qint32 kMaxRecordVersion = 10;
 // Item version, type, kind, value count, current and original (two empty variants).
@@ -113,6 +114,7 @@ void TImageData::SaveToStream(QIODevice &stream) {
   for (const double offset : FExifDateOffsets) StreamWriteDouble(stream, offset);
   for (const uint8_t traits : FSourceTraits) StreamWriteByte(stream, traits);
   StreamWriteString(stream, FSubSeconds.toLatin1());
+  StreamWriteInt(stream, FIptcSaveCodePage);
 }
 
 void TImageData::LoadFromStream(QIODevice &stream) {
@@ -180,6 +182,7 @@ void TImageData::LoadFromStream(QIODevice &stream) {
     for (uint8_t &traits : FSourceTraits) traits = StreamReadByte(stream);
   }
   if (version >= 4) FSubSeconds = SubSecondDigits(QString::fromLatin1(StreamReadString(stream)));
+  if (version >= 5) FIptcSaveCodePage = StreamReadInt(stream);
   // A stored record holds the changes that wait to be saved.
   FMayHaveChanges.store(true, std::memory_order_release);
   SetLoaded(true);

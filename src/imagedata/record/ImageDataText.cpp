@@ -80,7 +80,8 @@ QString TImageData::GetValueText(TImageDataItemType type, int source, bool withU
           if (FIptcAsUtf8 || !IsTextValueKind(kind)) {
             value = current();
           } else {
-            QString roundTrip = CodePageToWide(WideToCodePage(VariantText(current()), FIptcCodePage), FIptcCodePage);
+            const int32_t page = GetIptcSaveCodePage();
+            QString roundTrip = CodePageToWide(WideToCodePage(VariantText(current()), page), page);
             return roundTrip.isEmpty() ? defaultText : roundTrip;
           }
           break;

@@ -18,6 +18,8 @@ namespace {
 
 bool ZoneChanged(double zone, double fileZone) { return std::fabs(zone - fileZone) >= kOneMillisecond; }
 
+constexpr double kOneSecond = 1000 * kOneMillisecond;
+
 QByteArray CurrentStamp(const QString &imageFile) {
   return ReadImageFileStamp(imageFile, TImageData::FindSidecarFile(imageFile));
 }
@@ -83,6 +85,40 @@ bool SaveNeverSets(TField type) {
          GetImageDataItemCategory(type) <= CategoryCamera;
 }
 
+// Whether a field the user left alone reads differently only by values the record held already, as
+// read or as the user changed them: a save fills groups with what the file holds elsewhere (the artist
+// with the by-line, a file's first XMP with its EXIF and IPTC, a created date with the taken date, with
+// the fraction of a second that block keeps apart). A value found nowhere in the record, or one gone,
+// came from another program.
+bool FilledFromTheRecord(TImageData &unread, TImageData &reread, TField type) {
+  const TImageDataItem &before = std::as_const(unread).GetItem(type);
+  const TImageDataItem &after = std::as_const(reread).GetItem(type);
+  const bool date = after.ValueKind == TImageDataValueKind::Date;
+  const auto same = [&](const Variant &a, const Variant &b) {
+    double x = 0;
+    double y = 0;
+    if (date && VariantToDouble(a, x) && VariantToDouble(b, y)) return std::fabs(x - y) < kOneSecond;
+    return SameValue(type, a, b);
+  };
+  const auto held = [&](const Variant &value) {
+    for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
+      const TImageDataItem &item = std::as_const(unread).GetItem(ItemTypeFromOrd(i));
+      if (item.IsChanged() && same(value, item.Current)) return true;
+      for (int source = SourceExif; source < kImageDataSourceCount; ++source) {
+        const Variant origin = item.HeldSourceValue(source);
+        if (!IsNullVariant(origin) && same(value, origin)) return true;
+      }
+    }
+    return false;
+  };
+  for (int source = SourceExif; source < kImageDataSourceCount; ++source) {
+    const Variant now = after.HeldSourceValue(source);
+    if (same(now, before.HeldSourceValue(source))) continue;
+    if (IsNullVariant(now) || !held(now)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TFileChange FileChangedSinceRead(TImageData &record) {
@@ -136,6 +172,9 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
                 .arg(record.GetFileName(), QString::fromUtf8(failure.what()));
     return false;
   }
+  // The file's IPTC texts in the page the record read them in, before the changes go on top.
+  record.SetIptcCodePage(changes->FIptcCodePage);
+  record.FIptcSaveCodePage = changes->FIptcSaveCodePage;
   for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
     const TField type = ItemTypeFromOrd(i);
     const TImageDataItem &mine = changes->GetItem(type);
@@ -169,7 +208,6 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   record.FGpsDateIsLocal = changes->FGpsDateIsLocal;
   if (changes->GetItem(TField::GpsDate).IsChanged()) record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
   record.FCreatedDateSync = changes->FCreatedDateSync;
-  record.FIptcCodePage = changes->FIptcCodePage;
   record.SetWriteOptions(changes->FWriteOptions);
   return true;
 }
@@ -181,8 +219,11 @@ bool HoldsOnlyTheSavesValues(TImageData &unread, TImageData &reread) {
     const bool asRead =
         SameValue(type, std::as_const(reread).GetItem(type).Original, std::as_const(unread).GetItem(type).Original) &&
         !ZoneChanged(FileQualifier(reread, type), FileQualifier(unread, type));
-    // Otherwise the save wrote it: a field the user changed that the change test finds unchanged now.
-    if (!asRead && (!unread.GetItemChanged(type) || reread.GetItemChanged(type))) return false;
+    if (asRead) continue;
+    // Otherwise the save wrote it: a field the user changed that the change test finds unchanged now, or
+    // one it filled from the record's own values.
+    if (unread.GetItemChanged(type) ? reread.GetItemChanged(type) : !FilledFromTheRecord(unread, reread, type))
+      return false;
   }
   return true;
 }

@@ -106,6 +106,10 @@ void TImageDataQueue::LoadEarlierFiles(std::vector<TSavedStamps> &saved) {
     }
   }
   QStringList names = QDir(FFolder).entryList({QStringLiteral("*.que")}, QDir::Files, QDir::Name);
+  std::vector<EarlierFile> files;
+  // A job done is known by its stored record in whichever earlier file notes it: a record an earlier
+  // run took over from a file before it is stored alike.
+  QSet<QByteArray> finished;
   // Newest first: the newest file's record of an image wins.
   for (auto name = names.crbegin(); name != names.crend(); ++name) {
     EarlierFile file;
@@ -114,11 +118,16 @@ void TImageDataQueue::LoadEarlierFiles(std::vector<TSavedStamps> &saved) {
     if (!file.Lock) continue;  // another running instance owns it
     // Its records may be saved already: the stamps of its saves tell this run's saves that the files'
     // changes since were the program's own.
-    for (const TSavedStamps &stamps : TSavedStampsFile::Read(file.Path + kStampsSuffix)) {
+    const TSavedStampsFile::TContent noted = TSavedStampsFile::Read(file.Path + kStampsSuffix);
+    for (const TSavedStamps &stamps : noted.Steps) {
       NoteSavedStamps(stamps);
       saved.push_back(stamps);
     }
-    const bool whole = LoadQueueFile(file.Path, file.Records);
+    finished.unite(noted.FinishedJobs);
+    files.push_back(std::move(file));
+  }
+  for (EarlierFile &file : files) {
+    const bool whole = LoadQueueFile(file.Path, finished, file.Records);
     for (const TImageDataPtr &record : file.Records) {
       if (FindByName(FUnsaved, record->GetFileName()) == FUnsaved.end()) FUnsaved.push_back(record);
     }
@@ -134,7 +143,8 @@ void TImageDataQueue::LoadEarlierFiles(std::vector<TSavedStamps> &saved) {
   }
 }
 
-bool TImageDataQueue::LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records) {
+bool TImageDataQueue::LoadQueueFile(const QString &path, const QSet<QByteArray> &finished,
+                                    std::vector<TImageDataPtr> &records) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray bytes = file.readAll();
@@ -144,10 +154,13 @@ bool TImageDataQueue::LoadQueueFile(const QString &path, std::vector<TImageDataP
     StreamReadInt(buffer);
     const qint32 count = StreamReadInt(buffer);
     for (qint32 i = 0; i < count && StreamBytesLeft(buffer) > 0; ++i) {
+      const qint64 start = buffer.pos();
       TImageDataPtr record = TImageData::CreateEmpty();
       record->LoadFromStream(buffer);
       if (!record->IsLoaded() || record->GetFileName().isEmpty()) break;
       if (!record->HasChanges()) continue;
+      // The file keeps a job for a while after its save went through (it is rewritten only now and then).
+      if (finished.contains(TSavedStampsFile::JobDigest(bytes.mid(start, buffer.pos() - start)))) continue;
       if (FindByName(records, record->GetFileName()) != records.end()) continue;
       records.push_back(record);
     }
@@ -262,7 +275,7 @@ void TImageDataQueue::RemovePending(const QString &fileName) {
   FPending.remove(fileName);
 }
 
-void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
+void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records, const std::vector<TImageDataPtr> &leavingOut) {
   std::vector<Job> added;
   for (const TImageDataPtr &record : records) {
     const QString fileName = record->GetFileName();
@@ -270,7 +283,7 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
     TImageDataPtr copy = TImageData::CreateCopy(*record, false);
     // The save turns a GPS time made from the taken date into UTC; the copy alone does not know it was.
     copy->FGpsDateIsLocal = record->FGpsDateIsLocal;
-    Job job{copy, Serialize(*copy)};
+    Job job{copy, Serialize(*copy), std::find(leavingOut.begin(), leavingOut.end(), record) != leavingOut.end()};
     if (const auto pending = FPending.constFind(fileName); pending != FPending.cend()) {
       const auto replaced = [&](const Job &waiting) { return waiting.Record == pending.value(); };
       std::erase_if(added, replaced);
@@ -326,8 +339,6 @@ void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
   }
   if (OnEmpty) OnEmpty();
 }
-
-bool TImageDataQueue::IsQueued(const TImageData &record) const { return FPending.contains(record.GetFileName()); }
 
 void TImageDataQueue::ApplyPendingData(TImageData &record) const {
   if (const TImageDataPtr copy = FPending.value(record.GetFileName())) record.Assign(*copy, true, true);
@@ -419,6 +430,7 @@ void TImageDataQueue::SaveThread() {
   std::unique_ptr<TExifToolStayOpen> exifTool;
   for (;;) {
     TImageDataPtr record;
+    bool ignoreEncodingProblems = false;
     {
       std::unique_lock guard(FJobsLock);
       // Jobs of one file run one after another: a job waits while its file is being saved.
@@ -434,13 +446,14 @@ void TImageDataQueue::SaveThread() {
       if (FStop) return;
       const auto job = takeable();
       record = job->Record;
+      ignoreEncodingProblems = job->IgnoreEncodingProblems;
       FRunning.push_back(std::move(*job));
       FJobs.erase(job);
       ++FSaving;
     }
     auto log = std::make_unique<TImageDataLogItems>();
     try {
-      SaveOne(record, *log, exifTool);
+      SaveOne(record, ignoreEncodingProblems, *log, exifTool);
     } catch (const std::exception &error) {
       record->FLastSaveError = true;
       log->AddResult(record->GetFileName(), QString(), QByteArray(), nullptr, 1,
@@ -449,20 +462,26 @@ void TImageDataQueue::SaveThread() {
       record->FLastSaveError = true;
       log->AddResult(record->GetFileName(), QString(), QByteArray(), nullptr, 1, QStringLiteral("Error: save failed"), 0);
     }
+    QByteArray stored;
     {
       std::lock_guard guard(FJobsLock);
+      const auto running = std::find_if(FRunning.begin(), FRunning.end(), [&](const Job &job) { return job.Record == record; });
+      if (running != FRunning.end()) stored = running->Stored;
       FDone.push_back({record, std::move(log)});
       --FSaving;
     }
+    // Noted at once: the queue file keeps the job a while, and a run after a crash must not offer it.
+    if (!record->FLastSaveError && !stored.isEmpty()) FSavedStamps->AddFinishedJob(stored);
     FJobsChanged.notify_all();
     QMetaObject::invokeMethod(FContext.get(), [this] { DeliverDone(); }, Qt::QueuedConnection);
   }
 }
 
-void TImageDataQueue::SaveOne(const TImageDataPtr &record, TImageDataLogItems &log,
+void TImageDataQueue::SaveOne(const TImageDataPtr &record, bool ignoreEncodingProblems, TImageDataLogItems &log,
                               std::unique_ptr<TExifToolStayOpen> &exifTool) {
   const std::unique_ptr<TFileFormatOptions> options = FSettings.FindFileFormatOptions(record->GetFileName());
   TImageDataSaveArgs args = FSettings.SaveArgs(options.get(), &log);
+  args.IgnoreEncodingProblems = ignoreEncodingProblems;
   // The user may have chosen another ExifTool since the last save.
   if (!exifTool || exifTool->Program() != args.ExifToolPath)
     exifTool = std::make_unique<TExifToolStayOpen>(args.ExifToolPath, FLimits.Command, &FCancel);

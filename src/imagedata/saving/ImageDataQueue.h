@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -51,13 +52,16 @@ class TImageDataQueue {
   TImageDataQueue(const TImageDataQueue &) = delete;
   TImageDataQueue &operator=(const TImageDataQueue &) = delete;
 
-  void Add(const std::vector<TImageDataPtr> &records);
+  // leavingOut: those of the records whose saves leave out the IPTC values their code page cannot hold,
+  // with a warning, instead of failing.
+  void Add(const std::vector<TImageDataPtr> &records, const std::vector<TImageDataPtr> &leavingOut = {});
   // Cancels the waiting save of the record's file; a save that is running still completes.
   void Remove(const TImageDataPtr &record, bool rewrite);
   void RemoveRecords(const std::vector<TImageDataPtr> &records);
   void CancelPending(bool keepAsUnsaved);
 
-  bool IsQueued(const TImageData &record) const;
+  bool IsQueued(const TImageData &record) const { return IsQueued(record.GetFileName()); }
+  bool IsQueued(const QString &fileName) const { return FPending.contains(fileName); }
   void ApplyPendingData(TImageData &record) const;
   int GetPendingCount() const { return static_cast<int>(FPending.size()); }
   // Whether a job waits or is being saved.
@@ -83,7 +87,6 @@ class TImageDataQueue {
   TImageDataPtr GetFailed(int index) const;
   void ClearFailed();
 
-  QString GetFolder() const { return FFolder; }
   QString GetSessionFileName() const { return FFolder + FSessionName; }
 
   TRecordEvent OnAdded;
@@ -99,6 +102,7 @@ class TImageDataQueue {
   struct Job {
     TImageDataPtr Record;
     QByteArray Stored;  // the record as the queue file holds it, taken before a thread touches it
+    bool IgnoreEncodingProblems = false;
   };
   struct Done {
     TImageDataPtr Record;
@@ -112,7 +116,8 @@ class TImageDataQueue {
 
   // The earlier files' stamps of saves are noted and kept in the session's.
   void LoadEarlierFiles(std::vector<TSavedStamps> &saved);
-  bool LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records);
+  // Leaves out the records of the jobs finished (by their digests).
+  bool LoadQueueFile(const QString &path, const QSet<QByteArray> &finished, std::vector<TImageDataPtr> &records);
   void PruneFileLists(const TImageData *record);
   // The earlier files without records left are removed when the queue ends.
   void MoveEmptiedFiles();
@@ -123,7 +128,8 @@ class TImageDataQueue {
   void StartThreads(int count);
   void StopThreads();
   void SaveThread();
-  void SaveOne(const TImageDataPtr &record, TImageDataLogItems &log, std::unique_ptr<TExifToolStayOpen> &exifTool);
+  void SaveOne(const TImageDataPtr &record, bool ignoreEncodingProblems, TImageDataLogItems &log,
+               std::unique_ptr<TExifToolStayOpen> &exifTool);
   void DeliverDone();
   void HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log);
   void RemovePending(const QString &fileName);

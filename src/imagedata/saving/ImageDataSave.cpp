@@ -229,16 +229,6 @@ TImageDataLogItem *AddFailure(const TImageDataSaveArgs &args, const QString &fil
                              : nullptr;
 }
 
-// Fields whose stored values are written again when they cannot be held by the code page.
-constexpr TField kStoredExifTexts[] = {TField::IptcCaption, TField::IptcCopyright};
-constexpr TField kStoredIptcTexts[] = {
-    TField::IptcCountry, TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation,
-    TField::IptcCaption, TField::IptcHeadline, TField::IptcObjectName, TField::IptcSpecialInstructions,
-    TField::IptcByline, TField::IptcBylineTitle, TField::IptcCaptionWriter, TField::IptcCopyright, TField::IptcCredit,
-    TField::IptcSource, TField::IptcCategory, TField::IptcKeywords, TField::IptcSuppCategories, TField::IptcSoftware,
-    TField::IptcUrl, TField::IptcContactAddress,
-};
-
 // A GPS time the record made from the local taken date is written as UTC. Without the taken date's zone
 // its UTC is unknown: the local time is no GPS time, and the file keeps the GPS date it had.
 void MakeGpsDateUtc(TImageData &record) {
@@ -253,7 +243,7 @@ void MakeGpsDateUtc(TImageData &record) {
 // Whether a save of the record writes IPTC into the target.
 bool WritesIptcOf(TImageData &record, TSaveTarget target, const TFileFormatOptions *options,
                   const TTagAssignmentFlags &flags) {
-  TExifToolParams params(record.FIptcCodePage);
+  TExifToolParams params(record.GetIptcSaveCodePage());
   CollectTagAssignments(params, record, target, options, flags);
   return params.IndexOfTag("IPTC:") >= 0;
 }
@@ -270,24 +260,6 @@ bool TImageData::HasChangesExcept() {
   return false;
 }
 
-bool TImageData::HasUnencodableStoredTexts() {
-  const auto unsafe = [this](TField type, int source) {
-    return !IsCodePageSafe(VariantText(GetItem(type).GetSourceValue(source)), static_cast<quint16>(FIptcCodePage));
-  };
-  for (TField type : kStoredExifTexts) {
-    if (unsafe(type, SourceExif)) return true;
-  }
-  for (TField type : kStoredIptcTexts) {
-    if (unsafe(type, SourceIptc)) return true;
-  }
-  return false;
-}
-
-void TImageData::ClearStoredTexts() {
-  for (TField type : kStoredExifTexts) GetItem(type).SetSourceValue(SourceExif, Variant(QString()));
-  for (TField type : kStoredIptcTexts) GetItem(type).SetSourceValue(SourceIptc, Variant(QString()));
-}
-
 void TImageData::CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
                                     bool resetOrientation) {
   const QString source = ExifToolImageSource(GetFileName());
@@ -301,23 +273,28 @@ void TImageData::CopyMetadataToFile(const QString &target, const QString &exifTo
   }
   QStringList arguments{QStringLiteral("-m"), QStringLiteral("-overwrite_original"), QStringLiteral("-TagsFromFile"),
                         source};
+  // The log's text of the run quotes the names and values, so that one with blanks reads as one.
+  QByteArray text = "-m -overwrite_original -TagsFromFile \"" + source.toUtf8() + "\" ";
   if (target.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive)) {
     TExifToolParams block(FIptcCodePage);
     block.AddMirrorBlock(false, false, false);
     if (resetOrientation) block.Add(TField::Dummy, "EXIF:Orientation", "=", QStringLiteral("1"));
     arguments << block.GetArguments();
+    text += block.GetCommandLineText();
   } else {
     arguments << QStringLiteral("-iptc:all") << QStringLiteral("-xmp:all") << QStringLiteral("-exif:all");
     if (resetOrientation) arguments << QStringLiteral("-exif:orientation=1");
+    text += arguments.mid(4).join(u' ').toUtf8();
   }
   arguments << target;
+  text += " \"" + target.toUtf8() + '"';
   const RunOutcome outcome = RunExifTool(exifToolPath, arguments);
   // A file without metadata gives a new sidecar nothing (the warning that says so is left out of the
   // outcome); the save's values write it.
   const bool nothingToCopy = outcome.Message.startsWith(QLatin1String("Warning: No writable tags found")) ||
                              outcome.Message.startsWith(QLatin1String("Error: Nothing to write"));
   if (log != nullptr && !nothingToCopy) {
-    log->AddResult(target, exifToolPath, arguments.join(u' ').toUtf8(), nullptr, outcome.ExitCode, outcome.Message, 0);
+    log->AddResult(target, exifToolPath, text, nullptr, outcome.ExitCode, outcome.Message, 0);
   }
 }
 
@@ -402,7 +379,6 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       return false;
     }
   }
-  if (!args.Simulate && args.IgnoreEncodingProblems && HasUnencodableStoredTexts()) ClearStoredTexts();
   TSaveSteps steps(args, fileName, FFileStamp);
 
   ImageDataLogEnter(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
@@ -422,6 +398,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   const bool preserveDate = option(Option::PreserveDateTime) && !setDateFromTaken;
   const bool ignoreMinorErrors = option(Option::IgnoreMinorErrors);
   const bool holdsXmpOrIptc = FHasEmbeddedXmp || FHasIptc;
+  const bool imageWritten = !sidecarMode || (updateExisting && holdsXmpOrIptc) || alwaysExif;
+  const LibraryFormat format = imageWritten ? ReadLibraryFormat(fileName) : LibraryFormat();
+  const bool imageExif = (!sidecarMode || alwaysExif || updateExisting) && !format.ExifAsTextOnly;
 
   MakeGpsDateUtc(*this);
   double taken = 0;
@@ -465,12 +444,15 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
           FLastSaveError = true;
           break;
         }
-        CreateThmFile(args.ExifToolPath);
+        // Without its companion the changes that only the companion holds would go nowhere.
+        if (!CreateThmFile(args.ExifToolPath, &error)) {
+          lastItem = AddFailure(args, thmName, error);
+          FLastSaveError = true;
+          break;
+        }
         target = GetThmFileName();
         overwriteOriginal = true;
       }
-      // A picture that could not be read leaves no companion to write into; the raw file itself still is.
-      if (!args.Simulate && target.isEmpty()) continue;
       // A dry run names the companion that the save would create.
       if (target.isEmpty()) target = thmName;
       if (writes) expected = ReadFileStamp(target);
@@ -487,12 +469,13 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       flags.WriteXmp = true;
       flags.WriteAllXmpTexts = !sidecarExists;
       flags.NewSidecar = !sidecarExists;
+      // A .crw file takes no texts.
+      flags.ImageExifWritten = imageWritten && imageExif && !IsCrwFile();
     } else {
-      if (sidecarMode && !(updateExisting && holdsXmpOrIptc) && !alwaysExif) continue;
+      if (!imageWritten) continue;
       target = fileName;
       expected = readStamps.value(0);
-      const LibraryFormat format = ReadLibraryFormat(fileName);
-      flags.WriteExif = (!sidecarMode || alwaysExif || updateExisting) && !format.ExifAsTextOnly;
+      flags.WriteExif = imageExif;
       flags.IptcUnread = format.Is;
       flags.WriteAllXmpTexts = !sidecarExists;
       if (IsCrwFile()) {
@@ -505,7 +488,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       }
     }
 
-    auto params = std::make_unique<TExifToolParams>(FIptcCodePage);
+    auto params = std::make_unique<TExifToolParams>(GetIptcSaveCodePage());
     CollectTagAssignments(*params, *this, saveTarget, options, flags);
     const bool digestLeftBehind = kind == Kind::Image && unread && FHasIptc && FIptcDigestStale &&
                                   params->IndexOfTag("IPTC:") < 0 && WritesIptcOf(*unread, saveTarget, options, flags);

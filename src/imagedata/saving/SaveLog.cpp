@@ -79,7 +79,6 @@ TImageDataLogItem *TImageDataLogItems::AddResult(const QString &fileName, const 
                                                  const QString &message, double duration) {
   FItems.push_back(std::make_unique<TImageDataLogItem>(fileName, exifToolPath, commandLine, std::move(params),
                                                        exitCode, message, duration));
-  FTotalTime += duration;
   return FItems.back().get();
 }
 
@@ -103,14 +102,9 @@ void TImageDataLogItems::MoveFrom(TImageDataLogItems &other) {
   if (&other == this) return;
   for (auto &item : other.FItems) FItems.push_back(std::move(item));
   other.FItems.clear();
-  FTotalTime += other.FTotalTime;
-  other.FTotalTime = 0;
 }
 
-void TImageDataLogItems::Clear() {
-  FItems.clear();
-  FTotalTime = 0;
-}
+void TImageDataLogItems::Clear() { FItems.clear(); }
 
 TImageDataLogItem *TImageDataLogItems::GetItem(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
@@ -133,8 +127,15 @@ int TImageDataLogItems::GetWarningCount() const {
 }
 
 int TImageDataLogItems::GetProblemCount() const {
-  return static_cast<int>(std::count_if(FItems.begin(), FItems.end(),
-                                        [](const auto &i) { return i->IsError() || i->IsWarning(); }));
+  return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [](const auto &i) { return i->IsProblem(); }));
+}
+
+double TImageDataLogItems::GetTotalTime(bool problemsOnly) const {
+  double total = 0;
+  for (const auto &item : FItems) {
+    if (!problemsOnly || item->IsProblem()) total += item->Duration();
+  }
+  return total;
 }
 
 }  // namespace quorvel

@@ -36,6 +36,8 @@ class TImageDataLogItem {
   bool IsError() const { return FError; }
   void SetError(bool error) { FError = error; }
   bool IsWarning() const { return FWarning; }
+  // An error or a warning: what the report's filter keeps.
+  bool IsProblem() const { return FError || FWarning; }
   bool IsEncodingProblem() const { return FEncodingProblem; }
   double Duration() const { return FDuration; }
   // The record whose values the code page cannot hold (encoding problems only); none once it is gone,
@@ -76,12 +78,11 @@ class TImageDataLogItems {
   int GetErrorCount() const;
   int GetWarningCount() const;
   int GetProblemCount() const;
-  // The sum of the durations of the runs added.
-  double GetTotalTime() const { return FTotalTime; }
+  // The sum of the items' durations; problemsOnly: of those with an error or a warning only.
+  double GetTotalTime(bool problemsOnly = false) const;
 
  private:
   std::vector<std::unique_ptr<TImageDataLogItem>> FItems;
-  double FTotalTime = 0;
 };
 
 }  // namespace quorvel

@@ -96,7 +96,15 @@ bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs, con
   }
   if (!Exists(backup)) return true;
   const QString temporary = ExifToolTemporaryFileName(file);
+  // ExifTool moves the file aside (to its "_original" backup) before it renames its new copy into the
+  // file's place: a save that died in between left no file. It comes back as it was before that save.
+  const bool movedAside = Exists(temporary) && !Exists(file);
   if (Exists(temporary) && !RemoveLeftTemporaryFile(temporary, error)) return false;
+  if (movedAside && ::link(NativePath(backup).constData(), NativePath(file).constData()) != 0) {
+    error = QStringLiteral("Error: \"%1\" cannot be brought back from the state an interrupted save kept of it, \"%2\"")
+                .arg(file, backup);
+    return false;
+  }
   ::unlink(NativePath(backup).constData());
   return true;
 }

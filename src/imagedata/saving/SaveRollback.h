@@ -57,8 +57,9 @@ class TSaveRollback {
 QString SaveRollbackFileName(const QString &file);
 
 // A kept state that no save holds was left by a save that died. What it left goes: the kept state, and
-// ExifTool's temporary file once no process has it open any more; a temporary file without a kept state
-// of ours is someone else's and stays. A save that runs on the file, in another instance, is waited for
+// ExifTool's temporary file once no process has it open any more; a file that ExifTool had moved aside to
+// put its new copy in place comes back from the kept state. A temporary file without a kept state of
+// ours is someone else's and stays. A save that runs on the file, in another instance, is waited for
 // up to waitMs, or until stop turns true (the program is closing). False with the reason when a save
 // still runs on the file or the temporary file stays in use.
 bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs = 0,

@@ -4,6 +4,7 @@
 #include "common/storage/StreamEncoding.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 
 namespace quorvel {
@@ -18,8 +19,22 @@ void TSavedStampsFile::Add(const std::vector<TSavedStamps> &entries) {
     StreamWriteString(buffer, stamps.From);
     StreamWriteString(buffer, stamps.To);
   }
+  Append(bytes);
+}
+
+void TSavedStampsFile::AddFinishedJob(const QByteArray &stored) {
+  // An entry without a file name, which no step has: the digest in the place of the stamp started from.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  StreamWriteWideString(buffer, QString());
+  StreamWriteString(buffer, JobDigest(stored));
+  StreamWriteString(buffer, QByteArray());
+  Append(bytes);
+}
+
+void TSavedStampsFile::Append(const QByteArray &bytes) {
   std::lock_guard guard(FLock);
-  // One write of the whole: a crash leaves at most the last entry cut short.
   QFile file(FPath);
   if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size()) {
     FFailed = false;
@@ -29,22 +44,30 @@ void TSavedStampsFile::Add(const std::vector<TSavedStamps> &entries) {
   FFailed = true;
 }
 
-std::vector<TSavedStamps> TSavedStampsFile::Read(const QString &path) {
-  std::vector<TSavedStamps> entries;
+TSavedStampsFile::TContent TSavedStampsFile::Read(const QString &path) {
+  TContent content;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return entries;
+  if (!file.open(QIODevice::ReadOnly)) return content;
   try {
     while (!file.atEnd()) {
       TSavedStamps stamps;
       stamps.File = StreamReadWideString(file);
       stamps.From = StreamReadString(file);
       stamps.To = StreamReadString(file);
-      entries.push_back(stamps);
+      if (stamps.File.isEmpty()) {
+        content.FinishedJobs.insert(stamps.From);
+      } else {
+        content.Steps.push_back(stamps);
+      }
     }
   } catch (const StreamError &) {
     // the entry a crash cut short
   }
-  return entries;
+  return content;
+}
+
+QByteArray TSavedStampsFile::JobDigest(const QByteArray &stored) {
+  return QCryptographicHash::hash(stored, QCryptographicHash::Sha256);
 }
 
 }  // namespace quorvel

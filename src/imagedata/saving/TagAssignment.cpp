@@ -1,5 +1,6 @@
 #include "imagedata/saving/TagAssignment.h"
 
+#include "geo/CountryTable.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "geo/TZCalendar.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -47,6 +49,13 @@ QString DateText(double value, const QString &format) {
   return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)), Qt::UTC).toString(format);
 }
 
+// IPTC holds a country code of three letters, which ExifTool pads with a warning: a code of two letters
+// takes its three-letter form, any other code none.
+QString IptcCountryCode(const QString &code) {
+  if (code.size() == 2) return CountryAlpha2ToAlpha3(code);
+  return code.size() == 3 ? code : QString();
+}
+
 // Whether a value is one: the unset numbers that stand for a missing GPS value, a rating of 0 and a date
 // of 0 are none.
 bool IsValue(TField field, const Variant &value) {
@@ -69,6 +78,7 @@ struct Collector {
   bool DestinationChanged = false;
   bool HasGpsData = false;
   bool ExifDatesCopied = false;  // step 1 wrote the taken date into the EXIF create and modify dates
+  std::optional<QString> ExifArtist = {};  // the by-line this save writes into the image's EXIF Artist
   // GPS tags that take ExifTool's copy of the photo's own value from the other group: field, tag, source tag.
   std::vector<std::tuple<TField, const char *, const char *>> ExifCopies = {};
 
@@ -337,18 +347,37 @@ struct Collector {
            (Flags.WriteIptc && ImageOrThm() && changedForXmp);
   }
 
+  // Whether rule T writes the field's text into the XMP tag.
+  bool XmpSideWrites(TField field, const QString &text) const {
+    return (XmpTest(field) || (Flags.WriteAllXmpTexts && Flags.WriteIptc && ImageOrThm())) &&
+           !KeepsGroup(field, XmpSource, text);
+  }
+
+  // Whether the save writes the by-line the user set into the image's EXIF Artist, which is the artist's
+  // too: imageExif, the image's EXIF is written.
+  bool WritesBylineAsArtist(bool imageExif) const {
+    return imageExif && !Untouched(TField::IptcByline) && ExifTest(TField::IptcByline) &&
+           !SkipsSharedArtist(TField::IptcByline);
+  }
+  // Once the by-line is written there, an XMP artist that the file holds or that the save would fill,
+  // the image's or its sidecar's, takes the same name, so that no old name shows from there. An artist
+  // the user changed keeps the user's.
+  bool FollowsExifArtist(TField field) const {
+    return field == TField::Artist && ExifArtist && Untouched(TField::Artist) &&
+           (!VariantText(Record.GetSourceValue(field, XmpSource)).isEmpty() || XmpSideWrites(field, Text(field)));
+  }
+
   // Rule T: the XMP, IPTC and EXIF tags of one text field, in the given order ("XIE": XMP, IPTC, EXIF).
   void TextField(TField field, const char *xmpTag, const char *iptcTag, const char *exifTag, const char *order) {
     const QString text = Text(field);
     for (const char *side = order; *side != '\0'; ++side) {
       if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp && CopiedBorrowed(field)) {
         Add(field, xmpTag, QString());
-      } else if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
-          (XmpTest(field) || (Flags.WriteAllXmpTexts && Flags.WriteIptc && ImageOrThm()))) {
-        if (!KeepsGroup(field, XmpSource, text)) {
-          Add(field, xmpTag, text);
-          if (!Untouched(field)) XmpCopies(field, text);
-        }
+      } else if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp && FollowsExifArtist(field)) {
+        Add(field, xmpTag, *ExifArtist);
+      } else if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp && XmpSideWrites(field, text)) {
+        Add(field, xmpTag, text);
+        if (!Untouched(field)) XmpCopies(field, text);
       } else if (*side == 'I' && iptcTag != nullptr && WritesIptc() && IsTarget(TSaveTarget::ImageFile) &&
                  (IptcTest(field) || IptcRecode)) {
         IptcText(field, iptcTag, text);
@@ -365,10 +394,11 @@ struct Collector {
     if (Untouched(field)) {
       // A new coding rewrites the group's own value, not the value shown from another group.
       const QString own = VariantText(Record.GetSourceValue(field, SourceIptc));
+      const QString fill = field == TField::IptcCountryCode ? IptcCountryCode(text) : text;
       if (IptcRecode && !own.isEmpty()) {
         Add(field, iptcTag, own, IptcUtf8);
-      } else if (!KeepsGroup(field, SourceIptc, text, limit, IptcUtf8)) {
-        Add(field, iptcTag, text, IptcUtf8);
+      } else if (!KeepsGroup(field, SourceIptc, fill, limit, IptcUtf8)) {
+        Add(field, iptcTag, fill, IptcUtf8);
       }
       return;
     }
@@ -473,8 +503,13 @@ void Collector::Run() {
     IptcUtf8 = Record.FHasIptc && Record.FIptcIsUnicode;
   }
   // Whenever the coding of the file's IPTC data changes, every IPTC text is written again in the new
-  // coding, so that none keeps bytes of the old coding under the new label.
-  IptcRecode = Record.FHasIptc && Record.FIptcIsUnicode != IptcUtf8;
+  // coding, so that none keeps bytes of the old coding under the new label, or, for another code page,
+  // reads as other characters beside the texts written in it.
+  IptcRecode = Record.FHasIptc && (Record.FIptcIsUnicode != IptcUtf8 ||
+                                   (!IptcUtf8 && Record.GetIptcSaveCodePage() != Record.FIptcCodePage));
+
+  const bool imageExif = IsTarget(TSaveTarget::ImageFile) ? Flags.WriteExif : sidecar && Flags.ImageExifWritten;
+  if (WritesBylineAsArtist(imageExif)) ExifArtist = Text(TField::IptcByline);
 
   const double taken = Number(TField::ExifTakenDate);
   const bool exifTarget = IsTarget(TSaveTarget::ImageFile) || IsTarget(TSaveTarget::ThmFile) ||

@@ -26,6 +26,7 @@ struct TTagAssignmentFlags {
   int LengthUnit = 0;       // 0 metric, else imperial
   bool WriteAllXmpTexts = false;
   bool NewSidecar = false;  // the sidecar is missing: the save makes it of the image's metadata first
+  bool ImageExifWritten = false;  // of a sidecar: the same save writes the image's EXIF texts
 };
 
 // Appends the ExifTool assignments that write the record's changed fields into one file. An empty

@@ -1,6 +1,5 @@
 #include "imagedata/saving/ThmFile.h"
 
-#include "common/files/Logger.h"
 #include "common/files/Process.h"
 #include "common/files/SafeFileWriter.h"
 #include "common/geometry/RectTools.h"
@@ -61,27 +60,30 @@ QImage MakeThmPicture(const QImage &picture) {
   return result;
 }
 
-void TImageData::CreateThmFile(const QString &exifToolPath) {
-  if (!IsCrwFile() || HasThmFile()) return;
+bool TImageData::CreateThmFile(const QString &exifToolPath, QString *error) {
+  if (!IsCrwFile() || HasThmFile()) return true;
   const QString rawFile = QFileInfo(GetFileName()).absoluteFilePath();
-  const QImage picture = LoadRawPicture(rawFile);
-  if (picture.isNull()) return;  // the save reports the missing companion
   const QString thmFile = ChangeFileExtension(rawFile, QStringLiteral(".thm"));
+  const auto fail = [&](const QString &why) {
+    if (error != nullptr)
+      *error = QStringLiteral("Error: the companion \"%1\" could not be made: %2").arg(thmFile, why);
+    return false;
+  };
+  const QImage picture = LoadRawPicture(rawFile);
+  if (picture.isNull()) return fail(QStringLiteral("the picture of \"%1\" cannot be read").arg(rawFile));
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "jpeg");
   writer.setQuality(80);
-  if (!writer.write(MakeThmPicture(picture))) return;
-  QString error;
-  if (!TryWriteFileSafely(thmFile, bytes, &error, kSharedFileMode)) {
-    GLog(lcError, error);
-    return;
-  }
+  if (!writer.write(MakeThmPicture(picture))) return fail(writer.errorString());
+  QString written;
+  if (!TryWriteFileSafely(thmFile, bytes, &written, kSharedFileMode)) return fail(written);
   // The companion carries the raw file's tags; ExifTool's backup of it is not wanted. The ".crw"
   // extension holds no code of a name pattern, so the raw file always has a name to be read by.
   RunAndCapture(exifToolPath, {QStringLiteral("-tagsfromfile"), ExifToolImageSource(rawFile), thmFile});
   QFile::remove(thmFile + QStringLiteral("_original"));
+  return true;
 }
 
 }  // namespace quorvel

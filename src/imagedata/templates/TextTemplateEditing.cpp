@@ -227,16 +227,20 @@ QString PlaceholderFor(int identifier) {
   return u'{' + QString::fromLatin1(GetImageDataItemKey(static_cast<TField>(identifier))) + u'}';
 }
 
-QString TogglePlaceholder(const QString &text, int caret, int identifier, int &newCaret) {
+QString TogglePlaceholder(const QString &text, int caret, int selected, int identifier, int &newCaret) {
   for (const TPlaceholder &placeholder : Placeholders(text)) {
     if (PlaceholderIdentifier(placeholder.Name()) != identifier) continue;
     newCaret = placeholder.Open;
     return QString(text).remove(placeholder.Open, placeholder.Close - placeholder.Open + 1);
   }
   int at = std::clamp(caret, 0, static_cast<int>(text.size()));
-  if (const auto inside = FindPlaceholderAt(text, at)) at = inside->Close + 1;
+  int length = std::clamp(selected, 0, static_cast<int>(text.size()) - at);
+  if (const auto inside = FindPlaceholderAt(text, at)) {
+    at = inside->Close + 1;
+    length = 0;
+  }
   newCaret = at + 1;
-  return QString(text).insert(at, PlaceholderFor(identifier));
+  return QString(text).replace(at, length, PlaceholderFor(identifier));
 }
 
 TTextTemplatePatterns::TTextTemplatePatterns(QString iniFile, QString section, QString lastKey)

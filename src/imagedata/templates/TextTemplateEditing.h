@@ -27,6 +27,9 @@ int PlaceholderIdentifier(const QString &name);
 enum class TPlaceholderPanel { None, Counter, Text, Date, Coordinates, Speed, Altitude };
 TPlaceholderPanel PlaceholderPanelOf(int identifier);
 
+// The largest start the editor offers.
+inline constexpr qint64 kMaxCounterStart = 999'999'999'999'999;
+
 struct TCounterOptions {
   qint64 Start = 1;
   bool CustomDigits = false;
@@ -65,9 +68,10 @@ QStringList UsedDateSpecifiers(const QString &options);
 // The template with the placeholder around the caret given new options; the caret goes after it.
 QString WritePlaceholderOptions(const QString &text, int caret, const QString &options, int &newCaret);
 
-// The menu entry of a placeholder clicked: a used one loses its first placeholder, an unused one is
-// inserted at the caret (after the placeholder the caret stands in), the caret after its "{".
-QString TogglePlaceholder(const QString &text, int caret, int identifier, int &newCaret);
+// The menu entry of a placeholder clicked: a used one loses its first placeholder, an unused one
+// replaces the selected characters from the caret on (or goes after the placeholder the caret stands
+// in, the selection dropped); the caret then stands after its "{".
+QString TogglePlaceholder(const QString &text, int caret, int selected, int identifier, int &newCaret);
 // The text a menu entry inserts: "{Filename}", "{Counter}", "{Folder}" or a field's key in braces.
 QString PlaceholderFor(int identifier);
 

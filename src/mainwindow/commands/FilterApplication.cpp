@@ -31,16 +31,22 @@ bool FileNamePassesFilter(const TFileFilter &filter, const QString &fileName) {
          filter.GetGroup(TFileFilter::FileTypeGroup)->MatchFileName(fileName);
 }
 
+QString FlatScanNameTest(const TFileFilter &filter) {
+  if (!filter.Enabled) return {};
+  QStringList parts;
+  for (const int index : {int(TFileFilter::CustomGroup), int(TFileFilter::FileTypeGroup)}) {
+    TImageSearchItemsGroup &group = *filter.GetGroup(index);
+    if (group.IsActive()) parts.append(QString::fromUtf8(group.GetText()));
+  }
+  return parts.join(u'\n');
+}
+
 bool ItemPassesFilter(const TFileFilter &filter, TImageData *record, const QString &fileName,
                       const TImageSearchReferencePoints &points) {
   if (!filter.Enabled || !record) return true;
   if (!FileNamePassesFilter(filter, fileName)) return false;
-  if (!record->IsLoaded()) return true;
-  for (const int index : {int(TFileFilter::CustomGroup), int(TFileFilter::LocationGroup), int(TFileFilter::RatingGroup)}) {
-    TImageSearchItemsGroup &group = *filter.GetGroup(index);
-    if (group.IsActive() && !group.MatchImage(record, points)) return false;
-  }
-  return true;
+  // Until the record is read the name alone decides.
+  return !record->IsLoaded() || filter.MatchesImageData(*record, points);
 }
 
 QString FilterDescription(const TFileFilter &filter, const QList<TNamedSearch> &searches, bool multiLine) {

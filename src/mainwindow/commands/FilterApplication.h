@@ -22,14 +22,19 @@ struct TNamedSearch {
   QByteArray Condition;
 };
 
-// Whether a file item is shown: the file name must pass the custom and file-type groups; an unread
-// record passes on its name alone; a read one must match the custom, location and rating groups.
+// Whether a file item is shown: the file name must pass the filter's name test; an unread record
+// passes on its name alone; a read one must match every active group, measured from the points.
 // A null record (a folder) always passes, and so does everything while the filter is off.
 bool ItemPassesFilter(const TFileFilter &filter, TImageData *record, const QString &fileName,
                       const TImageSearchReferencePoints &points);
 // The name test alone (the custom and file-type groups), which needs no record: true while the filter
 // is off.
 bool FileNamePassesFilter(const TFileFilter &filter, const QString &fileName);
+
+// The conditions the name test is made of while the filter is on (the custom and file-type groups'
+// texts); empty when it lets every name pass. A flat list scanned with one name test holds only the
+// files that passed it.
+QString FlatScanNameTest(const TFileFilter &filter);
 
 // The filter as text: file type, rating, location and custom condition (the custom one by the
 // name of the named search it equals), joined by " AND " or, multi-line, by a line break and "AND ".

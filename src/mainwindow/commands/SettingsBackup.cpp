@@ -3,7 +3,9 @@
 #include "common/files/ArchiveBudget.h"
 #include "common/files/SafeFileWriter.h"
 #include "common/files/TempFiles.h"
+#include "common/storage/IniFile.h"
 #include "mapobjects/ZipArchive.h"
+#include "settings/internet/StoredToken.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -63,10 +65,26 @@ bool IsBackupFileName(const QString &entryName) {
   return name.size() > 4 && !name.contains(u'/') && name.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive);
 }
 
-void BackupToZip(const QString &settingsFile, const QString &zipFile) {
+bool BackupToZip(const QString &settingsFile, const QString &zipFile) {
   const QDir folder = QFileInfo(settingsFile).absoluteDir();
   if (!QFileInfo(settingsFile).isFile()) throw TBackupError(QStringLiteral("No settings file ") + settingsFile);
-  QList<std::pair<QString, QString>> files{{QStringLiteral("config.ini"), settingsFile}};  // entry name, file
+  // The archive takes a copy of the settings without the token; libzip reads it when the archive closes.
+  std::unique_ptr<QTemporaryDir> work;
+  try {
+    work = CreateRunFolder(QStringLiteral("backup"));
+  } catch (const Error &error) {
+    throw TBackupError(error.Message());
+  }
+  const QString shared = QDir(work->path()).filePath(QStringLiteral("config.ini"));
+  if (!QFile::copy(settingsFile, shared)) throw TBackupError(QStringLiteral("Cannot read ") + settingsFile);
+  TIniFile sharedIni(shared);
+  const bool tokenLeftOut = LeaveOutStoredToken(sharedIni);
+  try {
+    sharedIni.UpdateFile();
+  } catch (const Error &error) {
+    throw TBackupError(error.Message());
+  }
+  QList<std::pair<QString, QString>> files{{QStringLiteral("config.ini"), shared}};  // entry name, file
   for (const QString &name : PlainBackupFiles()) {
     if (QFileInfo(folder.filePath(name)).isFile()) files.append({name, folder.filePath(name)});
   }
@@ -94,6 +112,7 @@ void BackupToZip(const QString &settingsFile, const QString &zipFile) {
   if (zip_close(archive.Handle) != 0)
     throw TBackupError(QStringLiteral("Cannot write ") + zipFile + QStringLiteral(": ") + ZipErrorText(archive.Handle));
   archive.Handle = nullptr;
+  return tokenLeftOut;
 }
 
 QString ExtractBackup(const QString &zipFile) {

@@ -17,9 +17,10 @@ class TBackupError : public Error {
 bool IsBackupFileName(const QString &entryName);
 
 // Writes the backup archive: the settings file (as "config.ini") and "favorites.xml", "layouts.dat",
-// "search.xml", "map_layers.xml" and "templates/*.xmp" of its folder, those that exist. The archive
-// replaces the target only once it is complete. Throws TBackupError.
-void BackupToZip(const QString &settingsFile, const QString &zipFile);
+// "search.xml", "map_layers.xml" and "templates/*.xmp" of its folder, those that exist. A backup gets
+// shared: its settings file holds no commercial token of the web service. Returns whether the settings
+// named one. The archive replaces the target only once it is complete. Throws TBackupError.
+bool BackupToZip(const QString &settingsFile, const QString &zipFile);
 
 // Extracts the backup's files into a new private temporary folder of this run and returns it (with a
 // final "/"); the caller removes it. An archive with an absolute name, "..", a link or an oversized entry

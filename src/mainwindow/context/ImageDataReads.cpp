@@ -22,7 +22,10 @@ TImageDataReads::TCheck TImageDataReads::Counted(bool busy, bool flat, int itemC
 }
 
 TRecordChanges ApplyAutoFieldsAfterReading(TImageData &record, const TDataKeys &keys) {
-  if (!keys.SetAutoFieldsAfterReading) return {};
+  return keys.SetAutoFieldsAfterReading ? ApplyAutoFields(record, keys) : TRecordChanges();
+}
+
+TRecordChanges ApplyAutoFields(TImageData &record, const TDataKeys &keys) {
   TRecordChanges what = TRecordChange::Texts;
   record.UpdateKeywordsFromFields(keys.AutoKeywordFields());
   if (keys.GetImageDirectionFromTrackDirectionIfEmpty) {
@@ -30,7 +33,8 @@ TRecordChanges ApplyAutoFieldsAfterReading(TImageData &record, const TDataKeys &
     what |= TRecordChange::Position;
   }
   if (keys.AutoSetCreateddateFromTakenDate) {
-    record.SetSyncCreatedDate(true);
+    // Switched on again it would take the synced date for the one to give back when it is switched off.
+    if (!record.FCreatedDateSync) record.SetSyncCreatedDate(true);
     what |= TRecordChange::Dates;
   }
   if (keys.AutoAddFlickrKeywords) record.UpdateGeoTags();

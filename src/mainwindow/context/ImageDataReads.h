@@ -39,10 +39,12 @@ class TImageDataReads {
   bool FMarkersPending = false;
 };
 
-// The automatic data a record gets right after it was read, as the settings ask for it: the location
-// fields in the keywords, the track direction as image direction, the created date following the
-// taken date and the geo machine tags. Nothing without [Data] SetAutoFieldsAfterReading. Returns what
-// the steps it ran may have changed.
+// The automatic data the settings ask for: the location fields in the keywords, the track direction as
+// image direction, the created date following the taken date and the geo machine tags. A record whose
+// created date follows the taken date already keeps the date it had before. Returns what the steps it
+// ran may have changed.
+TRecordChanges ApplyAutoFields(TImageData &record, const TDataKeys &keys);
+// The same for a record right after it was read; nothing without [Data] SetAutoFieldsAfterReading.
 TRecordChanges ApplyAutoFieldsAfterReading(TImageData &record, const TDataKeys &keys);
 
 }  // namespace quorvel

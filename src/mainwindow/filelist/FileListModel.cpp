@@ -302,8 +302,7 @@ std::vector<TImageDataPtr> TFileListModel::ReadChangedFilesAgain(bool dropChange
     if (!fileChanged && (keepChanges || !record->HasChanges())) continue;
     if (fileChanged) {
       item->SetFileSize(QFileInfo(file).size());
-      item->Thumbnail = QImage();
-      item->ThumbnailRequested = false;
+      item->ForgetThumbnail();
     }
     if (keepChanges) {
       // Changes the user was not asked about stay, over what the file holds now; the read is told as

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -61,5 +62,8 @@ class IFileSelection {
   // the order it was added. Listeners live as long as the list.
   virtual void AddRootListener(std::function<void()> listener) = 0;
 };
+
+// The paths of the selected items, folders too, in the list's order.
+QStringList SelectedPaths(const IFileSelection &selection);
 
 }  // namespace quorvel

@@ -51,9 +51,16 @@ class TMyExplorerItem : public TImageDataFileItem {
   bool MarkerShown = false;
   // Hidden items stay in the list (and in its counts) but are not shown.
   bool Visible = true;
-  // Empty until the thumbnail source answered; a null image after it had none.
+  // Null until the thumbnail source answered, and after it found none (ThumbnailMade tells which).
   QImage Thumbnail;
   bool ThumbnailRequested = false;
+  bool ThumbnailMade = false;
+  // The thumbnail is made again when it is next asked for.
+  void ForgetThumbnail() {
+    Thumbnail = QImage();
+    ThumbnailRequested = false;
+    ThumbnailMade = false;
+  }
 
  private:
   QString FPath;

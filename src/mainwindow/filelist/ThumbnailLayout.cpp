@@ -57,6 +57,30 @@ QString ElideTextEnd(const QString &text, int maxWidth, const std::function<int(
   return front + QStringLiteral("...");
 }
 
+QString FitCoordinatesText(const QString &text, int maxWidth, const std::function<QString(int maxLength)> &format,
+                           const std::function<int(const QString &)> &textWidth) {
+  QString fitted = text;
+  for (int limit = static_cast<int>(text.size()) - 1; limit >= 1 && textWidth(fitted) > maxWidth; --limit)
+    fitted = format(limit);
+  return fitted;
+}
+
+int FileIconSize(int areaWidth, int areaHeight) {
+  const int side = std::min(areaWidth, areaHeight);
+  return side < 42 ? 16 : side < 58 ? 32 : 48;
+}
+
+int WaitIconSize(int areaWidth, int areaHeight) {
+  const int side = std::min(areaWidth, areaHeight);
+  return side < 34 ? 16 : side < 42 ? 24 : side < 58 ? 32 : 48;
+}
+
+int WaitIconFrame(int itemIndex, int tick) {
+  return static_cast<int>((static_cast<qint64>(itemIndex) + tick) % kWaitIconFrames + kWaitIconFrames) % kWaitIconFrames;
+}
+
+int NextWaitTick(int tick) { return tick >= 1073741823 || tick < 0 ? 0 : tick + 1; }
+
 QVector<int> ThumbnailBadgeImages(bool queued, bool position, bool direction, bool destination) {
   QVector<int> images;
   if (queued) images.append(18);

@@ -32,6 +32,21 @@ int ThumbnailWidthAdjustDelayMs(double lastRunDays, double nowDays);
 QString ShortenThumbnailCaption(const QString &caption, int cellWidth, const std::function<int(const QString &)> &textWidth);
 // A text cut at its end with "..." until it fits maxWidth.
 QString ElideTextEnd(const QString &text, int maxWidth, const std::function<int(const QString &)> &textWidth);
+// A coordinates text too wide for maxWidth is formatted again with ever shorter length limits (fewer
+// decimals) until it fits, instead of losing its longitude to a cut; the shortest form when none fits.
+QString FitCoordinatesText(const QString &text, int maxWidth, const std::function<QString(int maxLength)> &format,
+                           const std::function<int(const QString &)> &textWidth);
+
+// The picture of a file drawn into an icon area of a cell: the file's icon (16, 32 or 48 pixels), or,
+// while its thumbnail is being made, a frame of the wait animation (16, 24, 32 or 48 pixels).
+int FileIconSize(int areaWidth, int areaHeight);
+int WaitIconSize(int areaWidth, int areaHeight);
+inline constexpr int kWaitIconFrames = 12;
+inline constexpr int kWaitIconIntervalMs = 200;
+// Neighbouring cells show neighbouring frames.
+int WaitIconFrame(int itemIndex, int tick);
+// The animation's next tick; it starts again at 0 long before the counter could overflow.
+int NextWaitTick(int tick);
 
 // The badge images of a thumbnail, left to right: waiting to be saved (18), position (124), image
 // direction (10), destination (78); the box behind them is count * 16 + 2 pixels wide.

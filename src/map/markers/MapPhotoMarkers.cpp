@@ -94,7 +94,9 @@ void TMapPhotoMarkers::UpdateImageMarkers(const QList<int> &ids) {
   for (int id : ids) {
     focusedChanged = focusedChanged || id == focused;
     const bool shown = FFiles.MarkerShown(id);
-    if (!shown && !FPositionLost.contains(id) && !(FAllFilesShown && FFiles.IsItemVisible(id))) continue;
+    const bool wanted = FPositionLost.contains(id) ||
+                        ((FAllFilesShown || FHiddenByFilter.contains(id)) && FFiles.IsItemVisible(id));
+    if (!shown && !wanted) continue;
     const TImageDataPtr record = FFiles.ItemImageData(id);
     bool positioned = false;
     try {
@@ -106,6 +108,7 @@ void TMapPhotoMarkers::UpdateImageMarkers(const QList<int> &ids) {
       markers.append(BuildPhotoMarker(id, *record, true));
       FFiles.SetMarkerShown(id, true);
       FPositionLost.remove(id);
+      FHiddenByFilter.remove(id);
     } else if (shown) {
       // The page drops a marker sent without a position.
       if (record) markers.append(BuildPhotoMarker(id, *record, true));
@@ -118,9 +121,20 @@ void TMapPhotoMarkers::UpdateImageMarkers(const QList<int> &ids) {
   if (focusedChanged) ShowFocusedImageOnMap(false, false);
 }
 
+void TMapPhotoMarkers::VisibilityChanged(const QList<int> &hidden, const QList<int> &shownAgain) {
+  for (int id : hidden) {
+    if (!FFiles.MarkerShown(id)) continue;
+    FMap.QueuePhotoMarkerRemoval(id);
+    FFiles.SetMarkerShown(id, false);
+    FHiddenByFilter.insert(id);
+  }
+  if (!shownAgain.isEmpty()) UpdateImageMarkers(shownAgain);
+}
+
 void TMapPhotoMarkers::ForgetWantedMarkers() {
   FAllFilesShown = false;
   FPositionLost.clear();
+  FHiddenByFilter.clear();
 }
 
 void TMapPhotoMarkers::RemoveAllMarkers() {

@@ -45,9 +45,12 @@ class TMapPhotoMarkers {
   // The items' records changed: the markers that belong on the page go again, as one list, with the
   // records' current values; a record without a position loses its marker. A marker belongs on the
   // page when it is there, when it left only because its record lost the position (an undo, whose
-  // redo brings it back), or, after all files were shown, for every visible item. The focused one is
-  // shown anew.
+  // redo brings it back) or its item was hidden by the filter and shows again, or, after all files
+  // were shown, for every visible item. The focused one is shown anew.
   void UpdateImageMarkers(const QList<int> &ids);
+  // The filter hid the items of the one list and shows those of the other again: a hidden item's
+  // marker leaves the page, and comes back with its record's current values once the item shows.
+  void VisibilityChanged(const QList<int> &hidden, const QList<int> &shownAgain);
   // The list's items all go: so do their markers, also those still waiting to be sent.
   void RemoveAllMarkers();
   // Removes every marker from the page; the focused image's marker comes back.
@@ -65,6 +68,8 @@ class TMapPhotoMarkers {
   bool FAllFilesShown = false;
   // Items whose marker went only because their record lost its position.
   QSet<int> FPositionLost;
+  // Items whose marker went only because the filter hid them.
+  QSet<int> FHiddenByFilter;
 };
 
 }  // namespace quorvel

@@ -20,23 +20,9 @@ QString PointId(const TGpsTrack &track, int index) { return QStringLiteral("%1-%
 }  // namespace
 
 bool SendTrackToMap(TGoogleMap &map, TGpsTrack &track, std::uint32_t colour, int width, int opacityPercent) {
-  bool sent = false;
-  if (track.IsWaypointList) {
-    QList<TMapWaypoint> waypoints;
-    for (int i = 0; i < track.GetCount(); ++i) {
-      const TGpsTrackItem &point = *track.GetPoint(i);
-      waypoints.append({PointId(track, i), TGeoCoordinate(point.Latitude, point.Longitude), point.Name,
-                        point.Visible != 0});
-    }
-    sent = map.AddWaypoints(waypoints);
-  } else {
-    QList<TGeoCoordinate> points;
-    for (int i = 0; i < track.GetCount(); ++i) {
-      const TGpsTrackItem &point = *track.GetPoint(i);
-      if (point.Visible) points.append(TGeoCoordinate(point.Latitude, point.Longitude));
-    }
-    sent = map.AddTrack(track.GetIdText(), points, colour, width, opacityPercent, QString());
-  }
+  const bool sent = track.IsWaypointList ? map.AddWaypoints(track.GetPointsJson(true))
+                                         : map.AddTrack(track.GetIdText(), track.GetPointsJson(false), colour, width,
+                                                        opacityPercent, QString());
   if (sent) track.SetOnMap(true);
   return sent;
 }

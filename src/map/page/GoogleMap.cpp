@@ -515,12 +515,12 @@ bool TGoogleMap::ShowAllFavoriteCircles(bool show) { return ExecScript(MapCalls:
 bool TGoogleMap::ToggleFavoriteCircle(int id) { return ExecScript(MapCalls::ToggleFavoriteCircle(id)); }
 bool TGoogleMap::SelectFavorite(int id, bool flag) { return ExecScript(MapCalls::SelectFavorite(id, flag)); }
 bool TGoogleMap::ZoomFavorite(int id) { return ExecScript(MapCalls::ZoomFavorite(id)); }
-bool TGoogleMap::AddWaypoints(const QList<TMapWaypoint> &waypoints) {
-  return ExecScript(MapCalls::AddWaypoints(waypoints));
+bool TGoogleMap::AddWaypoints(const QString &waypointsJson) {
+  return ExecScript(MapCalls::AddWaypoints(waypointsJson));
 }
-bool TGoogleMap::AddTrack(const QString &trackId, const QList<TGeoCoordinate> &points, std::uint32_t color,
-                          int width, int opacityPercent, const QString &text) {
-  return ExecScript(MapCalls::AddTrack(trackId, points, color, width, opacityPercent, text));
+bool TGoogleMap::AddTrack(const QString &trackId, const QString &pointsJson, std::uint32_t color, int width,
+                          int opacityPercent, const QString &text) {
+  return ExecScript(MapCalls::AddTrack(trackId, pointsJson, color, width, opacityPercent, text));
 }
 bool TGoogleMap::RemoveWaypoints(const QStringList &pointIds) { return ExecScript(MapCalls::RemoveWaypoints(pointIds)); }
 bool TGoogleMap::RemoveTrack(const QString &trackId) { return ExecScript(MapCalls::RemoveTrack(trackId)); }

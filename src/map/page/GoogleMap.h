@@ -160,8 +160,8 @@ class TGoogleMap : public ITracksPanelMap {
   bool ZoomFavorite(int id);
 
   // Tracks and waypoints.
-  bool AddWaypoints(const QList<TMapWaypoint> &waypoints);
-  bool AddTrack(const QString &trackId, const QList<TGeoCoordinate> &points, std::uint32_t color, int width,
+  bool AddWaypoints(const QString &waypointsJson);
+  bool AddTrack(const QString &trackId, const QString &pointsJson, std::uint32_t color, int width,
                 int opacityPercent, const QString &text) override;
   bool RemoveWaypoints(const QStringList &pointIds);
   bool RemoveTrack(const QString &trackId);

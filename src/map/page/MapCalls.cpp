@@ -146,13 +146,13 @@ TMapCall SelectFavorite(int id, bool flag) {
 
 TMapCall ZoomFavorite(int id) { return Call(QStringLiteral("zoomFavorite"), {Int(id)}); }
 
-TMapCall AddWaypoints(const QList<TMapWaypoint> &waypoints) {
-  return Call(QStringLiteral("addWaypoints"), {Json(WaypointsToJson(waypoints))});
+TMapCall AddWaypoints(const QString &waypointsJson) {
+  return Call(QStringLiteral("addWaypoints"), {Json(JsonValueOrNull(waypointsJson))});
 }
 
-TMapCall AddTrack(const QString &trackId, const QList<TGeoCoordinate> &points, std::uint32_t color, int width,
+TMapCall AddTrack(const QString &trackId, const QString &pointsJson, std::uint32_t color, int width,
                   int opacityPercent, const QString &text) {
-  return Call(QStringLiteral("addTrack"), {Single(trackId), Json(CoordinatesToJson(points)), Single(ColorToHtml(color)),
+  return Call(QStringLiteral("addTrack"), {Single(trackId), Json(JsonValueOrNull(pointsJson)), Single(ColorToHtml(color)),
                                            Int(width), Real(opacityPercent / 100.0, 8), Bool(false), Single(text)});
 }
 

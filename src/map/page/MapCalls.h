@@ -65,8 +65,9 @@ TMapCall ToggleFavoriteCircle(int id);
 TMapCall SelectFavorite(int id, bool flag);
 TMapCall ZoomFavorite(int id);
 
-TMapCall AddWaypoints(const QList<TMapWaypoint> &waypoints);
-TMapCall AddTrack(const QString &trackId, const QList<TGeoCoordinate> &points, std::uint32_t color, int width,
+// A track's points come as its GetPointsJson made them, passed on only when they are well-formed JSON.
+TMapCall AddWaypoints(const QString &waypointsJson);
+TMapCall AddTrack(const QString &trackId, const QString &pointsJson, std::uint32_t color, int width,
                   int opacityPercent, const QString &text);
 TMapCall RemoveWaypoints(const QStringList &pointIds);
 TMapCall RemoveTrack(const QString &trackId);

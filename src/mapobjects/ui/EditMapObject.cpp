@@ -113,6 +113,7 @@ void TfrmEditMapObject::ShowUrlContent() {
     if (!FReader) FReader = std::make_unique<TMapObject>();
     FReader->SetUrl(url);
     QString content;
+    bool failed = false;
     try {
       content = FReader->GetContent(UnpackProgressDialog(this));
     } catch (const TUnpackCancelled &) {
@@ -120,9 +121,12 @@ void TfrmEditMapObject::ShowUrlContent() {
       UpdateStates();
       return;
     } catch (const Error &error) {
+      // The reason says more than the plain notice below: one box is enough.
       MessageDlgCentered(this, error.Message(), mtError, mbOK);
+      failed = true;
     }
-    if (content.isEmpty()) MessageDlgCentered(this, TranslateText(QStringLiteral("Reading not possible")), mtWarning, mbOK);
+    if (content.isEmpty() && !failed)
+      MessageDlgCentered(this, TranslateText(QStringLiteral("Reading not possible")), mtWarning, mbOK);
     if (ContentFitsBox(content))
       memContent->setPlainText(content);
     else

@@ -319,7 +319,10 @@ void TImageView::MarkRegion(double x, double y, double width, double height) {
 void TImageView::HandleKey(QKeyEvent *event) {
   if (OnViewKeyDown) OnViewKeyDown(event);
   const double zoom = FView->Zoom();
-  if (event->key() == Qt::Key_Plus) {
+  // The main keyboard's plus key is "=" unshifted on some layouts.
+  const bool plus = event->key() == Qt::Key_Plus ||
+                    (event->key() == Qt::Key_Equal && !(event->modifiers() & Qt::ShiftModifier));
+  if (plus) {
     const double next = NextZoomStep(zoom);
     if (next != zoom) SetZoom(next);
   } else if (event->key() == Qt::Key_Minus) {

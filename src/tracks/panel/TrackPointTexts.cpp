@@ -3,6 +3,7 @@
 #include "common/values/DateTimeValue.h"
 #include "geo/CoordinateText.h"
 #include "geo/GeoValues.h"
+#include "imagedata/record/DateTimeFormat.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/TrackTexts.h"
 #include "tracks/panel/TrackNodeTexts.h"
@@ -29,8 +30,11 @@ int Digits(int count) {
 TTrackPointValues FormatTrackpointValues(const TGpsTrackItem &point, const TTrackPointFormat &format) {
   TTrackPointValues values;
   const bool imperial = format.LengthUnit == 1;
-  if (point.Time != 0)
-    values.Time = QLocale::system().toString(FromDateTimeValue(point.Time).time(), QLocale::LongFormat) + QLatin1Char(' ');
+  // A point's time is UTC: the computer's zone name would be wrong beside it.
+  if (point.Time != 0) {
+    const QLocale locale = QLocale::system();
+    values.Time = locale.toString(FromDateTimeValue(point.Time).time(), LongTimeFormat(locale)) + QLatin1Char(' ');
+  }
   if (point.Distance >= 0) values.Distance = TrackLengthText(point.Distance, format.LengthUnit);
   if (IsValidAltitude(point.Elevation))
     values.Altitude = imperial ? QString::number(point.Elevation / 0.3048, 'f', 1) + QStringLiteral(" ft")

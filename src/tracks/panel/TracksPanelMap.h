@@ -17,7 +17,8 @@ class ITracksPanelMap {
  public:
   virtual ~ITracksPanelMap() = default;
 
-  virtual bool AddTrack(const QString &trackId, const QList<TGeoCoordinate> &points, std::uint32_t color, int width,
+  // The points as the track's GetPointsJson gives them.
+  virtual bool AddTrack(const QString &trackId, const QString &pointsJson, std::uint32_t color, int width,
                         int opacityPercent, const QString &text) = 0;
   virtual bool ShowTrack(const QString &trackId, bool show) = 0;
   virtual bool SetTrackOptions(const QString &trackId, std::uint32_t color, int width, int opacityPercent) = 0;

@@ -48,8 +48,7 @@ void TGpsTrack::LoadFromMagellanFile(const QString &fileName) {
     const QStringList f = body.split(QLatin1Char(','));
     if (f.size() <= 10) continue;
     const QString date = f[10];
-    int year = ToInt(date.mid(4, 2), 0);
-    if (year < 1900) year += 2000;
+    const int year = TrackLogYear(ToInt(date.mid(4, 2), 0));
     const QString clock = f[7];
     const double seconds = ToDouble(clock.mid(4), 0);
     const int whole = static_cast<int>(seconds);

@@ -87,8 +87,7 @@ void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
       if (f.size() < 10 || f[2] != QLatin1String("A")) continue;
       timeOfDay = SecondsOfDay(f[1]);
       const QString date = f[9];
-      int year = ToInt(date.mid(4, 4), 0);
-      if (year < 1900) year += 2000;
+      const int year = TrackLogYear(ToInt(date.mid(4, 4), 0));
       const double time = DateWithTime(year, ToInt(date.mid(2, 2), 0), ToInt(date.mid(0, 2), 0), timeOfDay);
       double latitude = DegreesMinutesToDegrees(f[3]);
       double longitude = DegreesMinutesToDegrees(f[5]);

@@ -151,6 +151,11 @@ double DegreesMinutesToDegrees(const QString &text) {
   return degrees + minutes / 60.0;
 }
 
+int TrackLogYear(int year) {
+  if (year >= 1900) return year;
+  return year + (year >= 80 && year < 100 ? 1900 : 2000);
+}
+
 double EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
   const QDate date(year, month, day);
   if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||

@@ -49,6 +49,9 @@ int ToInt(const QString &text, int defaultValue);
 // Degrees and minutes (ddmm.mmmm or dddmm.mmmm), 1000 when there is no '.' or the degrees are no number;
 // minutes that are no number count as 0.
 double DegreesMinutesToDegrees(const QString &text);
+// The year of a track log's date, which may give two digits: GPS time began in 1980, so 80 to 99 are
+// 19xx and 00 to 79 20xx. A year of four digits stays.
+int TrackLogYear(int year);
 // A date-time from its parts; 0 when they form none.
 double EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
 // The first bytes of an NMEA log: "$GP", or "$", a two-letter talker and a position or satellite sentence.

@@ -148,6 +148,7 @@ void TGpsSyncCommand::TakeUsedTracks(TGpsTracks &sync, const QList<int> &used) {
     else
       outside.append(track);
   }
+  QString saved;
   if (!outside.isEmpty()) {
     if (MessageDlgCentered(FOwner, QObject::tr("Do you want to save the assigned track(s)\r\nin the current directory?"),
                            mtConfirmation, mbYes | mbNo) == mrYes) {
@@ -163,7 +164,8 @@ void TGpsSyncCommand::TakeUsedTracks(TGpsTracks &sync, const QList<int> &used) {
             name.clear();
             continue;
           }
-          FHost.SaveTracksToFile(outside, folder + QLatin1Char('/') + name + QStringLiteral(".gpx"));
+          const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".gpx");
+          if (FHost.SaveTracksToFile(outside, file)) saved = file;
           break;
         }
         if (MessageDlgCentered(FOwner, QObject::tr("Please specify a filename for the tracks to be saved."), mtWarning,
@@ -178,9 +180,11 @@ void TGpsSyncCommand::TakeUsedTracks(TGpsTracks &sync, const QList<int> &used) {
     TGpsTrack *own = main.FindTrackById(track->Id);
     taken.append(own ? own : main.AddCopyOfTrack(*track));
   }
-  if (FSettings.GpsSyncShowSyncTracks)
-    for (TGpsTrack *track : taken)
-      if (track) track->SetShown(true);
+  if (!FSettings.GpsSyncShowSyncTracks) return;
+  for (TGpsTrack *track : taken)
+    if (track) track->SetShown(true);
+  // The saved file's tracks stand for those put aside; read back unloaded, they load as they show.
+  if (!saved.isEmpty()) main.ShowTracksOfFile(saved);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "tracks/ui/TrackImages.h"
 
+#include "common/ui/ColorButton.h"
+
 #include <QPainter>
 
 namespace quorvel {
@@ -16,6 +18,18 @@ int TTrackImages::GetImageIndex(quint32 color) {
   const int index = static_cast<int>(FImages.size()) - 1;
   FIndexes.insert(color, index);
   return index;
+}
+
+QPixmap TrackColorButtonFace(quint32 color) {
+  QPixmap face(16, 16);
+  face.fill(Qt::transparent);
+  QPainter painter(&face);
+  const QRect swatch(2, 2, 13, 12);
+  painter.fillRect(swatch, TColorToQColor(color));
+  painter.setPen(Qt::gray);
+  painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+  painter.end();
+  return face;
 }
 
 }  // namespace quorvel

@@ -20,4 +20,8 @@ class TTrackImages {
   QVector<QPixmap> FImages;
 };
 
+// The face of the tracks toolbar's colour button: a 16x16 picture with the colour filled in, 2 pixels
+// in from the left, top and bottom and 1 from the right, framed in grey.
+QPixmap TrackColorButtonFace(quint32 color);
+
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "tracks/ui/TrackImages.h"
 #include "tracks/ui/TrackPointsModel.h"
+#include "tracks/ui/TracksTreeDelegate.h"
 #include "tracks/ui/TracksTreeModel.h"
 
 #include "common/interaction/TextQuery.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,6 +46,7 @@ TTracksPanel::TTracksPanel(TSettings &settings, QWidget *parent)
   tvTracks->setHeaderHidden(true);
   tvTracks->setSelectionMode(QAbstractItemView::ExtendedSelection);
   tvTracks->setModel(FTreeModel.get());
+  tvTracks->setItemDelegate(new TTracksTreeDelegate(tvTracks));
   pnlTrackPoints = new QWidget(splTracks);
   pnlTrackPoints->setObjectName(QStringLiteral("pnlTrackPoints"));
   tvTrackpoints = new QListView(pnlTrackPoints);
@@ -64,6 +67,14 @@ TTracksPanel::TTracksPanel(TSettings &settings, QWidget *parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tbTracks);
   layout->addWidget(splTracks, 1);
+  timRefreshControls = new QTimer(this);
+  timRefreshControls->setSingleShot(true);
+  timRefreshControls->setInterval(50);
+  connect(timRefreshControls, &QTimer::timeout, this, [this] { ApplyTrackpointPanelWidth(); });
+  // The width the user gives the list is kept for the next start.
+  connect(splTracks, &QSplitter::splitterMoved, this, [this] {
+    if (pnlTrackPoints->isVisible()) FSettings.TracksPointsWidth = pnlTrackPoints->width();
+  });
   lblTracksStatus = new QLabel(QStringLiteral(" "), this);
   lblTracksStatus->setObjectName(QStringLiteral("lblTracksStatus"));
   layout->addWidget(lblTracksStatus);
@@ -141,8 +152,21 @@ void TTracksPanel::ShowTrackpointList(bool show) {
   pnlTrackPoints->setVisible(show);
   acShowTrackPoints->setChecked(show);
   FSettings.TracksShowPoints = show;
-  if (show) splTracks->setSizes({std::max(100, width() - FSettings.TracksPointsWidth), FSettings.TracksPointsWidth});
+  if (show) ApplyTrackpointPanelWidth();
   FocusChanged();
+}
+
+void TTracksPanel::ApplyTrackpointPanelWidth() {
+  if (!pnlTrackPoints->isVisibleTo(this)) return;
+  // Before its first layout the splitter is smaller than the panel it will fill.
+  const int room = std::max(splTracks->width(), width()) - splTracks->handleWidth();
+  const int list = std::max(0, std::min(FSettings.TracksPointsWidth, room - 100));
+  splTracks->setSizes({room - list, list});
+}
+
+void TTracksPanel::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  timRefreshControls->start();
 }
 
 bool TTracksPanel::IsTrackpointListVisible() const { return isVisible() && pnlTrackPoints->isVisible(); }

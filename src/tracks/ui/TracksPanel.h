@@ -18,6 +18,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeView;
@@ -55,6 +56,8 @@ class TTracksPanel : public QWidget {
   TGpsTrack *GetFocusedTrack() const;
   void ShowTrackpointList(bool show);
   bool IsTrackpointListVisible() const;
+  // The list's width from [Tracks] PointsWidth, leaving the tree at least 100 pixels.
+  void ApplyTrackpointPanelWidth();
   void UpdateTrackpointStatus();
 
   // The results of the last synchronisation's trial.
@@ -117,7 +120,10 @@ class TTracksPanel : public QWidget {
   QMenu *popmnuTracks;
   QMenu *popupmnuTrackpoints;
   QMenu *subTrackOpen;
+  QMenu *subTracksSortOrder;
   QToolButton *btnTrackOpen = nullptr;
+  // The toolbar's button of acTracksSetColor, its face the colour of the selected track.
+  QToolButton *btnTracksSetColor1 = nullptr;
   QAction *acTrackOpen;
   QAction *acTracksSaveChanges;
   QAction *acTracksRemove;
@@ -184,12 +190,19 @@ class TTracksPanel : public QWidget {
   std::function<void(const QList<TGpsTrack *> &tracks)> ZoomToTracks;
 
   QSplitter *splTracks;
+  // Applies the list's width again once the panel's size settled.
+  QTimer *timRefreshControls;
   QTreeView *tvTracks;
   QWidget *pnlTrackPoints;
   QListView *tvTrackpoints;
   QLabel *lblTrackpointsStatus;
   // The tracks' status line below the tree; the window keeps it current.
   QLabel *lblTracksStatus;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+  // Enter in the tree zooms to the selection.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   // Where the open dialog starts: the last track folder while it exists.
@@ -207,6 +220,8 @@ class TTracksPanel : public QWidget {
   // The counts the command update reads on every tick, taken when the selections or the models change.
   void CountSelectedPoints();
   void CheckSelectionHasTrack();
+  // Paints the colour onto the colour button's face.
+  void SetColorButtonColor(quint32 colour);
   void ResendTrack(TGpsTrack *track);
   void FillTrackpointList(const QList<TGpsTrackItem *> &selection);
 
@@ -222,6 +237,7 @@ class TTracksPanel : public QWidget {
   int FSelectedPointCount = 0;
   // A selected node of the tree, or one below it, holds a track.
   bool FSelectionHasTrack = false;
+  quint32 FColorButtonColor = 0;
 };
 
 }  // namespace quorvel

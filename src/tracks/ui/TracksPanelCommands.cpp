@@ -6,16 +6,19 @@
 #include "tracks/GPSTrack.h"
 #include "tracks/panel/TracksPanelMap.h"
 #include "tracks/panel/WaypointPopup.h"
+#include "tracks/ui/TrackImages.h"
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QSet>
@@ -118,6 +121,10 @@ void TTracksPanel::CreateCommands() {
     tbTracks->addAction(action);
   if ((btnTrackOpen = qobject_cast<QToolButton *>(tbTracks->widgetForAction(acTrackOpen))))
     btnTrackOpen->setPopupMode(QToolButton::MenuButtonPopup);
+  // The colour button shows the selected track's colour beside its caption.
+  if ((btnTracksSetColor1 = qobject_cast<QToolButton *>(tbTracks->widgetForAction(acTracksSetColor))))
+    btnTracksSetColor1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  SetColorButtonColor(kSilver);
   coTracksMaxZoomLevel = new QComboBox(tbTracks);
   coTracksMaxZoomLevel->setObjectName(QStringLiteral("coTracksMaxZoomLevel"));
   coTracksMaxZoomLevel->setToolTip(tr("Maximum zoom level of the zoom button for tracks and waypoints"));
@@ -128,10 +135,11 @@ void TTracksPanel::CreateCommands() {
           [this] { FSettings.TracksMaxZoomLevel = MaxZoomLevel(); });
   popmnuTracks = new QMenu(this);
   popmnuTracks->setObjectName(QStringLiteral("popmnuTracks"));
-  auto *sortMenu = new QMenu(tr("Sort Tracks"), popmnuTracks);
-  sortMenu->setToolTip(tr("Sort tracks"));
-  sortMenu->addAction(acTracksSortByFilename);
-  sortMenu->addAction(acTracksSortByDate);
+  subTracksSortOrder = new QMenu(tr("Sort Tracks"), popmnuTracks);
+  subTracksSortOrder->setObjectName(QStringLiteral("subTracksSortOrder"));
+  subTracksSortOrder->setToolTip(tr("Sort tracks"));
+  subTracksSortOrder->addAction(acTracksSortByFilename);
+  subTracksSortOrder->addAction(acTracksSortByDate);
   for (QAction *action : {acTrackZoom, acTracksShowSelecteds, acTracksHideSelecteds, acTracksSetColor,
                           acWaypointToFavorite})
     popmnuTracks->addAction(action);
@@ -140,7 +148,7 @@ void TTracksPanel::CreateCommands() {
                           acTracksOpenInExplorer})
     popmnuTracks->addAction(action);
   popmnuTracks->addSeparator();
-  popmnuTracks->addMenu(sortMenu);
+  popmnuTracks->addMenu(subTracksSortOrder);
   for (QAction *action : {acTracksExpandAll, acTracksCollapseAll, acTracksSelectAll, acWaypointsAutoHint,
                           acTracksShowWaypointsLabels})
     popmnuTracks->addAction(action);
@@ -149,11 +157,14 @@ void TTracksPanel::CreateCommands() {
   tvTracks->addActions({acTracksRemove, acTracksSelectAll});
   connect(tvTracks, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &pos) { popmnuTracks->popup(tvTracks->viewport()->mapToGlobal(pos)); });
-  // Enter zooms; a double click on a hidden track shows it with its file's other tracks first.
+  // Enter zooms (TTracksPanel::eventFilter). A double click on a node with children only opens or
+  // closes it; on a hidden track it shows the track with its file's other tracks first.
   tvTracks->setExpandsOnDoubleClick(true);
-  connect(tvTracks, &QTreeView::activated, this, [this](const QModelIndex &index) {
+  tvTracks->installEventFilter(this);
+  connect(tvTracks, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
     const TTrackNode *node = FTreeModel->NodeOf(index);
-    if (!node->Children.empty() || !node->Track || node->Track->Shown) return ZoomToSelection();
+    if (!node->Children.empty()) return;
+    if (!node->Track || node->Track->Shown) return ZoomToSelection();
     TGpsTrack *track = node->Track;
     track->SetShown(true);
     if (FocusFileByName) FocusFileByName(track->FileName);
@@ -171,6 +182,14 @@ void TTracksPanel::CreateCommands() {
   connect(FTreeModel.get(), &QAbstractItemModel::layoutChanged, this, [this] { CheckSelectionHasTrack(); });
   connect(FTreeModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { CheckSelectionHasTrack(); });
   connect(FTreeModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { CheckSelectionHasTrack(); });
+}
+
+bool TTracksPanel::eventFilter(QObject *watched, QEvent *event) {
+  if (watched != tvTracks || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent *>(event)->key();
+  if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !tvTracks->currentIndex().isValid()) return false;
+  ZoomToSelection();
+  return true;
 }
 
 void TTracksPanel::CheckSelectionHasTrack() { FSelectionHasTrack = GetSelectedTrackObjects(true, false, true, nullptr) > 0; }
@@ -235,9 +254,8 @@ bool TTracksPanel::GetSelectedTrackColor(quint32 &colour) const {
 }
 
 quint32 TTracksPanel::GetTrackColorText(const TGpsTrack &track) const {
-  const quint32 own = track.GetColor();
-  if (own != 0) return own;
-  return static_cast<quint32>(track.IsDirectoryTrack ? FSettings.TracksCurrDirDefaultColor : FSettings.TracksDefaultColor);
+  return track.GetMapColor(static_cast<quint32>(FSettings.TracksDefaultColor),
+                           static_cast<quint32>(FSettings.TracksCurrDirDefaultColor));
 }
 
 QString TTracksPanel::GetFocusedTrackFileName() const {
@@ -314,6 +332,12 @@ void TTracksPanel::SetColorOfSelection() {
   UpdateTrackActions(false);
 }
 
+void TTracksPanel::SetColorButtonColor(quint32 colour) {
+  if (colour == FColorButtonColor && !acTracksSetColor->icon().isNull()) return;
+  FColorButtonColor = colour;
+  acTracksSetColor->setIcon(QIcon(TrackColorButtonFace(colour)));
+}
+
 void TTracksPanel::SortTrackTree() { FTreeModel->Sort(FSettings.TracksSortByDate); }
 
 void TTracksPanel::SetWaypointsAutoHint(bool on) {
@@ -361,6 +385,7 @@ void TTracksPanel::UpdateTrackActions(bool quick) {
   const bool treeReady = ready && isVisible();
   quint32 colour = kSilver;
   const bool hasTrack = quick ? FSelectionHasTrack : GetSelectedTrackColor(colour);
+  if (!quick && hasTrack) SetColorButtonColor(colour);
   acTracksSetColor->setEnabled(treeReady && hasTrack);
   acTrackZoom->setEnabled(treeReady && node && Map && Map());
   coTracksMaxZoomLevel->setEnabled(acTrackZoom->isEnabled());
@@ -368,6 +393,7 @@ void TTracksPanel::UpdateTrackActions(bool quick) {
   acWaypointToFavorite->setEnabled(treeReady && node && node->Waypoint && AddWaypointToFavorites);
   acTracksRenameTrackFile->setEnabled(treeReady && node && (!node->FileName.isEmpty() || node->Track || node->Waypoint));
   acTrackOpen->setEnabled(ready);
+  subTracksSortOrder->setEnabled(ready);
   acWaypointsAutoHint->setEnabled(ready && Map && Map());
   const bool hasNodes = ready && FTreeModel->rowCount() > 0;
   for (QAction *action : {acTracksExpandAll, acTracksCollapseAll, acTracksSelectAll, acTracksShowSelecteds,

@@ -119,11 +119,8 @@ QList<TGpsTrackItem *> TTracksPanel::SelectedPoints() const {
 void TTracksPanel::ResendTrack(TGpsTrack *track) {
   track->SimplifyToMaxPoints(FSettings.TracksMaxVisiblePoints);
   if (ITracksPanelMap *map = Map ? Map() : nullptr) {
-    QList<TGeoCoordinate> points;
-    for (int i = 0; i < track->GetCount(); ++i)
-      if (track->GetPoint(i)->Visible) points.append({track->GetPoint(i)->Latitude, track->GetPoint(i)->Longitude});
-    if (map->AddTrack(track->GetIdText(), points, GetTrackColorText(*track), track->GetTrackWidth(),
-                      track->GetTrackOpacity(), QString()))
+    if (map->AddTrack(track->GetIdText(), track->GetPointsJson(false), GetTrackColorText(*track),
+                      track->GetTrackWidth(), track->GetTrackOpacity(), QString()))
       track->SetOnMap(true);
     if (track->Shown) map->ShowTrack(track->GetIdText(), true);
   }

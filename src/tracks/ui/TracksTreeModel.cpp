@@ -15,6 +15,10 @@ namespace {
 
 bool SameFile(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
+// The shared list's pictures of a waypoint and of a file of several tracks.
+constexpr int kWaypointImage = 135;
+constexpr int kTrackFileImage = 33;
+
 }  // namespace
 
 int TTrackNode::Row() const {
@@ -26,6 +30,11 @@ int TTrackNode::Row() const {
 
 TTracksTreeModel::TTracksTreeModel(TGpsTracks &tracks, QObject *parent) : QAbstractItemModel(parent), FTracks(tracks) {
   FRoot.Kind = TTrackNodeKind::File;
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(this, signal, this, [this] { UpdateTopLevelTracksFlag(); });
+  connect(this, &QAbstractItemModel::rowsMoved, this, [this] { UpdateTopLevelTracksFlag(); });
+  connect(this, &QAbstractItemModel::layoutChanged, this, [this] { UpdateTopLevelTracksFlag(); });
+  connect(this, &QAbstractItemModel::modelReset, this, [this] { UpdateTopLevelTracksFlag(); });
 }
 
 TTracksTreeModel::~TTracksTreeModel() = default;
@@ -108,10 +117,17 @@ QVariant TTracksTreeModel::data(const QModelIndex &index, int role) const {
           return TrackNodeText(*node.Track, node.Parent == &FRoot, LengthUnit);
       }
     case Qt::DecorationRole:
-      if (node.Kind != TTrackNodeKind::Track || !Images) return {};
-      return Images->GetImage(Images->GetImageIndex(node.Track->GetColor() != 0 ? node.Track->GetColor()
-                                                    : node.Track->IsDirectoryTrack ? DirectoryDefaultColor
-                                                                                   : DefaultColor));
+      switch (node.Kind) {
+        case TTrackNodeKind::Track:
+          if (!Images) return {};
+          return Images->GetImage(Images->GetImageIndex(node.Track->GetMapColor(DefaultColor, DirectoryDefaultColor)));
+        case TTrackNodeKind::Waypoint:
+          return SharedImage ? QVariant(SharedImage(kWaypointImage)) : QVariant();
+        case TTrackNodeKind::File:
+          return SharedImage && FTopLevelLeaf ? QVariant(SharedImage(kTrackFileImage)) : QVariant();
+        default:
+          return {};
+      }
     case Qt::CheckStateRole:
       return CheckOf(node);
     case Qt::ForegroundRole:
@@ -182,6 +198,14 @@ QModelIndex TTracksTreeModel::FindTrackGroupNode(const QString &fileName) const 
 
 QModelIndex TTracksTreeModel::FindWaypointNode(const TGpsTrackItem *waypoint) const {
   return IndexOf(Find([&](const TTrackNode &node) { return node.Waypoint == waypoint; }));
+}
+
+void TTracksTreeModel::UpdateTopLevelTracksFlag() {
+  const bool leaf = HasTopLevelLeaf();
+  if (leaf == FTopLevelLeaf) return;
+  FTopLevelLeaf = leaf;
+  if (!FRoot.Children.empty())
+    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
 }
 
 bool TTracksTreeModel::HasTopLevelLeaf() const {

@@ -3,6 +3,7 @@
 #include "tracks/panel/TrackNodeTexts.h"
 
 #include <QAbstractItemModel>
+#include <QPixmap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,6 +65,9 @@ class TTracksTreeModel : public QAbstractItemModel {
   quint32 DirectoryDefaultColor = 0xFF0000;
   // A track whose points were not read was checked, shown and so read; the window focuses its file.
   std::function<void(TGpsTrack *)> OnTrackLoadedByCheck;
+  // An image of the program's shared 16x16 list: waypoints and, while some track stands alone at the
+  // top, the file nodes show one. Set by the window; none without it.
+  std::function<QPixmap(int index)> SharedImage;
 
   QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex &child) const override;
@@ -74,6 +78,8 @@ class TTracksTreeModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex &index) const override;
 
  private:
+  // The file nodes' icon follows whether some top-level node is a leaf.
+  void UpdateTopLevelTracksFlag();
   QModelIndex IndexOf(const TTrackNode *node) const;
   TTrackNode *Find(const std::function<bool(const TTrackNode &)> &match) const;
   QModelIndex RemoveNode(TTrackNode *node);
@@ -87,6 +93,7 @@ class TTracksTreeModel : public QAbstractItemModel {
   void NodeChanged(const TTrackNode *node);
 
   TGpsTracks &FTracks;
+  bool FTopLevelLeaf = false;
   TTrackNode FRoot;
 };
 

@@ -1,11 +1,13 @@
 #include "tracks/writers/GpxWriter.h"
 
 #include "common/base/Errors.h"
+#include "common/base/Version.h"
 #include "common/files/SafeFileWriter.h"
 #include "common/values/HTMLColorConversions.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "geo/TZCalendar.h"
+#include "settings/updates/UpdateServer.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 
@@ -172,6 +174,12 @@ void AppendStart(QByteArray &out, const char *element, const TGpsTrackItem &poin
   out.append("\">\n");
 }
 
+// The program's site is the update server's.
+QString GpxCreator() {
+  const QString site = XmlSafe(UpdateServerUrl());
+  return site.isEmpty() ? ProgramTitle() : ProgramTitle() + QStringLiteral(" - ") + site;
+}
+
 void AppendName(QByteArray &out, const QString &name) {
   out.append(WrittenElement([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(name)); }))
       .append('\n');
@@ -222,7 +230,9 @@ QByteArray TracksToGpx(const QList<TGpsTrack *> &tracks, bool onlyKeptPoints) {
   out.reserve(points * 120 + 1024);
   out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx xmlns=\"")
       .append(kGpxNamespace)
-      .append("\" version=\"1.0\" creator=\"Quorvel\">\n");
+      .append("\" version=\"1.0\" creator=\"")
+      .append(GpxCreator().toHtmlEscaped().toUtf8())
+      .append("\">\n");
   for (const TGpsTrack *track : tracks) WriteTrackAsGpx(*track, out, onlyKeptPoints);
   out.append("</gpx>\n");
   return out;

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
@@ -27,6 +28,7 @@ namespace {
 
 const TCodePages &AnsiPages() {
   static const TCodePages pages({{1252, QStringLiteral("1252  (ANSI - Latin I)")},
+                                 {1250, QStringLiteral("1250  (ANSI - Central Europe)")},
                                  {1251, QStringLiteral("1251  (ANSI - Cyrillic)")},
                                  {1253, QStringLiteral("1253  (ANSI - Greek)")}});
   return pages;
@@ -122,10 +124,10 @@ class IptcCodepageSaveWarningTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     Choose(form, 1251);
     form.btnCodepageAssignToSelection->click();
-    QCOMPARE(FMoscow->FIptcCodePage, 1251);
+    QCOMPARE(FMoscow->GetIptcSaveCodePage(), 1251);
     QCOMPARE(form.memErrors->toPlainText(), QStringLiteral("OK"));
     QCOMPARE(ErrorFormat(form).fontWeight(), int(QFont::Bold));
-    QCOMPARE(FAthens->FIptcCodePage, 1252);
+    QCOMPARE(FAthens->GetIptcSaveCodePage(), 1252);
 
     // The Greek file is still marked; the fixed one is no longer, also when not selected.
     form.liFiles->setCurrentRow(1);
@@ -136,8 +138,8 @@ class IptcCodepageSaveWarningTest : public QObject {
 
     form.btnCancel->click();
     QCOMPARE(form.result(), int(mrCancel));
-    QCOMPARE(FMoscow->FIptcCodePage, 1252);
-    QCOMPARE(FAthens->FIptcCodePage, 1252);
+    QCOMPARE(FMoscow->GetIptcSaveCodePage(), 1252);
+    QCOMPARE(FAthens->GetIptcSaveCodePage(), 1252);
   }
 
   void okAndIgnoreKeepOnlyThePagesThatHoldTheTexts() {
@@ -150,8 +152,8 @@ class IptcCodepageSaveWarningTest : public QObject {
       QVERIFY(!IsRed(form.liFiles, 1));
       (result == mrOk ? form.btnOk : form.btnIgnore)->click();
       QCOMPARE(form.result(), result);
-      QCOMPARE(FAthens->FIptcCodePage, 1253);  // holds the Greek text: kept
-      QCOMPARE(FMoscow->FIptcCodePage, 1252);  // still failing: back to its page
+      QCOMPARE(FAthens->GetIptcSaveCodePage(), 1253);  // holds the Greek text: kept
+      QCOMPARE(FMoscow->GetIptcSaveCodePage(), 1252);  // still failing: back to its page
       cleanup();
     }
   }
@@ -162,7 +164,7 @@ class IptcCodepageSaveWarningTest : public QObject {
     form.btnCodepageAssignToSelection->click();
     QCOMPARE(form.liFiles->count(), 2);  // the dry run's new log item is not listed
     QVERIFY(form.memErrors->toPlainText().endsWith(QStringLiteral(u"IPTC:City: Москва -> ??????")));
-    QCOMPARE(FMoscow->FIptcCodePage, 1253);
+    QCOMPARE(FMoscow->GetIptcSaveCodePage(), 1253);
   }
 
   void theSelectorShowsTheSharedPageOnly() {
@@ -174,13 +176,40 @@ class IptcCodepageSaveWarningTest : public QObject {
     form.coCodepages->setCurrentIndex(form.coCodepages->findData(1251));
     Q_EMIT form.coCodepages->activated(form.coCodepages->currentIndex());
     QCOMPARE(form.liFiles->selectedItems().size(), 1);
-    QCOMPARE(FMoscow->FIptcCodePage, 1251);
-    QCOMPARE(FAthens->FIptcCodePage, 1252);
+    QCOMPARE(FMoscow->GetIptcSaveCodePage(), 1251);
+    QCOMPARE(FAthens->GetIptcSaveCodePage(), 1252);
 
     form.liFiles->selectAll();
     QCOMPARE(form.coCodepages->currentIndex(), -1);
     QVERIFY(!form.btnCodepageAssignToSelection->isEnabled());
     QVERIFY(!form.btnCodepageAssignToAll->isEnabled());
+  }
+
+  // A page tried for saving leaves the texts as they were read: a text the user left alone that the page
+  // cannot hold keeps the file failing, and is named, instead of being read as other characters.
+  void aTriedPageMustHoldTheTextsLeftAlone() {
+    const QStringList files = test::CopyPhotosWithIptc(FFolder->Path(QStringLiteral("photos")), {QStringLiteral("kiev.jpg")},
+                                                       QStringLiteral("cp1251"),
+                                                       {QStringLiteral(u"-IPTC:Caption-Abstract=Привет мир")});
+    QVERIFY(!files.isEmpty());
+    auto record = TImageData::CreateEmpty(files[0]);
+    record->EnsureLoaded();
+    record->SetIptcCodePage(1251);
+    record->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral(u"Łódź")));
+    FLog = std::make_unique<TImageDataLogItems>();
+    DryRun(*record);
+    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, AnsiPages());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
+    Choose(form, 1250);
+    QTest::mouseClick(form.btnCodepageAssignToSelection, Qt::LeftButton);
+    QVERIFY2(form.memErrors->toPlainText().contains(QStringLiteral(u"IPTC:Caption: Привет мир")),
+             qPrintable(form.memErrors->toPlainText()));
+    QVERIFY(!form.memErrors->toPlainText().contains(QStringLiteral("IPTC:City")));
+    QCOMPARE(VariantText(record->GetValue(TImageDataItemType::IptcCaption)), QStringLiteral(u"Привет мир"));
+
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(record->GetIptcSaveCodePage(), 1251);
   }
 
   void assigningToAllLeavesFilesThatAlreadyHaveThePage() {
@@ -191,7 +220,7 @@ class IptcCodepageSaveWarningTest : public QObject {
     FMoscow->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral(u"Αθήνα")));
     form.btnCodepageAssignToAll->click();
     QCOMPARE(form.memErrors->toPlainText(), QStringLiteral("OK"));
-    QCOMPARE(FAthens->FIptcCodePage, 1251);
+    QCOMPARE(FAthens->GetIptcSaveCodePage(), 1251);
     QVERIFY(IsRed(form.liFiles, 1));
   }
 };

@@ -1,10 +1,13 @@
 #include "imagedata/contacts/PicasaContacts.h"
 
+#include "common/files/Logger.h"
+
 #include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,6 +147,48 @@ TEST(PicasaContacts, AFolderReadAgainReplacesOnlyItsOwnFaces) {
   contacts.LoadFolder(dir.path());
   EXPECT_EQ(contacts.GetFaceCount(dir.filePath("a.jpg")), 0);
   EXPECT_EQ(contacts.GetFaceCount(dir.filePath("sub/c.jpg")), 1);
+}
+
+// A section names a photo of its folder: one that names a path gives no file elsewhere faces, and the
+// keys under it belong to no photo.
+TEST(PicasaContacts, ASectionNamingAPathIsIgnored) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  ASSERT_TRUE(test::WriteFile(dir.filePath("sub/.picasa.ini"), "[sub/x.jpg]\nfaces=rect64(0000000080008000),a\n"
+                                                               "[../y.jpg]\nfaces=rect64(0000000080008000),b\n"
+                                                               "[z.jpg]\nfaces=rect64(0000000080008000),c\n"));
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.LoadFolder(dir.filePath("sub"));
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("sub/sub/x.jpg")), 0);
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("sub/../y.jpg")), 0);
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("y.jpg")), 0);
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("sub/z.jpg")), 1);
+}
+
+// The organiser's folder files are kilobytes: a huge one is not read, neither on a visit of its folder
+// nor on a rename, and the log says why. The file is sparse, so it takes no room on the disk.
+TEST(PicasaContacts, AFolderFileFarLargerThanTheOrganisersIsNotRead) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(".picasa.ini");
+  ASSERT_TRUE(test::WriteFile(ini, "[a.jpg]\nfaces=rect64(0000000080008000),a\n"));
+  const qint64 size = 1536ll * 1024 * 1024;
+  ASSERT_TRUE(QFile::resize(ini, size));
+  const QString logFile = dir.filePath("log.txt");
+  TQelLogger logger(logFile);
+  logger.SetEnabled(lcError, loFile, true);
+  logger.SetActive(true);
+  GLogger = &logger;
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.LoadFolder(dir.path());
+  GLogger = nullptr;
+  ASSERT_EQ(contacts.GetFaceCount(dir.filePath("a.jpg")), 0);
+  EXPECT_TRUE(ReadFile(logFile).contains(QFile::encodeName(ini) + "\" is larger than 8 MB")) << ReadFile(logFile).toStdString();
+
+  contacts.RenameFile(dir.filePath("a.jpg"), dir.filePath("b.jpg"));
+  EXPECT_EQ(QFileInfo(ini).size(), size);
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.read(9), "[a.jpg]\nf");
 }
 
 TEST(PicasaContacts, RenameMovesFacesAndEditsOnlyTheSectionLine) {

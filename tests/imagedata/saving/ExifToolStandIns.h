@@ -95,9 +95,10 @@ inline QString InterruptedExifTool(const QString &folder, const char *signal, co
 }
 
 // The real ExifTool, as "exiftool" in the folder, with a hook: once it has put its new copy of a file in
-// the file's place, it writes its process group into groupFile and holds for good before it answers, so
-// that a program killed then finds the file written by a command it never heard the end of.
-inline QString ExifToolHeldOnceItReplacedAFile(const QString &folder, const QString &groupFile) {
+// the file's place for the given time (counted over the commands it was sent), it writes its process
+// group into groupFile and holds for good before it answers, so that a program killed then finds the
+// file written by a command it never heard the end of.
+inline QString ExifToolHeldOnceItReplacedFiles(const QString &folder, const QString &groupFile, int times) {
   const QString hook = folder + QStringLiteral("/held.config");
   QDir().mkpath(folder);
   EXPECT_TRUE(WriteFile(hook, "no warnings 'redefine';\n"
@@ -105,9 +106,10 @@ inline QString ExifToolHeldOnceItReplacedAFile(const QString &folder, const QStr
                               // Loaded first, or it defines the sub again when ExifTool loads it to write.
                               "require 'Image/ExifTool/Writer.pl';\n"
                               "my $rename = \\&Image::ExifTool::Rename;\n"
+                              "my $replaced = 0;\n"
                               "*Image::ExifTool::Rename = sub ($$$) {\n"
                               "    my $result = $rename->(@_);\n"
-                              "    if ($result and $_[1] =~ /_exiftool_tmp$/) {\n"
+                              "    if ($result and $_[1] =~ /_exiftool_tmp$/ and ++$replaced == " + QByteArray::number(times) + ") {\n"
                               "        my $group = " + Quoted(groupFile) + ";\n"
                               // Whole once it is there under its name.
                               "        open(my $out, '>', \"$group.part\") or die;\n"
@@ -120,6 +122,11 @@ inline QString ExifToolHeldOnceItReplacedAFile(const QString &folder, const QStr
                               "};\n"
                               "1;\n"));
   return Script(folder + QStringLiteral("/exiftool"), "exec exiftool -config " + Quoted(hook) + " \"$@\"\n");
+}
+
+// ExifToolHeldOnceItReplacedFiles at the first file it replaced.
+inline QString ExifToolHeldOnceItReplacedAFile(const QString &folder, const QString &groupFile) {
+  return ExifToolHeldOnceItReplacedFiles(folder, groupFile, 1);
 }
 
 }  // namespace quorvel::test

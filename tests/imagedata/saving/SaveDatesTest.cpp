@@ -292,9 +292,9 @@ TEST_F(SaveDatesTest, AStoredRecordKeepsTheOffsetsAndTheFraction) {
   EXPECT_EQ(loaded->FSubSeconds, QStringLiteral("644"));
   for (int i = 0; i < kExifDateOffsetCount; ++i) EXPECT_NEAR(loaded->FExifDateOffsets[i], -4.0 / 24, 1e-9) << i;
 
-  // The first version ended before the offsets (and the sources' traits and the fraction's digits,
-  // which came after them).
-  QByteArray older = bytes.left(bytes.size() - kExifDateOffsetCount * 8 - kImageDataSourceCount - 4 - 3);
+  // The first version ended before the offsets (and the sources' traits, the fraction's digits and the
+  // code page for saving, which came after them).
+  QByteArray older = bytes.left(bytes.size() - kExifDateOffsetCount * 8 - kImageDataSourceCount - 4 - 3 - 4);
   older[0] = 1;
   QBuffer olderReading(&older);
   olderReading.open(QIODevice::ReadOnly);

@@ -4,6 +4,7 @@
 #include "../ExifToolJson.h"
 #include "../../support/ChildRun.h"
 #include "../../support/FileSizeLimit.h"
+#include "../../support/SharedFixtures.h"
 #include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 
@@ -54,12 +55,7 @@ QString MakeImage(const QString &path, const QStringList &tags = {}) {
   return path;
 }
 
-std::string Report(const TImageDataLogItems &log) {
-  std::string text;
-  for (int i = 0; i < log.GetCount(); ++i) text += log.GetItem(i)->GetReportText().toStdString() + "\n";
-  return text;
-}
-
+using test::Report;
 using test::StillRuns;
 
 class SaveFaultsTest : public test::SaveFixture {
@@ -121,6 +117,29 @@ TEST_F(SaveFaultsTest, AnotherProgramsWriteWhileTheSaveStartsIsKept) {
     EXPECT_EQ(Tag(tags, "XMP-dc:Description"), "Ours");
     EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
   }
+}
+
+// A file that another program wrote since it was read is read again in the record's IPTC code page: the
+// texts the user left alone stay what they were, also where the save copies them into empty groups.
+TEST_F(SaveFaultsTest, AFileReadAgainKeepsItsIptcCodePage) {
+  const QStringList files = test::CopyPhotosWithIptc(folder.Path(QStringLiteral("photos")), {QStringLiteral("kiev.jpg")},
+                                                     QStringLiteral("cp1251"),
+                                                     {QStringLiteral(u"-IPTC:Caption-Abstract=Привет мир")});
+  ASSERT_FALSE(files.isEmpty());
+  const QString file = files[0];
+  TImageDataPtr record = Load(file);
+  record->SetIptcCodePage(1251);
+  record->SetValue(T::IptcHeadline, Variant(QStringLiteral("Ours")));
+  ASSERT_TRUE(ExifToolRewrites({QStringLiteral("-EXIF:Artist=Outside"), file}));
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  TImageDataLogItems log;
+  EXPECT_TRUE(record->Save(Args(*record, log, exifTool))) << Report(log);
+  EXPECT_TRUE(Report(log).find("changed by another program") != std::string::npos) << Report(log);
+  const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1", "-charset", "iptc=cp1251"});
+  EXPECT_EQ(Tag(tags, "IFD0:Artist"), "Outside");
+  EXPECT_EQ(Tag(tags, "IPTC:Headline"), "Ours");
+  for (const char *tag : {"IPTC:Caption-Abstract", "XMP-dc:Description", "IFD0:ImageDescription"})
+    EXPECT_EQ(Tag(tags, tag), QStringLiteral(u"Привет мир")) << tag;
 }
 
 // A kept-open ExifTool that dies or hangs in the middle of a write: the save fails and says why, the file
@@ -342,8 +361,9 @@ TEST_F(SaveFaultsTest, TwoInstancesSavingOneFolderBothSaveEveryFile) {
   }
 }
 
-// A run killed while its queue file still holds changes it has saved: the next run saves every change
-// again and warns only about the file another program wrote after the dead run had saved it.
+// A run killed while its queue file still holds changes it has saved: the next run saves only the
+// changes the dead run had not, and warns of none; a file another program wrote after the dead run had
+// saved it keeps what that program wrote.
 TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
   const QString data = folder.Path("data");
   QStringList files;
@@ -356,8 +376,13 @@ TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
 
   const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, 600000);
   EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
-  EXPECT_EQ(FilesWhoseLogSays(second.Output, "changed by another program").join(u' ').toStdString(),
-            files[1].toStdString());
+  EXPECT_EQ(FilesWhoseLogSays(second.Output, "changed by another program"), QStringList());
+  QStringList saved = FilesWhoseLogSays(second.Output, "");
+  saved.removeDuplicates();
+  saved.sort();
+  QStringList unsaved = files.mid(3);
+  unsaved.sort();
+  EXPECT_EQ(saved.join(u' ').toStdString(), unsaved.join(u' ').toStdString());
   for (const QString &file : files) EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
   EXPECT_EQ(Tag(test::ExifToolTags(files[1], {"-j", "-G1"}), "IFD0:Artist"), "Outside");
 }
@@ -405,6 +430,16 @@ TEST_F(SaveFaultsTest, AResumeAfterAKillInASaveWarnsOnlyOfAnotherProgramsChange)
       {"another program wrote it after a kill between two commands", "images/IPTC.jpg",
        HeldAtLine("-Photoshop:IPTCDigest*"), "-XMP-dc:Title=Outside"},
       {"another program wrote it after a kill as ExifTool replaced it", "images/XMP.jpg",
+       test::ExifToolHeldOnceItReplacedAFile, "-XMP-dc:Title=Outside"},
+      // The save fills groups from the file's other values: the copy of the EXIF into a file's first XMP
+      // gives it a created date (the taken date); with its IPTC digest up to date the file's by-line
+      // reads as its artist.
+      {"killed once ExifTool gave the file its first XMP", "images/GoPro.jpg", test::ExifToolHeldOnceItReplacedAFile,
+       nullptr},
+      {"killed once ExifTool brought the IPTC digest up to date", "images/IPTC.jpg",
+       [](const QString &tools, const QString &held) { test::ExifToolHeldOnceItReplacedFiles(tools, held, 2); },
+       nullptr},
+      {"another program wrote it after a kill as ExifTool gave it its first XMP", "images/GoPro.jpg",
        test::ExifToolHeldOnceItReplacedAFile, "-XMP-dc:Title=Outside"},
   };
   for (const Case &c : cases) {

@@ -8,6 +8,7 @@
 #include "common/files/Process.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/SaveLog.h"
 #include "settings/Settings.h"
 #include "support/SettingsHome.h"
 
@@ -21,6 +22,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace quorvel::test {
 
@@ -40,6 +42,13 @@ inline QString Tag(const QJsonObject &tags, const char *name) {
     return lines.join(u'\n');
   }
   return value.toVariant().toString();
+}
+
+// A save log's report texts, one a line, for a failure's message.
+inline std::string Report(const TImageDataLogItems &log) {
+  std::string text;
+  for (int i = 0; i < log.GetCount(); ++i) text += log.GetItem(i)->GetReportText().toStdString() + "\n";
+  return text;
 }
 
 class SaveFixture : public ::testing::Test {

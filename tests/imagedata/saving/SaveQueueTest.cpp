@@ -3,6 +3,7 @@
 #include "../ExifToolJson.h"
 #include "../../support/FileSizeLimit.h"
 #include "../../support/ProcessList.h"
+#include "../../support/SharedFixtures.h"
 #include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 #include "TagComparison.h"
@@ -78,7 +79,8 @@ bool WaitFor(Condition condition) {
 class SaveQueueTest : public test::SaveFixture {
  protected:
   // Saves the records through a queue and waits until every job is done; returns the logs.
-  std::vector<QString> SaveAll(const std::vector<TImageDataPtr> &records, TImageDataQueue &queue) {
+  std::vector<QString> SaveAll(const std::vector<TImageDataPtr> &records, TImageDataQueue &queue,
+                               const std::vector<TImageDataPtr> &leavingOut = {}) {
     std::vector<QString> messages;
     queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) {
       for (int i = 0; i < log.GetCount(); ++i) {
@@ -88,9 +90,15 @@ class SaveQueueTest : public test::SaveFixture {
         }
       }
     };
-    queue.Add(records);
+    queue.Add(records, leavingOut);
     WaitFor([&] { return queue.GetPendingCount() == 0; });
     return messages;
+  }
+
+  QString IptcPhoto(const QString &name, const QString &charset, const QStringList &tags) {
+    const QStringList files = test::CopyPhotosWithIptc(folder.Path(QString()), {name}, charset, tags);
+    EXPECT_FALSE(files.isEmpty()) << name.toStdString();
+    return files.value(0);
   }
 };
 
@@ -403,11 +411,106 @@ TEST_F(SaveQueueTest, IgnoringEncodingProblemsLeavesOutOnlyWhatTheCodePageCannot
   EXPECT_EQ(Tag(tags, "XMP-photoshop:City"), QStringLiteral(u"Αθήνα"));
 }
 
+// A save told to leave out what the code page cannot hold writes the rest, and of the file's own texts
+// only what the user changed: a stored text that the page cannot hold changes nothing else.
+TEST_F(SaveQueueTest, ASaveLeavingOutWhatTheCodePageCannotHoldWritesOnlyTheChanges) {
+  struct Case {
+    const char *name;
+    const char *charset;  // of the file's IPTC, the page it is read in
+    int codePage;
+    QStringList tags;  // written into the sample first
+    T field;
+    QString value;
+    const char *leftOut;  // the IPTC tag the warning names
+    std::map<QString, QString> expected;  // read back in the file's IPTC page
+  };
+  const Case cases[] = {
+      {"a Cyrillic file read in its page", "cp1251", 1251,
+       {QStringLiteral(u"-IPTC:City=Москва"), QStringLiteral(u"-IPTC:Caption-Abstract=Привет мир")}, T::IptcCity,
+       QStringLiteral(u"Łódź"), "IPTC:City",
+       {{"IPTC:City", QStringLiteral(u"Москва")},
+        {"IPTC:Caption-Abstract", QStringLiteral(u"Привет мир")},
+        {"XMP-photoshop:City", QStringLiteral(u"Łódź")},
+        {"XMP-dc:Description", QStringLiteral(u"Привет мир")}}},
+      // The EXIF description is a text the page cannot hold; the city and the keywords differ between
+      // IPTC and XMP, and the XMP's win on the screen.
+      {"a stored text the page cannot hold", "cp1252", 1252,
+       {QStringLiteral(u"-EXIF:ImageDescription=Привет"), "-XMP-photoshop:City=Lyon", "-XMP-dc:Subject=Extra",
+        "-XMP-dc:Subject=Test"},
+       T::IptcHeadline, QStringLiteral(u"Łódź"), "IPTC:Headline",
+       {{"IPTC:City", "Kingston"},
+        {"IPTC:Keywords", "ExifTool\nTest\nIPTC"},
+        {"IPTC:Headline", "No headline"},
+        {"IPTC:Caption-Abstract", "A witty caption"},
+        {"IFD0:ImageDescription", QStringLiteral(u"Привет")},
+        {"XMP-photoshop:Headline", QStringLiteral(u"Łódź")},
+        {"XMP-photoshop:City", "Lyon"}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = IptcPhoto(QString::fromLatin1(c.name) + QStringLiteral(".jpg"), QString::fromLatin1(c.charset), c.tags);
+    TImageDataPtr record = Load(file);
+    record->SetIptcCodePage(c.codePage);
+    record->SetValue(c.field, Variant(c.value));
+    TImageDataQueue queue(*settings, 1);
+    QString warning;
+    queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) {
+      for (int i = 0; i < log.GetCount(); ++i) {
+        EXPECT_FALSE(log.GetItem(i)->IsError()) << log.GetItem(i)->GetReportText().toStdString();
+        if (log.GetItem(i)->IsWarning()) warning += log.GetItem(i)->Message();
+      }
+    };
+    queue.Add({record}, {record});
+    WaitFor([&] { return queue.GetPendingCount() == 0; });
+    EXPECT_EQ(queue.GetFailedCount(), 0);
+    EXPECT_TRUE(warning.contains(QString::fromLatin1(c.leftOut) + u':' + u' ' + c.value)) << warning.toStdString();
+
+    const QJsonObject tags = ReadTags(file, {"-charset", QStringLiteral("iptc=") + QString::fromLatin1(c.charset)});
+    for (const auto &[tag, value] : c.expected) {
+      EXPECT_EQ(Tag(tags, tag.toLatin1().constData()), value) << tag.toStdString();
+    }
+  }
+}
+
+// A code page chosen for saving leaves the texts as they were read: those the user left alone are written
+// again in it beside the changed ones, as the file's IPTC has one page, or the dry run names them.
+TEST_F(SaveQueueTest, ACodePageChosenForSavingWritesTheTextsAsRead) {
+  const QString file = IptcPhoto(QStringLiteral("cyrillic.jpg"), QStringLiteral("cp1251"),
+                                 {QStringLiteral(u"-IPTC:City=Москва"), QStringLiteral(u"-IPTC:Caption-Abstract=Привет мир")});
+  TImageDataPtr record = Load(file);
+  record->SetIptcCodePage(1251);
+  record->SetValue(T::IptcHeadline, Variant(QStringLiteral(u"Ёлка")));
+
+  record->SetIptcSaveCodePage(1250);
+  EXPECT_EQ(VariantText(record->GetValue(T::IptcCaption)), QStringLiteral(u"Привет мир"));
+  TImageDataLogItems log;
+  TImageDataSaveArgs dry = settings->SaveArgs(&Options(TFileFormatGroupType::Jpeg), &log);
+  dry.Simulate = true;
+  dry.ExifToolPath.clear();
+  EXPECT_FALSE(record->Save(dry));
+  ASSERT_EQ(log.GetCount(), 1);
+  const QString problem = log.GetItem(0)->Message();
+  for (const QString &named : {QStringLiteral(u"IPTC:Caption: Привет мир"), QStringLiteral(u"IPTC:City: Москва"),
+                               QStringLiteral(u"IPTC:Headline: Ёлка")})
+    EXPECT_TRUE(problem.contains(named)) << problem.toStdString();
+
+  record->SetIptcSaveCodePage(866);  // DOS Cyrillic holds them all
+  TImageDataQueue queue(*settings, 1);
+  EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
+  const QJsonObject tags = ReadTags(file, {"-charset", "iptc=cp866"});
+  EXPECT_EQ(Tag(tags, "IPTC:City"), QStringLiteral(u"Москва"));
+  EXPECT_EQ(Tag(tags, "IPTC:Caption-Abstract"), QStringLiteral(u"Привет мир"));
+  EXPECT_EQ(Tag(tags, "IPTC:Headline"), QStringLiteral(u"Ёлка"));
+  EXPECT_EQ(Tag(tags, "IPTC:By-line"), "Phil Harvey");
+  EXPECT_EQ(Tag(tags, "XMP-dc:Description"), QStringLiteral(u"Привет мир"));
+  EXPECT_EQ(Tag(tags, "IFD0:ImageDescription"), QStringLiteral(u"Привет мир"));
+}
+
 TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
   const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.cr2");
   for (const bool alwaysExif : {false, true}) {
     SCOPED_TRACE(alwaysExif ? "always EXIF" : "sidecar only");
-    const QString raw = folder.Path(alwaysExif ? "exif.cr2" : "plain.cr2");
+    const QString raw = folder.Path(alwaysExif ? "exif raw.cr2" : "plain raw.cr2");
     ASSERT_TRUE(QFile::copy(fixture, raw));
     QFile(raw).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile original(raw);
@@ -424,7 +527,13 @@ TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
     TImageDataLogItems log;
     ASSERT_TRUE(record->Save(settings->SaveArgs(options.get(), &log)));
 
-    const QString sidecar = folder.Path(alwaysExif ? "exif.xmp" : "plain.xmp");
+    const QString sidecar = folder.Path(alwaysExif ? "exif raw.xmp" : "plain raw.xmp");
+    // The log names the files of the sidecar's making each as one, blanks and all.
+    const TImageDataLogItem *made = log.FindByFileName(sidecar);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->CommandLine().startsWith("-m -overwrite_original -TagsFromFile \"" + raw.toUtf8() + "\" -"))
+        << made->CommandLine().toStdString();
+    EXPECT_TRUE(made->CommandLine().endsWith(" \"" + sidecar.toUtf8() + '"')) << made->CommandLine().toStdString();
     const QJsonObject xmp = ReadTags(sidecar);
     EXPECT_EQ(Tag(xmp, "XMP-dc:Creator"), "Ann Bee");
     EXPECT_TRUE(Tag(xmp, "XMP-exif:DateTimeOriginal").startsWith("2019:05:06 07:08:09"));
@@ -449,6 +558,7 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   record->SetPosition(false, 2, 47.5, 8.25, 90, 47.6, 8.3, false);
   record->SetTimeZone(1.0 / 24);
   record->FIptcCodePage = 1250;
+  record->SetIptcSaveCodePage(1251);
   record->FGpsDateFromTrack = true;
   record->FPartialGpsTime = true;
 
@@ -470,6 +580,7 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   EXPECT_EQ(loaded->GetLatitude(1), 47.6);
   EXPECT_EQ(loaded->FTakenZone, 1.0 / 24);
   EXPECT_EQ(loaded->FIptcCodePage, 1250);
+  EXPECT_EQ(loaded->GetIptcSaveCodePage(), 1251);
   EXPECT_EQ(loaded->FDirectionRef, 2);
   EXPECT_TRUE(loaded->FGpsDateFromTrack);
   EXPECT_TRUE(loaded->FPartialGpsTime);
@@ -664,6 +775,44 @@ TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
 QString HeldExifTool(const QString &folder) {
   test::PassingExifTool(folder, "-execute*", "while [ -e " + test::Quoted(folder + "/hold") + " ]; do sleep 0.05; done");
   return folder;
+}
+
+// A run that dies leaves a queue file that may still hold jobs it finished: the file is rewritten only
+// once half of its jobs are done. The next run offers only the changes that were not saved.
+TEST_F(SaveQueueTest, ARunAfterACrashOffersOnlyTheChangesNotSaved) {
+  std::vector<TImageDataPtr> records;
+  QStringList files;
+  for (int i = 0; i < 6; ++i) {
+    files << MakeBlankImage(folder.Path(QStringLiteral("crash%1.jpg").arg(i)));
+    records.push_back(Load(files.last()));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  // The save of the fifth file is held inside its command: four are done, and the queue file, rewritten
+  // when three were, still holds the fourth.
+  const QString hold = folder.Path("hold");
+  settings->ExifToolCustomPath = folder.Path("crashtool");
+  test::WatchingExifTool(settings->ExifToolCustomPath, "*/crash4.jpg", test::HoldForGood(hold));
+  const test::TSettingsHome next{{.Documents = QStringLiteral("next"), .DataInDocuments = true}};
+  const std::unique_ptr<TSettings> nextSettings = next.MakeSettings();
+  const QString nextQueue = nextSettings->GetDefaultDataFolder() + "queue/";
+  {
+    TImageDataQueue queue(*settings, 1);
+    queue.Add(records);
+    WaitFor([&] { return QFileInfo::exists(hold) && queue.GetPendingCount() == 2; });
+    QStringList held = QueueFileNames(queue.GetSessionFileName());
+    held.sort();
+    ASSERT_EQ(held, files.mid(3));
+    // What a crash now would leave, in the next run's queue folder.
+    ASSERT_TRUE(QDir().mkpath(nextQueue));
+    for (const QString &suffix : {QString(), QStringLiteral(".stamps")}) {
+      ASSERT_TRUE(QFile::copy(queue.GetSessionFileName() + suffix, nextQueue + "20200101-000000000.que" + suffix));
+    }
+    test::EndHeldGroup(hold);
+  }
+  TImageDataQueue queue(*nextSettings, 1);
+  QStringList offered;
+  for (int i = 0; i < queue.GetUnsavedCount(); ++i) offered << queue.GetUnsaved(i)->GetFileName();
+  EXPECT_EQ(offered, files.mid(4));
 }
 
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
@@ -984,22 +1133,31 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
 }
 
 // What a save that died inside ExifTool's write left beside the image: its kept state, no longer locked,
-// and ExifTool's temporary file. The next save clears both and completes; a temporary file with no kept
-// state of ours belongs to someone else and stays.
+// and ExifTool's temporary file; when it died between ExifTool's moving the image aside (to its
+// "_original" backup) and putting the new copy in its place, no image either. The next save clears what
+// it left, brings the image back as it was before, and completes; a temporary file with no kept state of
+// ours belongs to someone else and stays.
 TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
   struct Case {
     const char *name;
     bool keptState;
+    bool movedAside;
     bool saved;
-  } const cases[] = {{"left by our dead save", true, true}, {"someone else's", false, false}};
+  } const cases[] = {{"left by our dead save", true, false, true},
+                     {"left by our dead save with the image moved aside", true, true, true},
+                     {"someone else's", false, false, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString file = MakeBlankImage(folder.Path(QStringLiteral("%1.jpg").arg(c.keptState ? "dead" : "foreign")));
+    const QString file = MakeBlankImage(folder.Path(QStringLiteral("%1 %2.jpg").arg(c.keptState ? "dead" : "foreign").arg(&c - cases)));
+    const QByteArray before = test::ReadFile(file);
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Quito")));
     // The kept state as a save keeps it: a hard link to the image.
     if (c.keptState) {
       ASSERT_EQ(::link(QFile::encodeName(file), QFile::encodeName(SaveRollbackFileName(file))), 0);
+    }
+    if (c.movedAside) {
+      ASSERT_TRUE(QFile::rename(file, file + "_original"));
     }
     QFile temporary(file + "_exiftool_tmp");
     ASSERT_TRUE(temporary.open(QIODevice::WriteOnly));
@@ -1007,10 +1165,14 @@ TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
     temporary.close();
     TImageDataLogItems log;
     const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(file);
-    EXPECT_EQ(record->Save(settings->SaveArgs(options.get(), &log)), c.saved);
+    EXPECT_EQ(record->Save(settings->SaveArgs(options.get(), &log)), c.saved) << test::Report(log);
     EXPECT_EQ(QFileInfo::exists(file + "_exiftool_tmp"), !c.saved);
     EXPECT_FALSE(QFileInfo::exists(SaveRollbackFileName(file)));
     EXPECT_EQ(Tag(ReadTags(file), "IPTC:City"), c.saved ? "Quito" : "");
+    if (c.movedAside) {
+      EXPECT_EQ(test::ReadFile(file + "_original"), before);
+      EXPECT_EQ(log.GetWarningCount(), 0) << test::Report(log);
+    }
     if (!c.saved) {
       ASSERT_GT(log.GetCount(), 0);
       EXPECT_TRUE(log.GetItem(log.GetCount() - 1)->Message().contains("Temporary file already exists"))

@@ -34,6 +34,7 @@ using T = TImageDataItemType;
 
 using test::ExifToolRewrites;
 using test::ReadFile;
+using test::Report;
 
 double Number(const QJsonObject &tags, const char *key) { return tags.value(QLatin1String(key)).toVariant().toDouble(); }
 using test::Tag;
@@ -73,12 +74,6 @@ class SaveRoundTripTest : public test::SaveFixture {
   bool Save(TImageData &record, TImageDataLogItems &log) {
     const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(record.GetFileName());
     return record.Save(settings->SaveArgs(options.get(), &log));
-  }
-
-  static std::string Report(const TImageDataLogItems &log) {
-    std::string text;
-    for (int i = 0; i < log.GetCount(); ++i) text += log.GetItem(i)->GetReportText().toStdString() + "\n";
-    return text;
   }
 };
 

@@ -327,6 +327,77 @@ TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges)
   }
 }
 
+// EXIF Artist is the by-line's and the artist's. A by-line written there reaches the XMP artist too where
+// the image or its sidecar holds one: one it held from the start, or one an earlier save filled from EXIF
+// Artist. The record read again shows the new name as the artist; an artist change leaves the by-line
+// alone.
+TEST_F(SaveValuesTest, TheArtistsCopiesFollowTheBylineWrittenIntoExif) {
+  const auto setByline = [](const char *name) {
+    return [name](TImageData &record) { record.SetValue(T::IptcByline, Variant(QString::fromUtf8(name))); };
+  };
+  const auto setPosition = [](TImageData &record) { record.SetPosition(false, 1, 50, 7, 1000, 1000, 1000, false); };
+  const struct {
+    const char *name;
+    QStringList prepare;  // exiftool arguments that make the file from the phone's JPEG
+    std::vector<std::function<void(TImageData &)>> saves;
+    bool sidecar;  // the XMP goes to a sidecar: the tags named XMP are the sidecar's
+  } cases[] = {
+      {"filled by an earlier save", {"-EXIF:Artist="}, {setByline("Bob Second"), setPosition, setByline("Dan Fourth")}, false},
+      {"held from the start", {"-EXIF:Artist=Ann First", "-XMP-tiff:Artist=Ann First"}, {setByline("Dan Fourth")}, false},
+      {"filled into the sidecar", {"-EXIF:Artist="}, {setByline("Bob Second"), setPosition, setByline("Dan Fourth")}, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QStringLiteral("artist%1").arg(&c - cases);
+    const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), name + QStringLiteral(".jpg"));
+    const QString xmpFile = c.sidecar ? folder.Path(name + QStringLiteral(".xmp")) : file;
+    ASSERT_TRUE(ExifToolRewrites(c.prepare + QStringList{file}));
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, c.sidecar);
+    for (const auto &change : c.saves) {
+      TImageDataPtr record = Load(file);
+      change(*record);
+      ASSERT_EQ(Save(*record), "");
+    }
+    const auto expectNames = [&](const char *artist, const char *byline) {
+      const QJsonObject image = test::ExifToolTags(file, {"-j", "-G1"});
+      const QJsonObject xmp = test::ExifToolTags(xmpFile, {"-j", "-G1"});
+      EXPECT_EQ(test::Tag(image, "IFD0:Artist"), artist);
+      EXPECT_EQ(test::Tag(xmp, "XMP-tiff:Artist"), artist);
+      EXPECT_EQ(test::Tag(xmp, "XMP-dc:Creator"), byline);
+      EXPECT_EQ(VariantText(Load(file)->GetValue(T::Artist)), artist);
+      EXPECT_EQ(VariantText(Load(file)->GetValue(T::IptcByline)), byline);
+    };
+    expectNames("Dan Fourth", "Dan Fourth");
+
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::Artist, Variant(QStringLiteral("Eve Fifth")));
+    ASSERT_EQ(Save(*record), "");
+    expectNames("Eve Fifth", "Dan Fourth");
+  }
+}
+
+// IPTC holds a country code of three letters, which ExifTool pads with a warning. A caption save that
+// fills the file's empty IPTC code from its XMP code fills the three-letter form of a two-letter code, or
+// nothing for one the country table does not know, and warns of nothing.
+TEST_F(SaveValuesTest, TheIptcCountryCodeTakesThreeLetters) {
+  const struct {
+    const char *xmp;
+    const char *iptc;  // "" for none
+  } cases[] = {{"DE", "DEU"}, {"gb", "GBR"}, {"QQ", ""}, {"FRA", "FRA"}, {"Deutschland", ""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.xmp);
+    const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), QStringLiteral("%1.jpg").arg(c.xmp));
+    ASSERT_TRUE(ExifToolRewrites({QStringLiteral("-XMP-iptcCore:CountryCode=") + c.xmp, file}));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("Sunset")));
+    EXPECT_EQ(SaveNotices(*record), "");
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(test::Tag(tags, "IPTC:Caption-Abstract"), "Sunset");
+    EXPECT_EQ(test::Tag(tags, "IPTC:Country-PrimaryLocationCode"), QString::fromLatin1(c.iptc));
+    EXPECT_EQ(test::Tag(tags, "XMP-iptcCore:CountryCode"), QString::fromLatin1(c.xmp));
+  }
+}
+
 // The reader takes no IPTC from a PNG: a caption save leaves the file's IPTC as it is, its character set
 // included, instead of writing the XMP's by-line over it in another coding.
 TEST_F(SaveValuesTest, APngKeepsTheIptcTheReaderDoesNotRead) {

@@ -133,7 +133,8 @@ TEST(CollectTagAssignments, UntouchedFieldsOnlyFillEmptyGroupsWithoutLoss) {
 
 // EXIF Artist is read as the by-line and as the artist: a changed artist goes there too, unless the by-line
 // was changed as well, whose value it takes then. The other field's old value, which EXIF held alone, then
-// fills no empty group.
+// fills no empty group; an XMP artist the file holds takes the by-line written into EXIF, unless the user
+// changed the artist.
 TEST(CollectTagAssignments, ExifArtistTakesTheArtistOnlyWhenTheBylineStays) {
   struct Case {
     const char *name;
@@ -145,7 +146,9 @@ TEST(CollectTagAssignments, ExifArtistTakesTheArtistOnlyWhenTheBylineStays) {
       {"artist changed", false, "Bob", nullptr, {"XMP-tiff:Artist=Bob", "EXIF:Artist=Bob"}},
       {"both changed", false, "Bob", "Cy",
        {"XMP-dc:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy", "XMP-tiff:Artist=Bob"}},
-      {"by-line changed", false, nullptr, "Cy", {"XMP-dc:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy"}},
+      // The XMP artist the file holds follows the name written into EXIF Artist.
+      {"by-line changed", false, nullptr, "Cy",
+       {"XMP-dc:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy", "XMP-tiff:Artist=Cy"}},
       {"artist changed, EXIF alone", true, "Bob", nullptr, {"XMP-tiff:Artist=Bob", "EXIF:Artist=Bob"}},
       {"by-line changed, EXIF alone", true, nullptr, "Cy",
        {"XMP-dc:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy"}},
@@ -166,6 +169,29 @@ TEST(CollectTagAssignments, ExifArtistTakesTheArtistOnlyWhenTheBylineStays) {
     EXPECT_EQ(Lines(*record, S::ImageFile, flags).filter(QRegularExpression("Artist|Creator|By-Line")), c.expected)
         << c.name;
   }
+
+  // A sidecar's XMP artist follows the by-line only where the same save writes the image's EXIF.
+  for (const bool imageExif : {true, false}) {
+    TImageDataPtr record = EmptyRecord();
+    Read(*record, T::Artist, QStringLiteral("Ann"), {SourceExif, SourceSidecar});
+    Read(*record, T::IptcByline, QStringLiteral("Ann"), {SourceExif, SourceIptc, SourceSidecar});
+    record->SetValue(T::IptcByline, Variant(QStringLiteral("Cy")));
+    TTagAssignmentFlags flags;
+    flags.WriteXmp = true;
+    flags.ImageExifWritten = imageExif;
+    EXPECT_EQ(Lines(*record, S::SidecarFile, flags).filter(QRegularExpression("Artist|Creator")),
+              imageExif ? QStringList({"XMP-dc:Creator=Cy", "XMP-tiff:Artist=Cy"}) : QStringList({"XMP-dc:Creator=Cy"}))
+        << imageExif;
+  }
+
+  // A by-line the user left alone that fills an empty EXIF Artist does not replace an artist of its own.
+  TImageDataPtr filled = EmptyRecord();
+  Read(*filled, T::Artist, QStringLiteral("Ann"), {SourceXmp});
+  Read(*filled, T::IptcByline, QStringLiteral("Cy"), {SourceIptc, SourceXmp});
+  TTagAssignmentFlags flags = AllBlocks();
+  flags.WriteAllXmpTexts = true;
+  EXPECT_EQ(Lines(*filled, S::ImageFile, flags).filter(QRegularExpression("Artist|Creator|By-Line")),
+            QStringList{"EXIF:Artist=Cy"});
 }
 
 TEST(CollectTagAssignments, DatesIgnoreTheComputersZone) {

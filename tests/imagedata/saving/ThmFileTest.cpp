@@ -138,6 +138,35 @@ TEST_F(ThmFileTest, SaveCreatesMissingCompanionAndWritesIntoIt) {
   EXPECT_FALSE(QFileInfo::exists(thm + QStringLiteral("_original")));
 }
 
+// A change that only the companion can hold (the raw file takes no IPTC) is not dropped in silence when
+// the companion cannot be made: the save fails, names it, and writes nothing.
+TEST_F(ThmFileTest, ACompanionThatCannotBeMadeFailsTheSaveAndKeepsTheChange) {
+  ASSERT_FALSE(exifTool.isEmpty());
+  const QString crw = MakeCrw();  // its embedded JPEG is a stub and it holds no raw data
+  QFile original(crw);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray bytes = original.readAll();
+  original.close();
+  auto record = TImageData::CreateEmpty(crw);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Köln")));
+  TImageDataLogItems log;
+  TImageDataSaveArgs args;
+  args.ExifToolPath = exifTool;
+  args.Log = &log;
+
+  EXPECT_FALSE(record->Save(args));
+  EXPECT_TRUE(record->FLastSaveError);
+  EXPECT_TRUE(record->HasChanges());
+  ASSERT_EQ(log.GetCount(), 1);
+  const QString thm = folder.filePath(QStringLiteral("IMG_0001.thm"));
+  EXPECT_TRUE(log.GetItem(0)->IsError());
+  EXPECT_EQ(log.GetItem(0)->FileName(), thm);
+  EXPECT_TRUE(log.GetItem(0)->Message().contains(thm)) << log.GetItem(0)->Message().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(thm));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), bytes);
+}
+
 TEST_F(ThmFileTest, DryRunNamesTheCompanionItWouldCreate) {
   const QString crw = MakeCrw();
   auto record = TImageData::CreateEmpty(crw);

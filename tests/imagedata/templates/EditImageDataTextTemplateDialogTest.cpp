@@ -12,13 +12,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace quorvel;
@@ -34,6 +38,35 @@ void PutCaret(TfrmEditImageDataTextTemplate &form, int caret) {
   form.edTemplate->setCursorPosition(caret);
   form.ShowPlaceholderOptions();
   QApplication::processEvents();
+}
+
+// Types the text into the edit over what it held.
+void TypeOver(QWidget *edit, const QString &text) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, text);
+}
+
+// Opens the button's menu with a click and clicks the entry of that caption in it.
+bool ChooseFromMenu(QToolButton *button, const QString &entry) {
+  bool chosen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) return;
+    poll.stop();
+    for (QAction *action : menu->actions()) {
+      if (action->text() != entry) continue;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      chosen = true;
+      return;
+    }
+    menu->close();
+  });
+  poll.start();
+  QTest::mouseClick(button, Qt::LeftButton);
+  return chosen;
 }
 
 }  // namespace
@@ -134,6 +167,39 @@ class EditImageDataTextTemplateDialogTest : public QObject {
       QCOMPARE(form.btnOk->mapTo(&form, QPoint()), ok);
     }
     SaveWidgetPicture(&form, QStringLiteral("text_template_caret_on_text"));
+  }
+
+  // The counter's start takes fifteen digits as typed, and an entry of a field menu replaces the
+  // selected characters of the pattern.
+  void typedStartsAndChosenPlaceholdersReachThePattern() {
+    QTemporaryDir dir;
+    TfrmEditImageDataTextTemplate form(nullptr, nullptr, 1, dir.filePath(QStringLiteral("config.ini")), kSection,
+                                       QStringLiteral("RenameFiles"), true, false);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TypeOver(form.edTemplate, QStringLiteral("{Counter}_x"));
+    QTest::keyClick(form.edTemplate, Qt::Key_Home);
+    QTest::keyClick(form.edTemplate, Qt::Key_Right);
+    QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Counter);
+    TypeOver(form.edCounterStart, QStringLiteral("999999999999999"));
+    QCOMPARE(form.GetTemplate(), QStringLiteral("{Counter:999999999999999}_x"));
+    // A change of another counter option keeps the start as it is.
+    QTest::mouseClick(form.cbtnCounterRandom, Qt::LeftButton, {}, QPoint(4, form.cbtnCounterRandom->height() / 2));
+    QCOMPARE(form.GetTemplate(), QStringLiteral("{Counter:999999999999999:R}_x"));
+    SaveWidgetPicture(&form, QStringLiteral("text_template_large_counter"));
+
+    TypeOver(form.edTemplate, QStringLiteral("a_old_b"));
+    QTest::keyClick(form.edTemplate, Qt::Key_Home);
+    QTest::keyClick(form.edTemplate, Qt::Key_Right);
+    QTest::keyClick(form.edTemplate, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(form.edTemplate, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(form.edTemplate->selectedText(), QStringLiteral("old"));
+    QVERIFY(ChooseFromMenu(form.MenuButtons.at(7), QStringLiteral("Folder")));
+    QCOMPARE(form.GetTemplate(), QStringLiteral("a_{Folder}_b"));
+    // Nothing selected: the entry is inserted at the caret.
+    QTest::keyClick(form.edTemplate, Qt::Key_End);
+    QVERIFY(ChooseFromMenu(form.MenuButtons.at(7), QStringLiteral("Counter")));
+    QCOMPARE(form.GetTemplate(), QStringLiteral("a_{Folder}_b{Counter}"));
   }
 
   void menuEntriesToggleAndPatternsAreSaved() {

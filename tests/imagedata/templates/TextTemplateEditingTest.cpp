@@ -123,16 +123,35 @@ TEST(TextTemplateEditing, OptionsAreWrittenIntoThePlaceholder) {
 
 TEST(TextTemplateEditing, MenuEntriesRemoveOrInsertPlaceholders) {
   const int city = PlaceholderIdentifier(QStringLiteral("City"));
-  int caret = 0;
-  // Used: the first one goes.
-  EXPECT_EQ(TogglePlaceholder(QStringLiteral("a_{City}_{City:3}"), 0, city, caret), QStringLiteral("a__{City:3}"));
-  EXPECT_EQ(caret, 2);
-  // Unused, caret inside another placeholder: inserted after it, caret after the new "{".
-  const QString text = QStringLiteral("{TakenDate:yyyy}_x");
-  EXPECT_EQ(TogglePlaceholder(text, 5, kTemplateKeyCounter, caret), QStringLiteral("{TakenDate:yyyy}{Counter}_x"));
-  EXPECT_EQ(caret, 17);
-  EXPECT_EQ(TogglePlaceholder(QStringLiteral("ab"), 1, city, caret), QStringLiteral("a{City}b"));
-  EXPECT_EQ(caret, 2);
+  struct Case {
+    const char *Text;
+    int Caret;
+    int Selected;
+    int Identifier;
+    const char *Expected;
+    int NewCaret;
+  };
+  const Case cases[] = {
+      // Used: the first one goes, whatever is selected.
+      {"a_{City}_{City:3}", 0, 0, city, "a__{City:3}", 2},
+      {"a_{City}_x", 9, 1, city, "a__x", 2},
+      // Unused, caret inside another placeholder: inserted after it, caret after the new "{".
+      {"{TakenDate:yyyy}_x", 5, 0, kTemplateKeyCounter, "{TakenDate:yyyy}{Counter}_x", 17},
+      {"ab", 1, 0, city, "a{City}b", 2},
+      // A selection is replaced; inside a placeholder it is dropped instead.
+      {"a_old_b", 2, 3, city, "a_{City}_b", 3},
+      {"old", 0, 3, kTemplateKeyFolder, "{Folder}", 1},
+      {"{TakenDate:yyyy}_x", 11, 4, kTemplateKeyCounter, "{TakenDate:yyyy}{Counter}_x", 17},
+      // A selection reaching past the end takes the rest.
+      {"ab", 1, 9, city, "a{City}", 2},
+  };
+  for (const Case &c : cases) {
+    int caret = -1;
+    EXPECT_EQ(TogglePlaceholder(QString::fromLatin1(c.Text), c.Caret, c.Selected, c.Identifier, caret),
+              QString::fromLatin1(c.Expected))
+        << c.Text;
+    EXPECT_EQ(caret, c.NewCaret) << c.Text;
+  }
 }
 
 TEST(TextTemplateEditing, PatternsLiveInTheSettingsFile) {

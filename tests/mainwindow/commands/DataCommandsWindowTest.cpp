@@ -389,7 +389,7 @@ class DataCommandsWindowTest : public QObject {
     QStringList items = window.CurrentState().Items;
     items.sort();
     QCOMPARE(items, raws);
-    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblFilterFlatModeInfo"))->toolTip(), QStringLiteral("\"Raw\""));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblFilterFlatModeInfo2"))->text(), QStringLiteral("\"Raw\""));
     // Chosen again while the filter is on, the named filter steps back.
     raw->trigger();
     QVERIFY(!raw->isChecked());

@@ -1,11 +1,13 @@
 // The editing commands built without the window, over a stand-in list of copied photos.
 #include "mainwindow/commands/ui/EditingCommands.h"
 
+#include "../../support/ChildRun.h"
 #include "../../support/ModalTesting.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
+#include "settings/Settings.h"
 #include "support/HostBench.h"
 #include "support/TestMain.h"
 
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <cmath>
 #include <vector>
 
 namespace quorvel {
@@ -76,6 +79,56 @@ class EditingCommandsTest : public QObject {
         const bool edited = !expected.empty() && QFileInfo(record.GetFileName()).fileName() == c.shownFirst;
         QVERIFY2(record.HasPosition(0) == edited, c.name);
       }
+    }
+  }
+
+  // The dialog's copies get the automatic data the settings ask for before it shows them: the created
+  // date following the taken date, the track direction as image direction, the geo machine tags. Cancel
+  // leaves the listed record without any of it.
+  void theCopiesGetTheAutomaticDataBeforeTheDialogShowsThem() {
+    struct Case {
+      const char *name;
+      bool createdFromTaken;
+      bool directionFromTrack;
+      bool geoTags;
+    };
+    const Case cases[] = {
+        {"none asked for", false, false, false},
+        {"created date from the taken date", true, false, false},
+        {"direction from the track", false, true, false},
+        {"geo machine tags", false, false, true},
+    };
+    for (const Case &c : cases) {
+      test::THostBench bench;
+      const QStringList files =
+          test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")), {QStringLiteral("a.jpg")}, QStringLiteral("GPS.jpg"));
+      QVERIFY(!files.isEmpty());
+      QVERIFY_CHILD_OK(test::RunExifTool({"-overwrite_original", "-GPSTrack=200", "-GPSTrackRef=T", files[0]}));
+      bench.ListFiles(files);
+      bench.Files->SelectRows({0}, true);
+      TSettings &settings = *bench.Settings;
+      settings.AutoSetCreateddateFromTakenDate = c.createdFromTaken;
+      settings.GetImageDirectionFromTrackDirectionIfEmpty = c.directionFromTrack;
+      settings.AutoAddFlickrKeywords = c.geoTags;
+      TEditingCommands commands(bench.Context);
+
+      bool synced = false;
+      double direction = 0;
+      QString keywords;
+      WhenModal<TfrmEditLocation>([&](TfrmEditLocation &dialog) {
+        TImageData &shown = *dialog.CurrentImage();
+        synced = shown.FCreatedDateSync;
+        direction = shown.HasImageDirection() ? shown.GetImageDirection() : -1;
+        keywords = VariantText(shown.GetValue(TImageDataItemType::IptcKeywords));
+        dialog.reject();
+      });
+      bench.Context.Action(QStringLiteral("acFilesEditLocation"))->trigger();
+      QVERIFY2(synced == c.createdFromTaken, c.name);
+      QVERIFY2(c.directionFromTrack ? std::abs(direction - 200) < 1e-6 : direction < 0, c.name);
+      QVERIFY2(keywords.contains(QStringLiteral("geo:lat=")) == c.geoTags, qPrintable(keywords));
+      QVERIFY2(keywords.contains(QStringLiteral("Communications")), qPrintable(keywords));
+      QVERIFY2(!bench.Files->ItemAtRow(0)->GetImageData().HasChanges(), c.name);
+      QVERIFY2(bench.Heard.empty(), c.name);
     }
   }
 };

@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -44,8 +43,10 @@ struct TRunBench : test::THostBench {
       ++Asked;
       return GoOn;
     };
-    QObject::connect(Context.Action(QStringLiteral("acRefreshSelectedFiles")), &QAction::triggered,
-                     [this] { ++Refreshed; });
+    Host.ReadFilesAgain = [this](const QStringList &files) {
+      ++Refreshed;
+      ReadAgain = files;
+    };
   }
 
   // Chooses the command in the menu as a user does.
@@ -77,12 +78,12 @@ struct TRunBench : test::THostBench {
 
   QStringList Paths;
   TExifToolCommandSettings Commands{Home.Path(QStringLiteral("commands"))};
-  QStatusBar StatusBar;
-  TFilterCommands Filter{Context, StatusBar};
+  TFilterCommands Filter{Context};
   TExifToolCommandsHost Host{Context, Commands, Filter, nullptr};
   bool GoOn = true;
   int Asked = 0;
   int Refreshed = 0;
+  QStringList ReadAgain;
 };
 
 }  // namespace
@@ -113,8 +114,7 @@ class ExifToolCommandsHostTest : public QObject {
       TExifToolCommandSettings commands(bench.Home.Path(QStringLiteral("commands")));
       commands.MergeDefaultCommands();
       QVERIFY(commands.Commands().Count() > 0);
-      QStatusBar statusBar;
-      TFilterCommands filter(bench.Context, statusBar);
+      TFilterCommands filter(bench.Context);
       TExifToolCommandsHost host(bench.Context, commands, filter, nullptr);
       if (c.busy) QVERIFY(bench.Busy.BeginBusy(1, QString()));
 
@@ -183,6 +183,7 @@ class ExifToolCommandsHostTest : public QObject {
     bench.RunConfirmed();
     QCOMPARE(bench.Asked, 1);
     QCOMPARE(bench.Refreshed, 1);
+    QCOMPARE(bench.ReadAgain, QStringList{bench.Paths[1]});
     QCOMPARE_TAG(bench.Paths[1], QStringLiteral("XMP:Rating"), QStringLiteral("3"));
     QCOMPARE_TAG(bench.Paths[0], QStringLiteral("XMP:Rating"), QString());
     QVERIFY(prompter.Requests().isEmpty());

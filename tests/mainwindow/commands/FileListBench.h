@@ -39,7 +39,7 @@ struct TFileListBench {
   // After the bench's list shows a folder.
   void MakeCommands() {
     Bench.Window.AddDock(QStringLiteral("aqdockFolderTree"), &TreeDock);
-    Filter = std::make_unique<TFilterCommands>(Bench.Context, StatusBar);
+    Filter = std::make_unique<TFilterCommands>(Bench.Context);
     FlatMode = std::make_unique<TFlatModeCommands>(Bench.Context, *Filter, StatusBar, FilesStatus);
     Commands = std::make_unique<TFileListCommands>(Bench.Context, *Filter, *FlatMode);
   }

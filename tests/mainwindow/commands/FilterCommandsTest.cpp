@@ -15,7 +15,6 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,8 +94,7 @@ class FilterCommandsTest : public QObject {
       const TImageDataPtr changed = FocusRecord(bench, folder, QStringLiteral("c.jpg"));
       changed->EnsureLoaded();
       changed->SetValue(TImageDataItemType::Rating, Variant(qint32(4)));
-      QStatusBar statusBar;
-      TFilterCommands commands(bench.Context, statusBar);
+      TFilterCommands commands(bench.Context);
 
       for (const QString &command : c.commands) bench.Context.Action(command)->trigger();
       QVERIFY2(bench.Shown(folder) == c.shown, c.name);
@@ -106,7 +104,7 @@ class FilterCommandsTest : public QObject {
       QVERIFY2(counts.VisibleUnsaved == (c.shown.contains(QStringLiteral("c.jpg")) ? 1 : 0), c.name);
       QVERIFY2(counts.AllLoaded == c.allRead, c.name);
       QVERIFY2(bench.Context.Action(kFilterOn)->isChecked() == c.filterOn, c.name);
-      const QLabel *label = statusBar.findChild<QLabel *>(QStringLiteral("lblFilterFlatModeInfo"));
+      const QLabel *label = bench.Panel->findChild<QLabel *>(QStringLiteral("lblFilterFlatModeInfo"));
       QVERIFY2(label->text().isEmpty() == (!c.filterOn && c.shown == kAll), c.name);
     }
   }
@@ -134,8 +132,7 @@ class FilterCommandsTest : public QObject {
       test::THostBench bench;
       const QString folder = bench.Home.Path(QStringLiteral("photos"));
       QVERIFY2(ShowPhotos(bench, folder), c.name);
-      QStatusBar statusBar;
-      TFilterCommands commands(bench.Context, statusBar);
+      TFilterCommands commands(bench.Context);
       bench.Context.Action(kShowEmpties)->trigger();
       QVERIFY2(bench.Shown(folder) == (QStringList{"a.jpg", "c.jpg"}), c.name);
 
@@ -161,8 +158,7 @@ class FilterCommandsTest : public QObject {
       test::THostBench bench;
       const QString folder = bench.Home.Path(QStringLiteral("photos"));
       QVERIFY2(ShowPhotos(bench, folder), name);
-      QStatusBar statusBar;
-      TFilterCommands commands(bench.Context, statusBar);
+      TFilterCommands commands(bench.Context);
       bench.Context.Action(kShowEmpties)->trigger();
       TImageSearchItemsGroup *custom = commands.Filter().GetGroup(TFileFilter::CustomGroup);
       custom->Items.push_back(new TFailingCondition(custom));
@@ -227,8 +223,7 @@ class FilterCommandsTest : public QObject {
       QVERIFY2(bench.Panel->AllRecordsRead(), c.name);
       bench.Panel->SetSortState(c.sort);
       QVERIFY2(bench.Shown(folder) == c.sorted, c.name);
-      QStatusBar statusBar;
-      TFilterCommands commands(bench.Context, statusBar);
+      TFilterCommands commands(bench.Context);
 
       bench.Context.Action(c.commands[0])->trigger();
       QVERIFY2(bench.Shown(folder) == c.shownBetween, c.name);

@@ -61,7 +61,7 @@ struct TFlatBench {
   const bool Written = ShowTree();
   QStatusBar StatusBar;
   QLabel FilesStatus;
-  TFilterCommands Filter{Bench.Context, StatusBar};
+  TFilterCommands Filter{Bench.Context};
   TFlatModeCommands Commands{Bench.Context, Filter, StatusBar, FilesStatus};
 };
 
@@ -291,7 +291,7 @@ class FlatModeCommandsTest : public QObject {
       before->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
       QStatusBar statusBar;
       QLabel filesStatus;
-      TFilterCommands filter(bench.Context, statusBar);
+      TFilterCommands filter(bench.Context);
       TFlatModeCommands commands(bench.Context, filter, statusBar, filesStatus);
       // The collections folder exists, so that "collections/../Trip.txt" resolves.
       QVERIFY2(QDir().mkpath(bench.Settings->DataFolder() + QStringLiteral("collections")), c.name);
@@ -330,7 +330,7 @@ class FlatModeCommandsTest : public QObject {
     QVERIFY(test::WriteFile(folder + QStringLiteral("Walk.txt"), y[0].toUtf8()));
     QStatusBar statusBar;
     QLabel filesStatus;
-    TFilterCommands filter(bench.Context, statusBar);
+    TFilterCommands filter(bench.Context);
     TFlatModeCommands commands(bench.Context, filter, statusBar, filesStatus);
     QAction *rebuild = bench.Context.Action(QStringLiteral("acTimerRebuildCollection"));
     QVERIFY(commands.OpenCollection(QStringLiteral("Trip")));

@@ -61,6 +61,7 @@ struct TLayoutWindow {
     Commands = std::make_unique<TLayoutCommands>(bench.Context, Window, Toolbar, QStringList());
     Commands->OnToolbarGroupsChanged = [this] { ++ToolbarApplied; };
     Commands->SetPanelCaptions = [this] { ++CaptionsSet; };
+    Commands->MarkFolderTreeFollowUp = [this] { ++FolderTreeFollowUps; };
   }
 
   QAction *Action(const char *name) const { return Bench.Context.Action(QString::fromLatin1(name)); }
@@ -101,6 +102,7 @@ struct TLayoutWindow {
   std::unique_ptr<TLayoutCommands> Commands;
   int ToolbarApplied = 0;
   int CaptionsSet = 0;
+  int FolderTreeFollowUps = 0;
 };
 
 }  // namespace
@@ -165,10 +167,13 @@ class LayoutCommandsTest : public QObject {
       window.Layout(0)->trigger();
       QVERIFY2(window.Dock(QStringLiteral("Metadata"))->isHidden(), c.name);
       QVERIFY2(!window.Dock(QStringLiteral("Preview"))->isHidden(), c.name);
+      // Each arrangement applied may show the folder tree, which then follows the list.
+      QVERIFY2(window.FolderTreeFollowUps == 1, c.name);
       // The default layout shows every panel again and sets their captions.
       window.Action("acViewDefaultLayout")->trigger();
       QVERIFY2(!window.Dock(QStringLiteral("Metadata"))->isHidden(), c.name);
       QVERIFY2(window.CaptionsSet == 1, c.name);
+      QVERIFY2(window.FolderTreeFollowUps == 2, c.name);
     }
   }
 

@@ -66,7 +66,7 @@ class SearchCommandsTest : public QObject {
       QMainWindow window;
       QStatusBar statusBar;
       QLabel filesStatus;
-      TFilterCommands filter(bench.Context, statusBar);
+      TFilterCommands filter(bench.Context);
       TFlatModeCommands flatMode(bench.Context, filter, statusBar, filesStatus);
       TLayoutCommands layouts(bench.Context, window, nullptr, {});
       TSearchCommands commands(bench.Context, filter, flatMode, layouts);

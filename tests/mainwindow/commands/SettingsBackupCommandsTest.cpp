@@ -13,6 +13,8 @@
 #include "mainwindow/commands/ui/FlatModeCommands.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
 #include "mainwindow/commands/ui/SearchCommands.h"
+#include "common/storage/IniFile.h"
+#include "preferences/ConfigRestoreCheck.h"
 #include "preferences/ui/BackupSettings.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/actions/ActionShortcuts.h"
@@ -29,6 +31,8 @@
 #include <QtTest>
 
 #include <optional>
+
+#include <zip.h>
 
 namespace quorvel {
 
@@ -84,7 +88,7 @@ struct TBackupBench {
   QMainWindow Window;
   QStatusBar StatusBar;
   QLabel FilesStatus;
-  TFilterCommands Filter{Bench.Context, StatusBar};
+  TFilterCommands Filter{Bench.Context};
   TFlatModeCommands FlatMode{Bench.Context, Filter, StatusBar, FilesStatus};
   TLayoutCommands Layouts{Bench.Context, Window, nullptr, {}};
   TSearchCommands Search{Bench.Context, Filter, FlatMode, Layouts};
@@ -93,6 +97,26 @@ struct TBackupBench {
   int Applied = 0;
   int FavoritesShown = 0;
 };
+
+// A backup as the program wrote it before it left the token out: another home's settings file as it
+// stands, its token enciphered under a passphrase of its own.
+QString OlderBackup(TBackupBench &bench, const QString &token) {
+  test::TSettingsHome source;
+  const std::unique_ptr<TSettings> settings = source.MakeSettings();
+  settings->CredentialKey = QStringLiteral("their passphrase");
+  settings->GeoNamesCommercialToken = token;
+  settings->Save();
+  const QString zip = bench.Bench.Home.Path(QStringLiteral("backups/older.zip"));
+  int error = 0;
+  zip_t *archive = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) return {};
+  zip_source_t *file = zip_source_file(archive, QFile::encodeName(settings->SettingsFile()).constData(), 0, -1);
+  if (!file || zip_file_add(archive, "config.ini", file, 0) < 0 || zip_close(archive) != 0) {
+    zip_discard(archive);
+    return {};
+  }
+  return zip;
+}
 
 bool operator==(const TRestoreChoice &a, const TRestoreChoice &b) {
   return a.Configuration == b.Configuration && a.Layouts == b.Layouts && a.Favorites == b.Favorites &&
@@ -246,6 +270,87 @@ class SettingsBackupCommandsTest : public QObject {
     QVERIFY(bench.Bench.Window.Errors[0].contains(QStringLiteral("bad.zip")));
     QVERIFY(bench.Bench.Settings->BackupPath != bench.Bench.Home.Root());
     QVERIFY(bench.Held() == TRestoreChoice());
+  }
+
+  // A backup gets shared: it holds no commercial token of the web service, and the command says so when
+  // the settings hold one. The rest of the settings is in it.
+  void theBackupLeavesTheTokenOut() {
+    for (const QString &token : {QStringLiteral("my-token"), QString()}) {
+      TBackupBench bench;
+      TSettings &settings = *bench.Bench.Settings;
+      settings.GeoNamesCommercialToken = token;
+      settings.GeoNamesCommercialUser = QStringLiteral("me");
+      settings.Save();
+      // No keyring answers here: the file holds the token.
+      QCOMPARE(test::ReadFile(settings.SettingsFile()).contains("CommercialToken="), !token.isEmpty());
+      const QString zip = bench.Bench.Home.Path(QStringLiteral("backups/mine.zip"));
+      QVERIFY(QDir().mkpath(QFileInfo(zip).absolutePath()));
+      TScriptedPrompter prompter;
+      if (!token.isEmpty()) prompter.Answer(mrOk);
+      WhenFileDialog(QStringLiteral("dlgSave"), zip);
+      bench.Bench.Context.Action(QStringLiteral("acBackupSettings"))->trigger();
+      QVERIFY(bench.Bench.Window.Errors.isEmpty());
+      QCOMPARE(prompter.Requests().size(), token.isEmpty() ? 0 : 1);
+      if (!token.isEmpty()) {
+        QCOMPARE(prompter.Requests()[0].Kind, mtInformation);
+        QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("no token")));
+      }
+
+      const QString extracted = ExtractBackup(zip);
+      const QByteArray config = test::ReadFile(extracted + QStringLiteral("config.ini"));
+      QDir(extracted).removeRecursively();
+      QVERIFY(!config.contains("CommercialToken"));
+      QVERIFY(config.contains("CommercialUser=me"));
+      test::TSettingsHome elsewhere;
+      const QString copy = elsewhere.Path(QStringLiteral("config.ini"));
+      QVERIFY(test::WriteFile(copy, config));
+      const std::unique_ptr<TSettings> read = elsewhere.MakeSettings();
+      read->Load(copy);
+      QCOMPARE(read->GeoNamesCommercialToken, QString());
+      QCOMPARE(read->GeoNamesCommercialUser, QStringLiteral("me"));
+    }
+  }
+
+  // A restore keeps the token in use, and the question about the restored values names no token then;
+  // the token an older backup holds, enciphered under a passphrase of its own, comes back only where
+  // none is in use.
+  void aRestoreKeepsTheTokenInUse() {
+    const struct {
+      const char *name;
+      QString current;
+      QString backup;  // the token of an older backup; empty: a backup of today
+      QString restored;
+    } cases[] = {
+        {"today's backup", QStringLiteral("my-token"), QString(), QStringLiteral("my-token")},
+        {"today's backup, no token", QString(), QString(), QString()},
+        {"an older backup", QStringLiteral("my-token"), QStringLiteral("their-token"), QStringLiteral("my-token")},
+        {"an older backup, no token in use", QString(), QStringLiteral("their-token"), QStringLiteral("their-token")},
+    };
+    for (const auto &c : cases) {
+      TBackupBench bench;
+      TSettings &settings = *bench.Bench.Settings;
+      settings.GeoNamesCommercialToken = c.current;
+      settings.Save();
+      QString zip = bench.MakeArchive();
+      QVERIFY2(!zip.isEmpty(), c.name);
+      if (!c.backup.isEmpty()) zip = OlderBackup(bench, c.backup);
+      QStringList asked;
+      bench.Backup.RestoreSettingsBackup(zip, [&](const QString &folder) {
+        const TIniFile restored(folder + QStringLiteral("config.ini"));
+        for (const TConfigRestoreChange &change : FindRiskyConfigChanges(TIniFile(settings.SettingsFile()), restored))
+          asked << change.Section + u'/' + change.Key;
+        TRestoreChoice choice;
+        choice.Configuration = true;
+        return std::optional<TRestoreChoice>(choice);
+      });
+      QVERIFY2(bench.Bench.Window.Errors.isEmpty(), c.name);
+      QVERIFY2(bench.Held().Configuration == c.backup.isEmpty(), c.name);
+      QVERIFY2(settings.GeoNamesCommercialToken == c.restored, c.name);
+      QVERIFY2(test::ReadFile(settings.SettingsFile()).contains("CommercialToken=") == !c.restored.isEmpty(), c.name);
+      if (!c.current.isEmpty())
+        QVERIFY2(!asked.join(u' ').contains(QStringLiteral("Token")) && !asked.contains(QStringLiteral("Internet/CredentialKey")),
+                 qPrintable(asked.join(u' ')));
+    }
   }
 
   // The restore command: the archive from the open dialog, the parts from the restore dialog.

@@ -86,6 +86,39 @@ TEST_F(SettingsBackupTest, BackupHoldsTheSettingsFilesAndExtractsToAPrivateFolde
   EXPECT_EQ(ReadFile(Path("data/my.ini")), "new");
 }
 
+// A backup gets shared: the settings file goes into it without the commercial token and without the flag
+// that a keyring holds one, its other lines as they stand.
+TEST_F(SettingsBackupTest, TheSettingsGoWithoutTheToken) {
+  const struct {
+    const char *name;
+    QByteArray config;
+    QByteArray backedUp;
+    bool named;  // the settings named a token
+  } cases[] = {
+      {"in the file",
+       "[Internet]\r\nCredentialKey=key\r\n[GeoNames]\r\nCommercialUser=me\r\nCommercialToken=A1B2C3\r\nUseCommercial=1\r\n",
+       "[Internet]\r\nCredentialKey=key\r\n[GeoNames]\r\nCommercialUser=me\r\nUseCommercial=1\r\n", true},
+      {"in the keyring", "[GeoNames]\nCommercialTokenInKeyring=1\n; a note\nCommercialUser=me\n",
+       "[GeoNames]\n; a note\nCommercialUser=me\n", true},
+      {"repeated, in two blocks of the section, in another case",
+       "[GeoNames]\nCommercialToken=A1\n[Misc]\nTheme=Dark\n[geonames]\ncommercialtoken=B2\nCOMMERCIALTOKEN=C3\n",
+       "[GeoNames]\n[Misc]\nTheme=Dark\n[geonames]\n", true},
+      {"none", "[GeoNames]\nCommercialTokenInKeyring=0\nCommercialToken=\n[Misc]\nTheme=Dark\n",
+       "[GeoNames]\n[Misc]\nTheme=Dark\n", false},
+      {"no INI file", "x", "x", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(test::WriteFile(Path("data/config.ini"), c.config));
+    const QString zip = Path("token.zip");
+    EXPECT_EQ(BackupToZip(Path("data/config.ini"), zip), c.named);
+    const QString extracted = ExtractBackup(zip);
+    EXPECT_EQ(ReadFile(extracted + "config.ini"), c.backedUp);
+    EXPECT_TRUE(QDir(extracted).removeRecursively());
+    EXPECT_EQ(ReadFile(Path("data/config.ini")), c.config);
+  }
+}
+
 TEST_F(SettingsBackupTest, CraftedArchivesAreRefusedAndWriteNothing) {
   const QByteArray huge(65 * 1024 * 1024, '\0');
   const struct {

@@ -621,6 +621,12 @@ class FileListPanelTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(panel.DirectoryBox()->currentText(), root.filePath("sub"), test::kUiWaitMs);
     panel.LayDirectoryBox(600, true);
     QCOMPARE(panel.DirectoryBox()->maximumWidth(), 370);
+    // The window's icon size reaches the box at once, without waiting for a resize.
+    panel.resize(600, 400);
+    for (const bool small : {false, true}) {
+      panel.SetSmallIcons(small);
+      QCOMPARE(panel.DirectoryBox()->maximumWidth(), small ? 370 : 300);
+    }
   }
 
   // "~" alone or before "/" in the box is the home folder, as in a shell.

@@ -79,6 +79,55 @@ TEST(ThumbnailLayout, LongCaptionsKeepTheirLastSixCharacters) {
   EXPECT_EQ(ElideTextEnd("Nikon", 42, Width), "Nikon");
 }
 
+// The decimal form of a coordinate pair at a length limit: the first (limit - 2) / 2 characters of each.
+QString DecimalPair(int maxLength) {
+  const QString latitude = QStringLiteral("-0.37130000");
+  const QString longitude = QStringLiteral("36.82190000");
+  if (maxLength < 1) return latitude + QStringLiteral("; ") + longitude;
+  const int n = (maxLength - 2) / 2;
+  return latitude.left(n) + QStringLiteral("; ") + longitude.left(n);
+}
+
+TEST(ThumbnailLayout, CoordinatesTooWideLoseDecimalsNotTheLongitude) {
+  struct Case {
+    int maxWidth;
+    const char *expected;
+  } cases[] = {
+      {24 * 7, "-0.37130000; 36.82190000"},  // fits as it is
+      {23 * 7, "-0.3713000; 36.8219000"},
+      {16 * 7, "-0.3713; 36.8219"},
+      // Nothing fits: the shortest form.
+      {1, "; "},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FitCoordinatesText(DecimalPair(0), c.maxWidth, DecimalPair, Width), c.expected) << c.maxWidth;
+}
+
+TEST(ThumbnailLayout, IconAndWaitPictureSizesFollowTheIconArea) {
+  struct Case {
+    int width;
+    int height;
+    int icon;
+    int wait;
+  } cases[] = {
+      {20, 100, 16, 16}, {33, 33, 16, 16}, {34, 100, 16, 24}, {41, 41, 16, 24},
+      {42, 42, 32, 32},  {57, 90, 32, 32}, {100, 58, 48, 48}, {300, 300, 48, 48},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(FileIconSize(c.width, c.height), c.icon) << c.width << "x" << c.height;
+    EXPECT_EQ(WaitIconSize(c.width, c.height), c.wait) << c.width << "x" << c.height;
+  }
+}
+
+TEST(ThumbnailLayout, WaitPictureFramesRunRoundAndTheTickStartsAgain) {
+  EXPECT_EQ(WaitIconFrame(0, 0), 0);
+  EXPECT_EQ(WaitIconFrame(3, 10), 1);
+  EXPECT_EQ(WaitIconFrame(2147483647, 1073741823), (2147483647LL + 1073741823) % 12);
+  EXPECT_EQ(NextWaitTick(5), 6);
+  EXPECT_EQ(NextWaitTick(1073741822), 1073741823);
+  EXPECT_EQ(NextWaitTick(1073741823), 0);
+}
+
 TEST(ThumbnailLayout, RatingStarsUnderTheMouseAndClicks) {
   EXPECT_EQ(RatingStarAt(99, 100), -1);
   EXPECT_EQ(RatingStarAt(100, 100), 1);

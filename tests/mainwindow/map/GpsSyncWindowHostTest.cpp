@@ -5,11 +5,13 @@
 
 #include "HaarPlaceService.h"
 #include "MapHostBench.h"
+#include "../../support/ChildRun.h"
 #include "../../support/ModalTesting.h"
 #include "../../tracks/TrackTestSupport.h"
 #include "../../tracks/ui/SyncDialogScript.h"
 #include "common/interaction/Prompt.h"
 #include "common/ui/TextQueryDialog.h"
+#include "geo/GeoDistance.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
@@ -19,16 +21,22 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/ui/SyncGps.h"
 #include "tracks/ui/SyncOffsetGroup.h"
+#include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
 #include "support/TestMain.h"
 
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QToolBar>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -82,10 +90,39 @@ struct TSyncBench : test::TMapHostBench {
     return Bench.Panel->SelectFilesByName(paths, focused.isEmpty() ? QString() : Photos + QLatin1Char('/') + focused + QStringLiteral(".jpg"));
   }
   TTracksPanel &Panel() const { return Tracks->Panel(); }
-  // Writes the walk into the home; empty when it could not.
+  // Writes the walk into the home; an IGC file as GPSBabel writes it from the GPX walk. Empty when it
+  // could not.
   QString WriteWalk(const QString &file) const {
     const QString path = Bench.Home.Path(file);
-    return test::WriteFile(path, test::SyncWalkGpx()) ? path : QString();
+    if (!path.endsWith(QStringLiteral(".igc"))) return test::WriteFile(path, test::SyncWalkGpx()) ? path : QString();
+    const QString gpx = path + QStringLiteral(".source.gpx");
+    if (!test::WriteFile(gpx, test::SyncWalkGpx())) return {};
+    const test::TChildRun run = test::RunChild(QStringLiteral("gpsbabel"), {QStringLiteral("-t"), QStringLiteral("-i"),
+                                               QStringLiteral("gpx"), QStringLiteral("-f"), gpx, QStringLiteral("-o"),
+                                               QStringLiteral("igc"), QStringLiteral("-F"), path});
+    QFile::remove(gpx);
+    return run.Ok() ? path : QString();
+  }
+  // The panel's point list of its one track, all points selected by clicks: its status line.
+  QString StatusOfAllPoints() {
+    TracksDock.resize(760, 320);
+    TracksDock.show();
+    if (!QTest::qWaitForWindowExposed(&TracksDock)) return {};
+    TTracksPanel &panel = Panel();
+    if (!panel.acShowTrackPoints->isChecked())
+      QTest::mouseClick(panel.tbTracks->widgetForAction(panel.acShowTrackPoints), Qt::LeftButton);
+    const QModelIndex node = panel.TreeModel().index(0, 0);
+    QTest::mouseClick(panel.tvTracks->viewport(), Qt::LeftButton, {}, panel.tvTracks->visualRect(node).center());
+    const int last = panel.PointsModel().rowCount() - 1;
+    if (last < 1) return {};
+    const auto click = [&](int row, Qt::KeyboardModifiers keys) {
+      QTest::mouseClick(panel.tvTrackpoints->viewport(), Qt::LeftButton, keys,
+                        panel.tvTrackpoints->visualRect(panel.PointsModel().index(row, 0)).center());
+    };
+    click(0, {});
+    panel.tvTrackpoints->scrollToBottom();
+    click(last, Qt::ShiftModifier);
+    return panel.lblTrackpointsStatus->text();
   }
 
   // Runs the command on the host: the dialog script's answer, the result taken.
@@ -170,7 +207,9 @@ class GpsSyncWindowHostTest : public QObject {
     const Case cases[] = {
         {"beside the photos", "photos/walk.gpx", std::nullopt, std::nullopt, "photos/walk.gpx", true, {"walk.gpx"}},
         {"elsewhere, taken as it is", "elsewhere/walk.gpx", mrNo, std::nullopt, "elsewhere/walk.gpx", true, {}},
-        {"elsewhere, saved beside", "elsewhere/walk.gpx", mrYes, QStringLiteral("trip"), "photos/trip.gpx", false, {"trip.gpx"}},
+        {"elsewhere, saved beside", "elsewhere/walk.gpx", mrYes, QStringLiteral("trip"), "photos/trip.gpx", true, {"trip.gpx"}},
+        {"an IGC flight elsewhere, saved beside", "elsewhere/27GLQKF3.igc", mrYes, QStringLiteral("flight"),
+         "photos/flight.gpx", true, {"flight.gpx"}},
         {"elsewhere, no name", "elsewhere/walk.gpx", mrYes, std::nullopt, "", false, {}},
     };
     for (const Case &c : cases) {
@@ -210,6 +249,11 @@ class GpsSyncWindowHostTest : public QObject {
       if (!c.holds.isEmpty()) {
         QVERIFY2(QDir::cleanPath(tracks.GetTrack(0)->FileName) == bench.Bench.Home.Path(c.holds), c.name);
         QVERIFY2((tracks.GetTrack(0)->Shown != 0) == c.shown, c.name);
+        // The points tell their way from the start: all of them span the track's length.
+        const QString status = bench.StatusOfAllPoints();
+        const QString length = FormatDistance(false, QStringLiteral("miles"), tracks.GetTrack(0)->Length);
+        QVERIFY2(tracks.GetTrack(0)->Length > 1000 && status.contains(QStringLiteral(", 5 selected, ") + length + u','),
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(c.name), status)));
       }
       QVERIFY2(QDir(bench.Photos).entryList({QStringLiteral("*.gpx")}) == c.besidePhotos, c.name);
     }

@@ -192,19 +192,18 @@ class RecordsFollowTest : public TMapWindowFixture {
     QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kPageWaitMs);
   }
 
-  // Files a quick filter hides keep their markers, so the map still shows them once the filter is off.
-  void hiddenFilesKeepTheirMarkers() {
+  // Files a quick filter hides take their markers off the map, and bring them back once the filter
+  // shows them again.
+  void hiddenFilesLeaveTheMapUntilShownAgain() {
     const QString shown = QStringLiteral("a.jpg@42.3500 b.jpg@42.3600");
     QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), shown, kPageWaitMs);
     Trigger("acFilesFilterGeocodedShowEmpties");
     QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 1, kPageWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kPageWaitMs);
-    QTest::qWait(1500);  // past the page's next polls
-    QCOMPARE(PageMarkers(), shown);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QString(), kPageWaitMs);
+    QCOMPARE(List().Counts().FilesMarkerShown, 0);
     Trigger("acFilesFilterReset");
     QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kPageWaitMs);
-    QTest::qWait(1500);
-    QCOMPARE(PageMarkers(), shown);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), shown, kPageWaitMs);
     QCOMPARE(List().Counts().FilesMarkerShown, 2);
   }
 

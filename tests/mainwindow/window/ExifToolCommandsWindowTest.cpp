@@ -1,3 +1,4 @@
+#include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/SharedFixtures.h"
@@ -8,21 +9,28 @@
 #include "exiftool/ui/ExifToolCommandExecuteDialog.h"
 #include "exiftool/ui/ExifToolCommandResult.h"
 #include "exiftool/ui/ExifToolUpdate.h"
+#include "exiftool/ui/SaveReportDialog.h"
+#include "exiftool/ui/ShowFilesGrid.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
+#include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "support/TestMain.h"
 #include "support/UiClicks.h"
 #include "support/WriteFile.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +73,24 @@ class TLocalFeed {
  private:
   QByteArray FKept;
 };
+
+// Selects the listed items of the paths as a user does: a click on the first, Ctrl+clicks on the others.
+bool ClickRows(TfrmQuorvelMain &window, const QStringList &paths) {
+  TFileListPanel &list = window.FileList();
+  QAbstractItemView *view = list.CurrentView();
+  for (const QString &path : paths) {
+    int row = 0;
+    while (row < list.ItemRowCount() && list.ItemAtRow(row)->GetFilePath() != path) ++row;
+    if (row == list.ItemRowCount()) return false;
+    view->scrollTo(view->model()->index(row, 0));
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, path == paths.first() ? Qt::NoModifier : Qt::ControlModifier,
+                      cell.center());
+  }
+  for (int row = 0; row < list.ItemRowCount(); ++row)
+    if (list.IsRowSelected(row) != paths.contains(list.ItemAtRow(row)->GetFilePath())) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -116,6 +142,94 @@ class ExifToolCommandsWindowTest : public QObject {
     QVERIFY(output.startsWith(QStringLiteral("GPSLatitude")));
     QCOMPARE(refreshed, 0);
     QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  // A folder selected beside a photo reaches a command: the image files in it are found (with those of
+  // its subfolders when asked), only those the window's filter lets through, listed in the files grid
+  // and processed with the photo.
+  void aSelectedFolderBringsItsImageFilesToTheCommand() {
+    struct Case {
+      const char *name;
+      bool positionFilter;  // only photos with a position
+      int folderFiles;
+      int total;  // with the subfolders
+      QStringList processed;
+    };
+    const Case cases[] = {
+        {"no filter", false, 2, 4, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}},
+        {"photos with a position", true, 1, 3, {"a.jpg", "b.jpg", "d.jpg"}},
+    };
+    for (const Case &c : cases) {
+      QTemporaryDir photos;
+      const QString trip = photos.filePath(QStringLiteral("trip"));
+      QVERIFY(!test::CopyPhotos(photos.path(), {"a.jpg"}, QStringLiteral("GPS.jpg")).isEmpty());
+      QVERIFY(!test::CopyPhotos(trip, {"b.jpg"}, QStringLiteral("GPS.jpg")).isEmpty());
+      QVERIFY(!test::CopyPhotos(trip, {"c.jpg"}, QStringLiteral("Canon.jpg")).isEmpty());
+      QVERIFY(!test::CopyPhotos(trip + QStringLiteral("/day 2"), {"d.jpg"}, QStringLiteral("GPS.jpg")).isEmpty());
+      QVERIFY(test::WriteFile(trip + QStringLiteral("/notes.txt"), "no image"));
+      QTemporaryDir home;
+      TScriptedPrompter prompter;
+      TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+      TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
+      commands.Clear();
+      commands.AddCommand(QString(), QStringLiteral("Names"), {}, QStringLiteral("-S\r\n-FileName"), false, false, {}, {});
+      QVERIFY2(OpenFolderInWindow(window, photos.path(), 2), c.name);
+      if (c.positionFilter) {
+        window.Action(QStringLiteral("acFilesFilterGeocodedShowFilled"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+      }
+      QVERIFY2(ClickRows(window, {photos.filePath(QStringLiteral("a.jpg")), trip}), c.name);
+      QMenu *menu = window.Menu(QStringLiteral("subExifToolCommands"));
+      Q_EMIT menu->aboutToShow();
+      QVERIFY2(menu->actions().at(0)->isEnabled(), c.name);
+
+      QString info;
+      QString total;
+      QStringList grid;
+      QString output;
+      using TExecute = TfrmExifToolCommandExecute;
+      WhenModalIdle<TExecute>([](TExecute &dialog) { return !dialog.Scanning(); },
+                              {[&](TExecute &dialog) {
+                                 info = dialog.lblInfo->text();
+                                 // No folder reached the dialog: nothing to scan or show.
+                                 if (dialog.State().Folders().isEmpty()) {
+                                   dialog.reject();
+                                   return true;
+                                 }
+                                 if (!dialog.State().FolderFiles()) return false;
+                                 QTest::mouseClick(dialog.cbtnIncludeSubfolders, Qt::LeftButton, {},
+                                                   QPoint(4, dialog.cbtnIncludeSubfolders->height() / 2));
+                                 return true;
+                               },
+                               [&](TExecute &dialog) {
+                                 if (!dialog.State().SubfolderScanDone()) return false;
+                                 total = dialog.lblTotalFilesInfo->text();
+                                 SaveWidgetPicture(&dialog, QStringLiteral("exiftool_command_execute_folder"));
+                                 WhenModal<TfrmShowFilesGrid>([&grid](TfrmShowFilesGrid &files) {
+                                   for (int row = 0; row < files.grdFiles->rowCount(); ++row)
+                                     grid << files.grdFiles->item(row, 1)->text();
+                                   files.accept();
+                                 });
+                                 QTest::mouseClick(dialog.btnShowFiles, Qt::LeftButton);
+                                 QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+                                 return true;
+                               }});
+      WhenModal<TfrmExifToolCommandResult>([&output](TfrmExifToolCommandResult &result) {
+        output = result.memOutput->toPlainText();
+        result.accept();
+      });
+      menu->actions().at(0)->trigger();
+      QVERIFY2(info.startsWith(QStringLiteral("You have selected 1 image files and 1 folders containing %1 image files.")
+                                   .arg(c.folderFiles)),
+               qPrintable(info));
+      QCOMPARE(total, QStringLiteral("Totally %1 files will be processed").arg(c.total));
+      grid.sort();
+      QCOMPARE(grid, c.processed);
+      for (const QString &name : c.processed) QVERIFY2(output.contains(QStringLiteral("FileName: ") + name), qPrintable(output));
+      QVERIFY2(c.positionFilter == !output.contains(QStringLiteral("c.jpg")), qPrintable(output));
+      QVERIFY(!output.contains(QStringLiteral("notes.txt")));
+      QVERIFY(prompter.Requests().isEmpty());
+    }
   }
 
   void theRecordsNoticeOfAWritingCommandFollowsTheRereadOfWhatItWrote() {
@@ -187,6 +301,81 @@ class ExifToolCommandsWindowTest : public QObject {
     QVERIFY2(!window.CurrentState().Status.contains(QStringLiteral("Reading")), qPrintable(window.CurrentState().Status));
     for (const QString &file : files) QCOMPARE(list.FocusFileByPath(file)->GetImageData().GetRating(TImageDataItemType::Rating), 3);
     QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  // A writing command on a changed image asks once whether to save the changes. Yes saves them and
+  // runs the command once the save is done; No runs it at once and lets the changes go. Either way the
+  // list shows what the command wrote, with no second question. A save that fails shows its report, and
+  // the command does not run over the changes it left.
+  void aWritingCommandAsksOnceAboutUnsavedChangesThenRuns() {
+    struct Case {
+      const char *name;
+      int answer;
+      bool readOnly;             // the image's save fails
+      bool runs;
+      bool captionSaved;         // else the file keeps its own
+    };
+    const Case cases[] = {
+        {"saved first", mrYes, false, true, true},
+        {"changes let go", mrNo, false, true, false},
+        {"the save fails", mrYes, true, false, false},
+    };
+    for (const Case &c : cases) {
+      QTemporaryDir photos;
+      const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg"}, QStringLiteral("GPS.jpg"));
+      QVERIFY(!files.isEmpty());
+      const test::TChildRun caption = test::ExifToolTag(files[0], QStringLiteral("IPTC:Caption-Abstract"));
+      QVERIFY_CHILD_OK(caption);
+      if (c.readOnly) QVERIFY(QFile(files[0]).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+      QTemporaryDir home;
+      TScriptedPrompter prompter;
+      TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+      TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
+      commands.Clear();
+      commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"),
+                          true, false, {}, {});
+      QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+      const TImageDataPtr record = window.FileList().FocusFileByPath(files[0])->GetImageDataPtr();
+      GiveZones(*record);
+      record->SetValue(TImageDataItemType::IptcCaption, Variant(QStringLiteral("Mine")));
+      window.Context().RecordsChanged({{record}, TRecordChange::Texts, {}});
+      QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+
+      prompter.Answer(c.answer);
+      prompter.Answer(mrYes);  // a second question would be answered, and counted
+      bool ran = false;
+      bool reported = false;
+      WhenModal<TfrmExifToolCommandExecute>([&ran](TfrmExifToolCommandExecute &dialog) {
+        ran = true;
+        dialog.btnOk->click();
+      });
+      WhenModal<TfrmExifToolCommandResult>([](TfrmExifToolCommandResult &result) { result.accept(); });
+      if (!c.runs) {
+        WhenModal<TfrmSaveReport>([&reported](TfrmSaveReport &report) {
+          reported = true;
+          report.accept();
+        });
+      }
+      QMenu *menu = window.Menu(QStringLiteral("subExifToolCommands"));
+      Q_EMIT menu->aboutToShow();
+      menu->actions().at(0)->trigger();
+      if (c.runs) {
+        QTRY_VERIFY2_WITH_TIMEOUT(ran, c.name, test::kUiWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(record->IsLoaded() && record->GetRating(TImageDataItemType::Rating) == 3, c.name,
+                                  test::kUiWaitMs);
+        QVERIFY2(!record->HasChanges(), c.name);
+        QCOMPARE_TAG(files[0], QStringLiteral("XMP:Rating"), QStringLiteral("3"));
+      } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(reported && !window.Saving().SaveRunning(), c.name, test::kUiWaitMs);
+        QTest::qWait(200);  // what the end of the saves set off has run
+        QVERIFY2(!ran, c.name);
+        QVERIFY2(record->HasChanges(), c.name);
+        QCOMPARE_TAG(files[0], QStringLiteral("XMP:Rating"), QString());
+      }
+      QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), c.captionSaved ? QStringLiteral("Mine") : caption.Text());
+      QVERIFY2(prompter.Requests().size() == 1, c.name);
+      QVERIFY(prompter.Requests().first().Text.contains(QStringLiteral("Would you like to save the changes?")));
+    }
   }
 
   void aNewerReleaseIsNoticedOnceAtStartAndNotAfterItWasSetAside() {

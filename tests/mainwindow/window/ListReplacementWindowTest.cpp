@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,14 +23,6 @@
 using namespace quorvel;
 
 namespace {
-
-// The collection "Other" of the window's data folder, one file a line.
-bool WriteCollection(TfrmQuorvelMain &window, const QStringList &files) {
-  const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
-  QFile other(collections + QStringLiteral("/Other.txt"));
-  return QDir().mkpath(collections) && other.open(QIODevice::WriteOnly) &&
-         other.write((files.join(u'\n') + u'\n').toUtf8()) > 0;
-}
 
 // What the list shows before the road is taken.
 enum class TStart { Folder, Flat, Collection };

@@ -6,9 +6,12 @@
 #include "common/interaction/Prompt.h"
 #include "editing/ui/EditLocation.h"
 #include "exiftool/ui/SaveReportDialog.h"
+#include "imagedata/codepages/ui/IptcCodepageInfo.h"
+#include "imagedata/codepages/ui/IptcCodepageSaveWarning.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "locations/ui/TimeZoneSelectionDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -72,10 +75,20 @@ class SaveChangesWindowTest : public QObject {
     return window.FileList().FocusFileByPath(file)->GetImageData();
   }
 
-  // A caption changed as a command would; the zones are left as the file has them.
-  static void ChangeCaption(TfrmQuorvelMain &window, const QString &file, const QString &caption) {
-    Record(window, file).SetValue(T::IptcCaption, Variant(caption));
+  // A text changed as a command would; the zones are left as the file has them.
+  static void ChangeText(TfrmQuorvelMain &window, const QString &file, T field, const QString &text) {
+    Record(window, file).SetValue(field, Variant(text));
     window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+  }
+
+  static void ChangeCaption(TfrmQuorvelMain &window, const QString &file, const QString &caption) {
+    ChangeText(window, file, T::IptcCaption, caption);
+  }
+
+  // A tag as exiftool reads it with the file's IPTC in Windows Cyrillic.
+  static QString CyrillicTag(const QString &file, const QString &tag) {
+    return test::RunExifTool({QStringLiteral("-s3"), QStringLiteral("-charset"), QStringLiteral("iptc=cp1251"), u'-' + tag, file})
+        .Text();
   }
 
   static void PressSave(TfrmQuorvelMain &window) {
@@ -326,6 +339,46 @@ sys.exit(real.wait())
     QVERIFY(!window.Settings().TimeZoneSelectionUseSystem);
   }
 
+  // A position cleared in the edit dialog takes the rest of the GPS data along: the saved file holds no
+  // altitude, speed, time or direction of a place it no longer names.
+  void aPositionClearedInTheEditDialogLeavesNoGpsDataBehind() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"gps.jpg"}, QStringLiteral("GPS.jpg"));
+    QVERIFY(!files.isEmpty());
+    QVERIFY_CHILD_OK(test::RunExifTool({"-overwrite_original", "-GPSAltitude=120", "-GPSAltitudeRef=0",
+                                        "-GPSImgDirection=90", "-GPSImgDirectionRef=T", "-GPSDateStamp=2020:05:06",
+                                        "-GPSSpeed=5", "-GPSSpeedRef#=K", files[0]}));
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    GiveZones(Record(window, files[0]));
+
+    bool edited = false;
+    WhenModal<TfrmEditLocation>([&](TfrmEditLocation &edit) {
+      for (QLineEdit *coordinate : {edit.edLatitudeDecimal, edit.edLongitudeDecimal}) {
+        coordinate->setFocus();
+        coordinate->selectAll();
+        QTest::keyClick(coordinate, Qt::Key_Delete);
+        Q_EMIT coordinate->editingFinished();
+      }
+      edited = true;
+      QTest::mouseClick(edit.btnOk, Qt::LeftButton);
+    });
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, test::kUiWaitMs));
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(edited);
+    QVERIFY(!Record(window, files[0]).HasPosition(0));
+
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), test::kUiWaitMs);
+    const test::TChildRun gps = test::RunExifTool({"-s", "-GPS:all", files[0]});
+    QVERIFY_CHILD_OK(gps);
+    for (const char *tag : {"GPSLatitude ", "GPSLongitude ", "GPSAltitude ", "GPSTimeStamp ", "GPSDateStamp ",
+                            "GPSImgDirection ", "GPSSpeed "})
+      QVERIFY2(!gps.Text().contains(QLatin1String(tag)), qPrintable(gps.Text()));
+  }
+
   // The zone asked for a caption save goes only where the photo has a time: a day without one stays a
   // day, and the taken date keeps every digit of its fraction of a second.
   void theAnsweredZoneGivesNoDateATimeOrADigitItLacks() {
@@ -357,6 +410,58 @@ sys.exit(real.wait())
     QCOMPARE_TAG(phone[0], QStringLiteral("XMP-exif:DateTimeOriginal"), QStringLiteral("2017:02:09 19:51:38.0887+01:00"));
     QCOMPARE_TAG(phone[0], QStringLiteral("ExifIFD:DateTimeOriginal"), QStringLiteral("2017:02:09 19:51:38"));
     QCOMPARE_TAG(phone[0], QStringLiteral("ExifIFD:SubSecTimeOriginal"), QStringLiteral("0887"));
+  }
+
+  void theCodePageWarningSavesWithoutWhatThePageCannotHold_data() {
+    QTest::addColumn<int>("tried");  // a page assigned in the warning first; 0: none
+    QTest::addColumn<bool>("ignore");
+    QTest::newRow("Ignore") << 0 << true;
+    QTest::newRow("a page that cannot hold the caption, then OK") << 1250 << false;
+  }
+
+  // A Cyrillic file read in its page, whose new city that page cannot hold: Ignore saves it without that
+  // city's IPTC value and writes the rest. A page tried in the warning leaves the texts as they were read:
+  // one that cannot hold the caption the user left alone keeps the file failing, and OK saves nothing.
+  void theCodePageWarningSavesWithoutWhatThePageCannotHold() {
+    QFETCH(int, tried);
+    QFETCH(bool, ignore);
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotosWithIptc(
+        photos.path(), {"moscow.jpg"}, QStringLiteral("cp1251"),
+        {QStringLiteral(u"-IPTC:City=Москва"), QStringLiteral(u"-IPTC:Caption-Abstract=Привет мир")});
+    QVERIFY(!files.isEmpty());
+    const QString file = files[0];
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    WhenModal<TfrmIptcCodepageInfo>([](TfrmIptcCodepageInfo &form) { QTest::mouseClick(form.btnOk, Qt::LeftButton); });
+    window.ImageData().ChooseIptcCodePage(1251);
+    QCOMPARE(VariantText(Record(window, file).GetValue(T::IptcCity)), QStringLiteral(u"Москва"));
+    GiveZones(Record(window, file));
+    ChangeText(window, file, T::IptcCity, QStringLiteral(u"Łódź"));
+
+    QString problem;
+    WhenModal<TfrmIptCodepageSaveWarning>([&](TfrmIptCodepageSaveWarning &form) {
+      if (tried != 0) {
+        form.coCodepages->setCurrentIndex(form.coCodepages->findData(tried));
+        QTest::mouseClick(form.btnCodepageAssignToSelection, Qt::LeftButton);
+      }
+      problem = form.memErrors->toPlainText();
+      QTest::mouseClick(ignore ? form.btnIgnore : form.btnOk, Qt::LeftButton);
+    });
+    PressSave(window);
+    // The save report opens by itself when the save failed.
+    const TModalCatcher report;
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), test::kUiWaitMs);
+    QCOMPARE(report.Shown, ignore ? QStringList() : QStringList{QStringLiteral("quorvel::TfrmSaveReport")});
+    QVERIFY2(problem.contains(tried != 0 ? QStringLiteral(u"IPTC:Caption: Привет мир") : QStringLiteral(u"IPTC:City: Łódź")),
+             qPrintable(problem));
+
+    QCOMPARE(CyrillicTag(file, QStringLiteral("IPTC:City")), QStringLiteral(u"Москва"));
+    QCOMPARE(CyrillicTag(file, QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral(u"Привет мир"));
+    QCOMPARE(CyrillicTag(file, QStringLiteral("XMP-photoshop:City")), ignore ? QStringLiteral(u"Łódź") : QString());
+    QCOMPARE(CyrillicTag(file, QStringLiteral("XMP-dc:Description")), ignore ? QStringLiteral(u"Привет мир") : QString());
+    QCOMPARE(Record(window, file).HasChanges(), !ignore);
   }
 
   void cancelledSavesKeepTheirChanges_data() {

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/panel/TrackPointTexts.h"
+#include "tracks/panel/TracksPanelMap.h"
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
@@ -18,7 +19,9 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QListView>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -44,6 +47,26 @@ QByteArray NamedTracksGpx(const QStringList &names, bool waypoints = false) {
 const QByteArray kNmea = "$GPRMC,100000,A,4806.000,N,01130.000,E,0.0,0.0,010510,,\r\n"
                          "$GPRMC,100010,A,4806.100,N,01130.100,E,0.0,0.0,010510,,\r\n"
                          "$GPRMC,100020,A,4806.200,N,01130.200,E,0.0,0.0,010510,,\r\n";
+
+// The map as far as the panel's zooms go: the track ids of each zoom.
+class TZoomMap : public ITracksPanelMap {
+ public:
+  bool AddTrack(const QString &, const QString &, std::uint32_t, int, int, const QString &) override { return true; }
+  bool ShowTrack(const QString &, bool) override { return true; }
+  bool SetTrackOptions(const QString &, std::uint32_t, int, int) override { return true; }
+  bool ShowTrackSegment(const QList<TGeoCoordinate> &) override { return true; }
+  bool ShowWaypointPopup(const QString &, const QString &) override { return true; }
+  bool SetShowWaypointLabels(bool) override { return true; }
+  bool SetPosMarkerToPosition(double, double, bool, int) override { return true; }
+  bool ZoomBoundsByCoordinates(const QList<TGeoCoordinate> &, int) override { return true; }
+  bool ZoomObjects(bool, const QList<TGeoCoordinate> &, const QStringList &trackIds, int) override {
+    Zooms.append(trackIds.join(QLatin1Char(',')));
+    return true;
+  }
+  QString ToolCommandFunction() const override { return QStringLiteral("toolCommand"); }
+
+  QStringList Zooms;
+};
 
 struct TPanelCommandsFixture {
   TPanelCommandsFixture() {
@@ -142,6 +165,44 @@ class TracksPanelCommandsTest : public QObject {
 
     f.panel->acTracksSortByDate->trigger();
     QVERIFY(f.settings->TracksSortByDate);
+  }
+
+  // The colour button's face shows the colour of the track the user clicks: its own, else the default
+  // of its kind (red for a file the user opened, blue for a track of the shown folder).
+  void theColourButtonShowsTheClickedTracksColour() {
+    TPanelCommandsFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", NamedTracksGpx({"Morning", "Evening"}))});
+    f.panel->Tracks().LoadFromFile(f.File("here.gpx", NamedTracksGpx({"Here"})), nullptr, true, true);
+    f.panel->tvTracks->expandAll();
+    QToolButton *button = f.panel->btnTracksSetColor1;
+    QVERIFY(button);
+    f.panel->ChooseColor = [](quint32) -> std::optional<quint32> { return 0x00FF00u; };
+    const auto click = [&](const char *name) {
+      const QModelIndex node = f.panel->TreeModel().FindTrackNode(f.Track(QString::fromLatin1(name)));
+      QTest::mouseClick(f.panel->tvTracks->viewport(), Qt::LeftButton, {}, f.panel->tvTracks->visualRect(node).center());
+    };
+    const struct Step {
+      const char *what;
+      std::function<void()> act;
+      QColor face;
+    } steps[] = {
+        {"a track of an opened file", [&] { click("Morning"); }, Qt::red},
+        {"a track of the shown folder", [&] { click("Here"); }, Qt::blue},
+        {"a colour chosen", [&] {
+           click("Morning");
+           QTest::mouseClick(button, Qt::LeftButton);
+         }, Qt::green},
+        {"another track", [&] { click("Evening"); }, Qt::red},
+        {"the coloured track again", [&] { click("Morning"); }, Qt::green},
+    };
+    for (const Step &step : steps) {
+      step.act();
+      const QImage face = button->icon().pixmap(16, 16).toImage();
+      QVERIFY2(face.pixelColor(8, 8) == step.face, step.what);
+      QVERIFY2(face.pixelColor(2, 8) == QColor(Qt::gray) && face.pixelColor(0, 8).alpha() == 0, step.what);
+    }
+    QVERIFY(button->text().startsWith(QStringLiteral("Set Color")));
+    SaveWidgetPicture(f.panel.get(), QStringLiteral("tracks_panel_colour_button"));
   }
 
   void renamingTracksAndWaypoints() {
@@ -325,20 +386,63 @@ class TracksPanelCommandsTest : public QObject {
     }
   }
 
-  void activatingAHiddenTrackShowsItsFile() {
+  // Enter zooms to the selection. A double click on a file node only opens or closes it; on a hidden
+  // track it shows the track, focuses its file in the file list and zooms to the file's tracks; on a
+  // shown track it zooms to it.
+  void enterAndDoubleClicksInTheTree() {
     TPanelCommandsFixture f;
     const QString day = f.File("day.gpx", NamedTracksGpx({"Morning", "Evening"}));
     f.panel->Tracks().LoadFromFile(day, nullptr, false, true);
+    TZoomMap map;
+    f.panel->Map = [&map]() -> ITracksPanelMap * { return &map; };
     QString focusedFile;
-    QList<TGpsTrack *> zoomed;
+    QList<TGpsTrack *> fileZoomed;
     f.panel->FocusFileByName = [&](const QString &file) { focusedFile = file; };
-    f.panel->ZoomToTracks = [&](const QList<TGpsTrack *> &tracks) { zoomed = tracks; };
+    f.panel->ZoomToTracks = [&](const QList<TGpsTrack *> &tracks) { fileZoomed = tracks; };
+    TTracksTreeModel &model = f.panel->TreeModel();
+    QTreeView *tree = f.panel->tvTracks;
+    const QModelIndex group = model.FindTrackGroupNode(day);
     TGpsTrack *evening = f.Track("Evening");
-    QVERIFY(!evening->Shown);
-    Q_EMIT f.panel->tvTracks->activated(f.panel->TreeModel().FindTrackNode(evening));
+    QVERIFY(group.isValid() && !evening->Shown);
+    // A double click as the system sends it: press, release, the double click, release.
+    const auto doubleClick = [&](const QModelIndex &node) {
+      const QPoint at = tree->visualRect(node).center();
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    };
+    const struct Step {
+      const char *what;
+      std::function<void()> act;
+      QStringList mapZooms;
+      int fileZooms;
+      bool open;
+    } steps[] = {
+        {"double click on the file node", [&] { doubleClick(group); }, {}, 0, true},
+        {"double click on a hidden track", [&] { doubleClick(model.FindTrackNode(evening)); }, {}, 2, true},
+        {"double click on a shown track", [&] { doubleClick(model.FindTrackNode(evening)); }, {evening->GetIdText()}, 0,
+         true},
+        {"Enter", [&] { QTest::keyClick(tree, Qt::Key_Return); }, {evening->GetIdText()}, 0, true},
+        {"double click on the open file node", [&] { doubleClick(group); }, {}, 0, false},
+    };
+    for (const Step &step : steps) {
+      map.Zooms.clear();
+      fileZoomed.clear();
+      step.act();
+      QVERIFY2(map.Zooms == step.mapZooms, qPrintable(QString::fromLatin1(step.what) + ": " + map.Zooms.join('|')));
+      QVERIFY2(fileZoomed.size() == step.fileZooms, step.what);
+      QVERIFY2(tree->isExpanded(group) == step.open, step.what);
+    }
     QVERIFY(evening->Shown);
     QCOMPARE(focusedFile, day);
-    QCOMPARE(zoomed.size(), 2);
+
+    // The sort order waits, like opening, while the window is busy.
+    f.panel->IsReady = [] { return false; };
+    f.panel->UpdateTrackActions(false);
+    QVERIFY(!f.panel->subTracksSortOrder->isEnabled() && !f.panel->acTrackOpen->isEnabled());
+    f.panel->IsReady = [] { return true; };
+    f.panel->UpdateTrackActions(false);
+    QVERIFY(f.panel->subTracksSortOrder->isEnabled());
   }
 
   void spanOfSelectedPoints() {

@@ -2,6 +2,7 @@
 // later shown as not loaded, an error row, and the points of the focused track with their status.
 #include "settings/Settings.h"
 #include "settings/hints/TipsAndHints.h"
+#include "tracks/GPSTrack.h"
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
@@ -13,9 +14,13 @@
 #include "support/SettingsHome.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QListView>
+#include <QSplitter>
 #include <QTreeView>
 #include <QtTest>
+
+#include <ctime>
 
 using namespace quorvel;
 
@@ -88,6 +93,121 @@ class TracksPanelTest : public QObject {
     QVERIFY(later->Shown);
     QVERIFY(announced);
   }
+  // A point's time is UTC: the list and its hint show the time of day without the computer's zone
+  // name, in winter and in summer.
+  void pointTimesCarryNoZoneName() {
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
+    TSettings settings(home.Folders(), MakeSettingsLists);
+    settings.TracksShowPoints = true;
+    TTracksPanel panel(settings);
+    panel.resize(760, 260);
+    panel.show();
+    panel.OpenTrackFiles({test::WrittenFile(
+        home.Path("night.gpx"),
+        "<?xml version=\"1.0\"?><gpx><trk><name>Night</name><trkseg>"
+        "<trkpt lat=\"48.1\" lon=\"11.5\"><time>2010-01-15T03:56:35Z</time></trkpt>"
+        "<trkpt lat=\"48.2\" lon=\"11.6\"><time>2010-07-15T03:56:35Z</time></trkpt>"
+        "</trkseg></trk></gpx>")});
+    const QModelIndex node = panel.TreeModel().index(0, 0);
+    QTest::mouseClick(panel.tvTracks->viewport(), Qt::LeftButton, {}, panel.tvTracks->visualRect(node).center());
+    QCOMPARE(panel.PointsModel().rowCount(), 2);
+    // The locale's long time format: "03:56:35" or "3:56:35 AM", nothing after it.
+    const QRegularExpression time(QStringLiteral("^0?3:56:35( AM)?$"));
+    for (int row = 0; row < 2; ++row) {
+      const QModelIndex point = panel.PointsModel().index(row, 0);
+      const QString text = point.data().toString();
+      const QString shown = text.section(QStringLiteral(": "), 1).section(QStringLiteral(" ("), 0, 0);
+      QVERIFY2(time.match(shown).hasMatch(), qPrintable(text));
+      const QString hint = point.data(Qt::ToolTipRole).toString().section(QStringLiteral("\r\n"), 0, 0);
+      QVERIFY2(time.match(hint.section(QStringLiteral("]: "), 1)).hasMatch(), qPrintable(hint));
+    }
+    SaveWidgetPicture(&panel, QStringLiteral("tracks_panel_utc_times"));
+    if (oldTz.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", oldTz);
+    tzset();
+  }
+
+  // Waypoints show the shared list's waypoint picture; a file node shows the track file's picture only
+  // while some track stands alone at the top; a track with an error gets three rows' height.
+  void nodePicturesAndErrorRows() {
+    const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
+    TSettings settings(home.Folders(), MakeSettingsLists);
+    TTracksPanel panel(settings);
+    panel.resize(760, 320);
+    panel.show();
+    TTracksTreeModel &model = panel.TreeModel();
+    // A stand-in for the window's list: each picture is filled with its own index.
+    model.SharedImage = [](int index) {
+      QPixmap picture(16, 16);
+      picture.fill(QColor(index, 0, 0));
+      return picture;
+    };
+    const auto pictureIndex = [&](const QModelIndex &node) {
+      const QVariant decoration = model.data(node, Qt::DecorationRole);
+      return decoration.isNull() ? -1 : decoration.value<QPixmap>().toImage().pixelColor(8, 8).red();
+    };
+    TGpsTracks &tracks = panel.Tracks();
+    QByteArray day = TracksGpx({"Morning", "Evening"});
+    day.insert(day.indexOf("<trk>"), "<wpt lat=\"48.2\" lon=\"11.2\"><name>Hut</name></wpt>");
+    tracks.LoadFromFile(test::WrittenFile(home.Path("day.gpx"), day), nullptr, false, true);
+    const QModelIndex group = model.FindTrackGroupNode(home.Path("day.gpx"));
+    QVERIFY(group.isValid());
+    QCOMPARE(pictureIndex(group), -1);  // no track alone at the top yet
+    QModelIndex hut;
+    for (int row = 0; row < model.rowCount(group); ++row)
+      if (model.rowCount(model.index(row, 0, group)) > 0) hut = model.index(0, 0, model.index(row, 0, group));
+    QVERIFY(hut.isValid());
+    QCOMPARE(pictureIndex(hut), 135);
+
+    // A file listed unread whose reading then fails keeps its node, with the error.
+    tracks.LoadFromFile(test::WrittenFile(home.Path("broken.gpx"), "<gpx><trk><trkseg><trkpt lat="), nullptr, false, false);
+    TGpsTrack *broken = tracks.FindTrack(home.Path("broken.gpx"), QString());
+    QVERIFY(broken);
+    broken->EnsurePointsLoaded(true);
+    broken = tracks.FindTrack(home.Path("broken.gpx"), QString());
+    QVERIFY(broken && !broken->LastError.isEmpty());
+    QCOMPARE(pictureIndex(model.FindTrackGroupNode(home.Path("day.gpx"))), 33);
+    panel.tvTracks->expandAll();
+    const QModelIndex normal = model.FindTrackNode(tracks.FindTrack(home.Path("day.gpx"), QStringLiteral("Morning")));
+    const int rowHeight = panel.tvTracks->visualRect(normal).height();
+    const int errorHeight = panel.tvTracks->visualRect(model.FindTrackNode(broken)).height();
+    QVERIFY2(errorHeight >= 3 * rowHeight - 2 && errorHeight <= 3 * rowHeight + 2,
+             qPrintable(QStringLiteral("%1 / %2").arg(errorHeight).arg(rowHeight)));
+    SaveWidgetPicture(&panel, QStringLiteral("tracks_panel_pictures_and_error_row"));
+
+    tracks.RemoveTrack(broken);
+    QCOMPARE(pictureIndex(model.FindTrackGroupNode(home.Path("day.gpx"))), -1);
+  }
+
+  // The list's width comes from the settings but leaves the tree 100 pixels, also after the panel
+  // shrinks; the width the user drags the splitter to is kept.
+  void theTreeKeepsItsWidthAndTheListsWidthIsKept() {
+    const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
+    TSettings settings(home.Folders(), MakeSettingsLists);
+    settings.TracksShowPoints = true;
+    settings.TracksPointsWidth = 600;
+    TTracksPanel panel(settings);
+    panel.resize(500, 260);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QTRY_VERIFY_WITH_TIMEOUT(panel.tvTracks->width() >= 100 && panel.pnlTrackPoints->width() > 200, test::kUiWaitMs);
+
+    QSplitterHandle *handle = panel.splTracks->handle(1);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    for (int step = 1; step <= 5; ++step) QTest::mouseMove(handle, grip + QPoint(10 * step, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(50, 0));
+    QCOMPARE(settings.TracksPointsWidth, panel.pnlTrackPoints->width());
+    QVERIFY(settings.TracksPointsWidth < 600);
+
+    panel.resize(260, 260);
+    QTRY_VERIFY_WITH_TIMEOUT(panel.tvTracks->width() >= 100 && panel.splTracks->width() <= 260, test::kUiWaitMs);
+    QVERIFY(panel.pnlTrackPoints->width() > 0);
+  }
+
   void theEditingHintShowsOnceWhenTheUserMovesInTheTree() {
     const test::TSettingsHome home({.Documents = QStringLiteral("data")});
     TSettings settings(home.Folders(), MakeSettingsLists);

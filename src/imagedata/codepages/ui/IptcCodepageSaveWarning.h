@@ -26,6 +26,8 @@ class TfrmIptCodepageSaveWarning : public TfrmQuorvelCustomForm {
 
   void done(int result) override;
   void reject() override;
+  // After Ignore: the records to save without the IPTC values their code page cannot hold.
+  std::vector<std::shared_ptr<TImageData>> GetFailingRecords() const { return FCheck.GetFailingRecords(); }
 
   QLabel *lblFiles;
   QListWidget *liFiles;

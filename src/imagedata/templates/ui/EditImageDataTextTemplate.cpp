@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +30,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -241,7 +244,10 @@ void TfrmEditImageDataTextTemplate::CreateOptionPanels() {
 
   grpCounterOptions = panel("grpCounterOptions");
   auto *counter = new QGridLayout(grpCounterOptions);
-  edCounterStart = spin(grpCounterOptions, "edCounterStart", 1, 999999999);
+  edCounterStart = new QDoubleSpinBox(grpCounterOptions);
+  edCounterStart->setObjectName(QStringLiteral("edCounterStart"));
+  edCounterStart->setDecimals(0);
+  edCounterStart->setRange(1, static_cast<double>(kMaxCounterStart));
   rbtnCounterAutomatic = radio(grpCounterOptions, "rbtnCounterAutomatic");
   rbtnCounterCustom = radio(grpCounterOptions, "rbtnCounterCustom");
   edCounterDigits = spin(grpCounterOptions, "edCounterDigits", 1, 9);
@@ -257,10 +263,10 @@ void TfrmEditImageDataTextTemplate::CreateOptionPanels() {
   auto counterChanged = [this] {
     if (FFilling) return;
     edCounterDigits->setEnabled(rbtnCounterCustom->isChecked());
-    WriteOptions(WriteCounterOptions({edCounterStart->value(), rbtnCounterCustom->isChecked(),
+    WriteOptions(WriteCounterOptions({std::llround(edCounterStart->value()), rbtnCounterCustom->isChecked(),
                                       edCounterDigits->value(), cbtnCounterRandom->isChecked()}));
   };
-  connect(edCounterStart, &QSpinBox::valueChanged, this, counterChanged);
+  connect(edCounterStart, &QDoubleSpinBox::valueChanged, this, counterChanged);
   connect(edCounterDigits, &QSpinBox::valueChanged, this, counterChanged);
   connect(rbtnCounterAutomatic, &QRadioButton::toggled, this, counterChanged);
   connect(cbtnCounterRandom, &QCheckBox::toggled, this, counterChanged);
@@ -451,7 +457,7 @@ void TfrmEditImageDataTextTemplate::ShowPlaceholderOptions() {
   switch (kind) {
     case TPlaceholderPanel::Counter: {
       const TCounterOptions counter = ReadCounterOptions(options);
-      edCounterStart->setValue(static_cast<int>(std::min<qint64>(counter.Start, edCounterStart->maximum())));
+      edCounterStart->setValue(static_cast<double>(std::min(counter.Start, kMaxCounterStart)));
       rbtnCounterCustom->setChecked(counter.CustomDigits);
       rbtnCounterAutomatic->setChecked(!counter.CustomDigits);
       edCounterDigits->setValue(counter.Digits);
@@ -507,8 +513,10 @@ void TfrmEditImageDataTextTemplate::WriteOptions(const QString &options) {
 }
 
 void TfrmEditImageDataTextTemplate::FieldClicked(int identifier) {
-  int caret = edTemplate->cursorPosition();
-  const QString text = TogglePlaceholder(GetTemplate(), caret, identifier, caret);
+  const bool selection = edTemplate->hasSelectedText();
+  int caret = selection ? edTemplate->selectionStart() : edTemplate->cursorPosition();
+  const int selected = selection ? static_cast<int>(edTemplate->selectedText().size()) : 0;
+  const QString text = TogglePlaceholder(GetTemplate(), caret, selected, identifier, caret);
   edTemplate->setText(text);
   edTemplate->setCursorPosition(caret);
   edTemplate->setFocus();

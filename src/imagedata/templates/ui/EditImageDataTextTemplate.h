@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -54,7 +55,8 @@ class TfrmEditImageDataTextTemplate : public TfrmQuorvelCustomForm {
   // The option panels, one shown at a time: the one of the placeholder under the caret, or an empty one.
   QStackedWidget *pnlPlaceholderOptions;
   QGroupBox *grpCounterOptions;
-  QSpinBox *edCounterStart;
+  // Starts reach 999,999,999,999,999: past an int, exact in a double.
+  QDoubleSpinBox *edCounterStart;
   QRadioButton *rbtnCounterAutomatic;
   QRadioButton *rbtnCounterCustom;
   QSpinBox *edCounterDigits;

@@ -2,6 +2,7 @@
 // data templates.
 #include "mainwindow/commands/ui/EditingCommands.h"
 
+#include "common/interaction/WaitCursor.h"
 #include "common/text/Translation.h"
 #include "editing/TimeZoneChoices.h"
 #include "editing/ui/EditLocation.h"
@@ -12,6 +13,7 @@
 #include "imagedata/record/ImageData.h"
 #include "locations/ui/LocationFavoritesDialog.h"
 #include "mainwindow/commands/DataCommands.h"
+#include "mainwindow/context/ImageDataReads.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/ui/PanelContext.h"
@@ -68,11 +70,19 @@ void TEditingCommands::EditData() {
 }
 
 void TEditingCommands::EditImages(const TRecordList &records, int start, int page) {
-  if (records.empty() || start < 0 || start >= static_cast<int>(records.size())) return;
-  // The dialog edits copies: Cancel leaves the list's records as they were.
-  TRecordList copies;
-  for (const TImageDataPtr &record : records) copies.push_back(TImageData::CreateCopy(*record, true));
+  if (records.empty()) return;
+  if (start < 0 || start >= static_cast<int>(records.size())) start = 0;
   TSettings &settings = FContext.Settings();
+  // The dialog edits copies: Cancel leaves the list's records as they were. The copies get the automatic
+  // data first, so that the dialog shows what OK will give the records.
+  TRecordList copies;
+  {
+    const TWaitCursorScope wait;
+    for (const TImageDataPtr &record : records) {
+      copies.push_back(TImageData::CreateCopy(*record, true));
+      ApplyAutoFields(*copies.back(), settings);
+    }
+  }
   TfrmEditLocation dialog(FContext.Window().Widget(), EditDataOptions(settings, FContext.TimeZoneData()), copies);
   dialog.UseSettings(&settings);
   TMapEditPanel *panel = MapEditPanel ? MapEditPanel() : nullptr;
@@ -93,6 +103,9 @@ void TEditingCommands::EditImages(const TRecordList &records, int start, int pag
     for (size_t i = 0; i < records.size(); ++i) {
       history.AddChange(records[i]);
       records[i]->Assign(*copies[i], false, true);
+      records[i]->UpdateKeywordsFromFields(settings.AutoKeywordFields());
+      // A position cleared in the dialog takes its altitude, speed, time and direction along.
+      records[i]->ClearGpsDataWithoutPosition();
     }
   }
   FContext.RecordsChanged({records, kAnyValueChanged, {}});

@@ -1,5 +1,5 @@
 // The user's ExifTool commands of the window: kept with the settings, beside the settings file, offered
-// in the Images menu and the file list's menu, and run on the selected images. Also ExifTool's
+// in the Images menu and the file list's menu, and run on the selected images and folders. Also ExifTool's
 // release notice, opened by its command and once at start when a newer release is known.
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 
@@ -16,6 +16,7 @@
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
+#include "mainwindow/filelist/FileSelection.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/BusyState.h"
@@ -27,6 +28,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -100,9 +103,9 @@ void TExifToolCommandsHost::RebuildMenu(QMenu *menu) {
     if (QMenu *sub = action->menu()) sub->deleteLater();
     else action->deleteLater();
   }
-  std::vector<TMyExplorerItem *> selected;
-  if (FContext.HasSelection()) FContext.Selection().GetSelectedItems(selected, false);
-  const bool enabled = !FContext.Busy().IsBusy() && !selected.empty();
+  // Selected folders count: a command runs on the image files in them.
+  const bool enabled =
+      !FContext.Busy().IsBusy() && FContext.HasSelection() && !SelectedPaths(FContext.Selection()).isEmpty();
   QHash<QString, QMenu *> categories;
   QAction *top = menu->actions().value(0);
   const TExifToolCommandTemplates &commands = FCommands.Commands();
@@ -138,25 +141,48 @@ bool TExifToolCommandsHost::CheckExifToolExists() {
 void TExifToolCommandsHost::RunCommand(const QString &name) {
   TExifToolCommand *command = FCommands.FindCommand(name);
   if (!command || !FContext.HasSelection() || !CheckExifToolExists()) return;
-  if (command->IsWriteCommand && AskSaveChanges && !AskSaveChanges()) return;
-  QWidget *owner = FContext.Window().Widget();
-  std::vector<TMyExplorerItem *> items;
-  FContext.Selection().GetSelectedItems(items, false);
-  QStringList files;
-  for (TMyExplorerItem *item : items) files << item->GetImageData().GetFileName();
+  // Files and folders: the execute dialog collects the image files of the folders.
+  const QStringList files = SelectedPaths(FContext.Selection());
   if (files.isEmpty()) return;
-  // ExifTool and a save thread must not write one file at the same time.
-  if (command->IsWriteCommand && FContext.SaveQueue()) {
-    for (TMyExplorerItem *item : items) {
-      if (!FContext.SaveQueue()->IsQueued(item->GetImageData())) continue;
-      MessageDlgCentered(owner,
+  if (command->IsWriteCommand) {
+    // ExifTool and a save thread must not write one file at the same time.
+    if (AnyQueued(files)) {
+      MessageDlgCentered(FContext.Window().Widget(),
                          TranslateText(QStringLiteral("Some of the selected images are still being saved. Please wait "
                                                       "until saving has finished and run the command again.")),
                          mtInformation, mbOK);
       return;
     }
+    if (AskSaveChanges && !AskSaveChanges()) return;
+    // The user had the changes saved: the command writes over what the saves wrote, once they are done.
+    if (AnyQueued(files) && AfterSaves) {
+      AfterSaves([this, name, files] { RunAfterSaves(name, files); });
+      return;
+    }
   }
+  Run(*command, files);
+}
 
+bool TExifToolCommandsHost::AnyQueued(const QStringList &files) const {
+  const TImageDataQueue *queue = FContext.SaveQueue();
+  if (!queue) return false;
+  return std::any_of(files.begin(), files.end(), [queue](const QString &file) { return queue->IsQueued(file); });
+}
+
+void TExifToolCommandsHost::RunAfterSaves(const QString &name, const QStringList &files) {
+  TExifToolCommand *command = FCommands.FindCommand(name);
+  if (!command || FContext.Window().Closing() || !FContext.HasSelection() || AnyQueued(files)) return;
+  // A save that failed left its changes in the list, and the save report says why: the command would
+  // read over them.
+  for (const QString &file : files) {
+    for (TMyExplorerItem *item : FContext.Selection().ItemsOfPath(file))
+      if (HasImageData(item) && item->HasRecord() && item->GetImageData().HasChanges()) return;
+  }
+  Run(*command, files);
+}
+
+void TExifToolCommandsHost::Run(TExifToolCommand &command, const QStringList &files) {
+  QWidget *owner = FContext.Window().Widget();
   TExifToolCommandRunContext context;
   context.ExifToolPath = FContext.Settings().GetExifToolPath();
   context.Settings = &FCommands;
@@ -183,13 +209,14 @@ void TExifToolCommandsHost::RunCommand(const QString &name) {
   };
   bool ran = false;
   try {
-    ran = RunExifToolCommandForFiles(owner, context, files, *command);
+    ran = RunExifToolCommandForFiles(owner, context, files, command);
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("RunUserExifToolCommand"), &error);
     FContext.Window().ShowError(QString::fromUtf8(error.what()));
     return;
   }
-  if (ran && command->IsWriteCommand) FContext.Action(QStringLiteral("acRefreshSelectedFiles"))->trigger();
+  // The user answered for the changes before the command ran: they are not asked about again.
+  if (ran && command.IsWriteCommand && ReadFilesAgain) ReadFilesAgain(files);
 }
 
 void TExifToolCommandsHost::ShowUpdateInformation() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -9,6 +10,7 @@ class QMenu;
 namespace quorvel {
 
 class TExifTool;
+class TExifToolCommand;
 class TExifToolCommandSettings;
 class TFilterCommands;
 class TPanelContext;
@@ -28,15 +30,23 @@ class TExifToolCommandsHost : public QObject {
   // ExifTool's front end has started: the notice is ready, and offered once when a newer release is known.
   void ExifToolReady();
 
-  // Set by the window: the question before unsaved changes would be read over (true: go on); the
-  // settings saved.
+  // Set by the window: the question before unsaved changes would be read over (true: go on); a step
+  // run once the saves the answer started are done; the listed records of files a command wrote read
+  // again; the settings saved.
   std::function<bool()> AskSaveChanges;
+  std::function<void(std::function<void()> step)> AfterSaves;
+  std::function<void(const QStringList &files)> ReadFilesAgain;
   std::function<void()> SaveSettings;
 
  private:
   void RebuildMenu(QMenu *menu);
   bool CheckExifToolExists();
   void RunCommand(const QString &name);
+  // A writing command waited for the saves of its files: it runs when they all went through.
+  void RunAfterSaves(const QString &name, const QStringList &files);
+  void Run(TExifToolCommand &command, const QStringList &files);
+  // Whether a save of one of the files waits or runs.
+  bool AnyQueued(const QStringList &files) const;
   void ShowUpdateInformation();
   // Shows the notice and keeps the user's choice, in the settings file at once.
   void OfferUpdate(const QString &installedVersion);

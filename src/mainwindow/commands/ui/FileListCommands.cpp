@@ -120,7 +120,6 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   list.SetThumbnailLinesCount(FContext.Settings().ThumbnailLinesCount);
   list.SetShowCaption(FContext.Settings().ShowThumbnailCaption);
   list.SetShowHint(FContext.Settings().ShowHint);
-  list.SetSmallIcons(FContext.Settings().ToolbarsIconSize == 1);
   list.RecentSortFields() = FContext.Settings().MRUSortFields;
   list.ApplyLayouts();
 
@@ -199,7 +198,6 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   on(hints, [this, &list = *List(), hints] {
     FContext.Settings().ShowHint = hints->isChecked();
     list.SetShowHint(FContext.Settings().ShowHint);
-  list.SetSmallIcons(FContext.Settings().ToolbarsIconSize == 1);
   });
 
   // Sorting.
@@ -427,6 +425,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   list.OnListed = [this, &list = *List()] {
     if (!list.Model().IsFlatMode()) FContext.Schedule(QStringLiteral("acTimerCheckFilterApply"));
   };
+  // A filter on the records judges them once all are read: in flat mode only then.
+  list.OnAllRecordsRead = [this] { FContext.Schedule(QStringLiteral("acTimerCheckFilterApply")); };
   on(FContext.Action(QStringLiteral("acTimerCheckFilterApply")), [this] {
     if (FFilter.Filter().Enabled) FFilter.ApplyFilter();
   });
@@ -572,10 +572,7 @@ void TFileListCommands::FindNeighbourFolders() {
 void TFileListCommands::ShowFileListMenu(const QPoint &globalPosition) {
   if (FContext.Settings().ShowShellMenuOnFiles) {
     // The desktop's menu for the selected items takes the place of the list's own.
-    QStringList paths;
-    if (const TFileListPanel *list = List())
-      for (int row = 0; row < list->ItemRowCount(); ++row)
-        if (list->IsRowSelected(row)) paths.append(list->ItemAtRow(row)->GetFilePath());
+    const QStringList paths = List() ? SelectedPaths(*List()) : QStringList();
     if (!paths.isEmpty()) (new TDesktopFileMenu(paths, FContext.Window().Widget()))->popup(globalPosition);
     return;
   }

@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QStatusBar>
+
+#include <algorithm>
+#include <iterator>
 
 namespace quorvel {
 
@@ -50,7 +52,7 @@ QList<TNamedSearch> NamedSearches(const TImageSearch &search) {
   return searches;
 }
 
-TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
+TFilterCommands::TFilterCommands(TPanelContext &context)
     : QObject(context.Window().Widget()), FContext(context),
       FFilter(std::make_unique<TFileFilter>(&context.Settings().FileFormatGroups())) {
   QMenu *filterMenu = FContext.Menu(QStringLiteral("mnuView"))->addMenu(QString());
@@ -88,6 +90,7 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
 
   connect(FContext.Action(QStringLiteral("acFilesFilterEnabled")), &QAction::triggered, this, [this](bool on) { SetFilterOn(on); });
   connect(FContext.Action(QStringLiteral("acFilesFilterReset")), &QAction::triggered, this, [this] {
+    if (!MayChangeFilter()) return;
     FFilter->Clear();
     FContext.Action(QStringLiteral("acFilesFilterGeocodedShowEmpties"))->setChecked(false);
     FContext.Action(QStringLiteral("acFilesFilterGeocodedShowFilled"))->setChecked(false);
@@ -100,6 +103,10 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
                                     : QStringLiteral("acFilesFilterGeocodedShowEmpties"));
     connect(action, &QAction::triggered, this, [this, action, other, without] {
       // The triggered action has toggled itself already: its state before is the opposite.
+      if (!MayChangeFilter()) {
+        action->setChecked(!action->isChecked());
+        return;
+      }
       const bool checked = ChoosePositionFilter(*FFilter, without, !action->isChecked(), FFilter->Enabled);
       action->setChecked(checked);
       other->setChecked(false);
@@ -115,10 +122,22 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
   connect(FContext.Action(QStringLiteral("acFilesShowChangedAndUnchanged")), &QAction::triggered, this,
           [this] { ShowChangedCommand(true, true); });
 
-  FModeLabel = new QLabel(&statusBar);
+  // The modes above the list, the filter under it; without a list they have nowhere to show.
+  FModeLabel = new QLabel(context.Window().Widget());
   FModeLabel->setObjectName(QStringLiteral("lblFilterFlatModeInfo"));
-  FModeLabel->hide();
-  statusBar.addPermanentWidget(FModeLabel);
+  FDescriptionLabel = new QLabel(context.Window().Widget());
+  FDescriptionLabel->setObjectName(QStringLiteral("lblFilterFlatModeInfo2"));
+  for (QLabel *label : {FModeLabel, FDescriptionLabel}) {
+    label->hide();
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(4, 0, 4, 0);
+    // A long condition is cut off rather than widening the window.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  if (context.HasFileList()) {
+    context.FileList().PlaceBesideList(FModeLabel, true);
+    context.FileList().PlaceBesideList(FDescriptionLabel, false);
+  }
 
   context.Commands().AddRuleInput([this](TActionRuleInput &in) {
     const TFileFilter &filter = *FFilter;
@@ -160,6 +179,7 @@ void TFilterCommands::RebuildFileTypeMenu() {
     item->setCheckable(true);
     item->setChecked(FileTypeFilterChecked(*FFilter, type));
     connect(item, &QAction::triggered, this, [this, type] {
+      if (!MayChangeFilter()) return;
       ChooseFileTypeFilter(*FFilter, type);
       AfterFilterChange(false);
     });
@@ -181,6 +201,7 @@ void TFilterCommands::RebuildRatingMenu() {
     const int rating = entry.Rating;
     const int op = entry.Operator;
     connect(item, &QAction::triggered, this, [this, rating, op] {
+      if (!MayChangeFilter()) return;
       ChooseRatingFilter(*FFilter, rating, op);
       AfterFilterChange(false);
     });
@@ -202,9 +223,18 @@ void TFilterCommands::LoadSettings() {
 
 void TFilterCommands::StoreSettings() { StoreFilterSettings(*FFilter, FContext.Settings()); }
 
+bool TFilterCommands::MayChangeFilter() {
+  return !FContext.ListInFlatMode() || !AskSaveChanges || AskSaveChanges(true, false);
+}
+
 void TFilterCommands::SetFilterOn(bool on) {
+  QAction *action = FContext.Action(QStringLiteral("acFilesFilterEnabled"));
+  if (!MayChangeFilter()) {
+    action->setChecked(FFilter->Enabled);
+    return;
+  }
   FFilter->Enabled = on;
-  FContext.Action(QStringLiteral("acFilesFilterEnabled"))->setChecked(on);
+  action->setChecked(on);
   ApplyFilter();
 }
 
@@ -213,27 +243,47 @@ void TFilterCommands::ApplyFilter() {
   IFileSelection &files = FContext.Selection();
   IPanelWindow &window = FContext.Window();
   TFileFilter &filter = *FFilter;
-  // Conditions on metadata see every record read first, so no file stays only because it was unread.
-  if (filter.Enabled && filter.NeedsImageData() && !files.Counts().AllLoaded &&
-      window.BeginBusy(files.ListedItemCount(),
-                       TranslateText(QStringLiteral("Loading Data of All Files (press ESC to cancel)")))) {
-    for (int index = 0; index < files.ListedItemCount() && !FContext.Busy().IsCancelled(); ++index) {
-      TMyExplorerItem *item = files.ListedItem(index);
-      if (HasImageData(item)) item->GetImageData().EnsureLoaded();
-      window.StepBusy();
-      QCoreApplication::processEvents();
+  TFileListPanel *list = FContext.HasFileList() ? &FContext.FileList() : nullptr;
+  const bool rescan = FContext.ListInFlatMode() && FlatListFiltered && !FlatListFiltered();
+  // Only a list scanned anew drops its records' changes.
+  if (rescan && AskSaveChanges && !AskSaveChanges(true, false)) return;
+  UpdateModeLabels();
+  if (list) list->RememberSelection();
+  if (rescan) {
+    // The rebuild restores the selection.
+    RebuildFlatList();
+  } else {
+    // Conditions on metadata see every record read first, so no file stays only because it was unread.
+    if (filter.Enabled && filter.NeedsImageData() && !files.Counts().AllLoaded &&
+        window.BeginBusy(files.ListedItemCount(),
+                         TranslateText(QStringLiteral("Loading Data of All Files (press ESC to cancel)")))) {
+      for (int index = 0; index < files.ListedItemCount() && !FContext.Busy().IsCancelled(); ++index) {
+        TMyExplorerItem *item = files.ListedItem(index);
+        if (HasImageData(item)) item->GetImageData().EnsureLoaded();
+        window.StepBusy();
+        QCoreApplication::processEvents();
+      }
+      window.EndBusy();
     }
-    window.EndBusy();
-  }
-  const TImageSearchReferencePoints points = Points();
-  for (int index = 0; index < files.ListedItemCount(); ++index) {
-    TMyExplorerItem *item = files.ListedItem(index);
-    if (item->IsFolder()) continue;
-    item->Visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
+    const std::vector<TMyExplorerItem *> shownBefore = ShownItems();
+    const TMyExplorerItem *focused = files.FocusedItem();
+    const TImageSearchReferencePoints points = Points();
+    QList<int> hidden;
+    QList<int> shownAgain;
+    for (int index = 0; index < files.ListedItemCount(); ++index) {
+      TMyExplorerItem *item = files.ListedItem(index);
+      if (item->IsFolder()) continue;
+      const bool visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
+      if (visible != item->Visible) (visible ? shownAgain : hidden).append(item->Id);
+      item->Visible = visible;
+    }
+    ShowVisibleItems();
+    if (OnVisibilityChanged && !(hidden.isEmpty() && shownAgain.isEmpty())) OnVisibilityChanged(hidden, shownAgain);
+    const bool restored = list && list->RestoreSelection();
+    if (!restored && focused && !focused->Visible) FocusNearest(shownBefore, focused, false, true);
   }
   FPendingFiles.clear();
   FFilesHidden = false;
-  ShowVisibleItems();
   files.RecountFiles();
   UpdateModeLabels();
   window.UpdateActionStates();
@@ -242,6 +292,8 @@ void TFilterCommands::ApplyFilter() {
 void TFilterCommands::ShowChangedCommand(bool changed, bool unchanged) {
   if (!FContext.HasSelection()) return;
   IFileSelection &files = FContext.Selection();
+  const std::vector<TMyExplorerItem *> shownBefore = ShownItems();
+  const TMyExplorerItem *focused = files.FocusedItem();
   const TImageSearchReferencePoints points = Points();
   bool hidden = false;
   for (int index = 0; index < files.ListedItemCount(); ++index) {
@@ -257,6 +309,7 @@ void TFilterCommands::ShowChangedCommand(bool changed, bool unchanged) {
   }
   FFilesHidden = hidden && !FFilter->Enabled;
   ShowVisibleItems();
+  if (focused && !focused->Visible) FocusNearest(shownBefore, focused, true, false);
   files.RecountFiles();
   UpdateModeLabels();
   FContext.Window().UpdateActionStates();
@@ -269,11 +322,20 @@ void TFilterCommands::ShowVisibleItems() {
 void TFilterCommands::UpdateModeLabels() {
   const bool collection = FContext.HasFileList() && FContext.FileList().Model().IsCollectionMode();
   const bool flat = FContext.ListInFlatMode();
-  const QString text = FilterModeText(flat, collection, FFilter->Enabled, FFilesHidden, QString());
+  const QString text = FilterModeText(flat, collection, FFilter->Enabled, FFilesHidden,
+                                      collection ? FContext.Settings().CurrentCollection : QString());
   FModeLabel->setText(text);
-  FModeLabel->setVisible(!text.isEmpty());
-  FModeLabel->setToolTip(
-      FFilter->Enabled ? FilterDescription(*FFilter, NamedSearches(FContext.Settings().ImageSearch()), true) : QString());
+  FModeLabel->setVisible(!text.isEmpty() && FContext.HasFileList());
+  const QList<TNamedSearch> searches = NamedSearches(FContext.Settings().ImageSearch());
+  FDescriptionLabel->setText(FilterDescription(*FFilter, searches, false));
+  FDescriptionLabel->setVisible(FFilter->Enabled && FContext.HasFileList());
+  if (OnFilterHintChanged) OnFilterHintChanged(FilterHint());
+}
+
+QString TFilterCommands::FilterHint() const {
+  const QString description = FilterDescription(*FFilter, NamedSearches(FContext.Settings().ImageSearch()), true);
+  return TranslateText(QStringLiteral("Filter")) + u':' +
+         (description.isEmpty() ? QStringLiteral(" -") : QStringLiteral("\r\n") + description);
 }
 
 void TFilterCommands::RecordsChanged(const TRecordsChange &change) {
@@ -307,18 +369,19 @@ TImageSearchReferencePoints TFilterCommands::Points() const {
 void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items, bool logFailures) {
   if (!FContext.HasSelection()) return;
   IFileSelection &files = FContext.Selection();
+  const std::vector<TMyExplorerItem *> shownBefore = ShownItems();
   const TMyExplorerItem *focused = files.FocusedItem();
-  const int focusedRow = focused ? files.RowOfItem(focused) : -1;
   const bool flat = FContext.ListInFlatMode();
   const TImageSearchReferencePoints points = Points();
-  bool changed = false;
+  QList<int> hidden;
+  QList<int> shownAgain;
   for (TMyExplorerItem *item : items) {
     if (item->IsFolder()) continue;
     FPendingFiles.remove(PathKey(item->GetFilePath()));
     if (flat) continue;
     try {
       const bool visible = ItemPassesFilter(*FFilter, &item->GetImageData(), item->GetFilePath(), points);
-      changed = changed || visible != item->Visible;
+      if (visible != item->Visible) (visible ? shownAgain : hidden).append(item->Id);
       item->Visible = visible;
     } catch (const std::exception &error) {
       if (!logFailures) continue;
@@ -326,28 +389,34 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items, 
       GLog(lcError, text.arg(item->GetFilePath()), &error);
     }
   }
-  if (changed) {
+  if (!(hidden.isEmpty() && shownAgain.isEmpty())) {
     ShowVisibleItems();
-    if (focused && !focused->Visible) FocusNearest(focusedRow);
+    if (OnVisibilityChanged) OnVisibilityChanged(hidden, shownAgain);
+    if (focused && !focused->Visible) FocusNearest(shownBefore, focused, false, true);
   }
   files.RecountFiles();
 }
 
-void TFilterCommands::FocusNearest(int row) {
+std::vector<TMyExplorerItem *> TFilterCommands::ShownItems() const {
+  const IFileSelection &files = FContext.Selection();
+  std::vector<TMyExplorerItem *> shown;
+  shown.reserve(static_cast<size_t>(files.ItemRowCount()));
+  for (int row = 0; row < files.ItemRowCount(); ++row) shown.push_back(files.ItemAtRow(row));
+  return shown;
+}
+
+void TFilterCommands::FocusNearest(const std::vector<TMyExplorerItem *> &shownBefore, const TMyExplorerItem *gone,
+                                   bool afterFirst, bool filesOnly) {
   IFileSelection &files = FContext.Selection();
-  // The rows before the one that went stand where they stood.
-  for (int before = std::min(row, files.ItemRowCount()) - 1; before >= 0; --before) {
-    if (!files.ItemAtRow(before)->IsFolder()) {
-      files.SelectFileByIndex(before);
-      return;
-    }
-  }
-  for (int after = std::max(row, 0); after < files.ItemRowCount(); ++after) {
-    if (!files.ItemAtRow(after)->IsFolder()) {
-      files.SelectFileByIndex(after);
-      return;
-    }
-  }
+  const auto at = std::find(shownBefore.begin(), shownBefore.end(), gone);
+  if (at == shownBefore.end()) return;
+  const auto takes = [filesOnly](const TMyExplorerItem *item) { return item->Visible && !(filesOnly && item->IsFolder()); };
+  const auto after = std::find_if(std::next(at), shownBefore.end(), takes);
+  const auto before = std::find_if(std::make_reverse_iterator(at), shownBefore.rend(), takes);
+  const TMyExplorerItem *first = after != shownBefore.end() ? *after : nullptr;
+  const TMyExplorerItem *second = before != shownBefore.rend() ? *before : nullptr;
+  if (!afterFirst) std::swap(first, second);
+  if (const TMyExplorerItem *target = first ? first : second) files.SelectFileByIndex(files.RowOfItem(target));
 }
 
 }  // namespace quorvel

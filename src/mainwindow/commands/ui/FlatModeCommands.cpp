@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 
 namespace quorvel {
@@ -55,6 +56,11 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
     FFilter.UpdateModeLabels();
     FContext.Window().UpdateActionStates();
   });
+
+  filter.FlatListFiltered = [flat = QPointer<TFlatModeCommands>(this)] { return !flat || flat->FlatFiltered(); };
+  filter.RebuildFlatList = [flat = QPointer<TFlatModeCommands>(this)] {
+    if (flat) flat->BuildFlatList({});
+  };
 
   FScanPanel = new TScanInfoPanel(&statusBar);
   statusBar.addWidget(FScanPanel, 1);
@@ -100,7 +106,7 @@ void TFlatModeCommands::FlatModeCommand() {
   SetFlatMode(!flat, folders);
 }
 
-bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
+bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders, bool rebuildNow) {
   QAction *action = FContext.Action(QStringLiteral("acFilesFlatMode"));
   const bool flat = IsOn();
   auto *tracks = qobject_cast<TTracksPanel *>(FContext.Window().PanelWidget(QStringLiteral("aqdockTracks")));
@@ -125,7 +131,8 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
   action->setChecked(on);
   FFilter.UpdateModeLabels();
   if (on) {
-    BuildFlatList(folders);
+    FScannedNameTest.reset();
+    if (rebuildNow) BuildFlatList(folders);
     return true;
   }
   // The list shows the focused file's folder as any folder it browses to: in the history, in the
@@ -139,6 +146,10 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
   }
   FContext.Window().UpdateActionStates();
   return true;
+}
+
+bool TFlatModeCommands::FlatFiltered() const {
+  return FScannedNameTest && (FScannedNameTest->isEmpty() || *FScannedNameTest == FlatScanNameTest(FFilter.Filter()));
 }
 
 QString TFlatModeCommands::FocusedPath() const {
@@ -168,8 +179,8 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   TFlatScan scan(FContext.Settings().FileFormatGroups());
   scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };
   // The filter's name test decides while scanning, so a file type filter reads no record.
-  if (const TFileFilter &filter = FFilter.Filter(); filter.Enabled)
-    scan.NameFilter = [&filter](const QString &fileName) { return FileNamePassesFilter(filter, fileName); };
+  const TFileFilter &filter = FFilter.Filter();
+  if (filter.Enabled) scan.NameFilter = [&filter](const QString &fileName) { return FileNamePassesFilter(filter, fileName); };
   scan.OnFolder = [this, &scan](const QString &folder) {
     FScanPanel->SetCounts(scan.Counts());
     FScanPanel->SetFolder(folder);
@@ -186,6 +197,8 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   } catch (const std::exception &error) {
     failure = QString::fromUtf8(error.what());
   }
+  // Also a cancelled or failed scan counts as filtered: else every filter application would scan again.
+  FScannedNameTest = FlatScanNameTest(filter);
   // The status line counts the folders that gave images.
   model.SetFoldersFound(scan.Counts().FoldersFound);
   FScanPanel->SetCounts(scan.Counts());

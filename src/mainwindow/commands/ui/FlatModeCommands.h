@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QStatusBar;
@@ -26,12 +27,16 @@ class TFlatModeCommands : public QObject {
   bool IsOn() const;
   // Switches flat mode over the given folders (none: the list's folder); the unsaved changes, the
   // tracks' changes and leaving a collection are asked first. False: the switch was refused.
-  bool SetFlatMode(bool on, const QStringList &folders);
+  // rebuildNow false: the tree is scanned when the filter is applied next.
+  bool SetFlatMode(bool on, const QStringList &folders, bool rebuildNow = true);
   // Leaving a collection for a folder: a named collection is left at once, a list of handed-over files
   // only on Yes, and none before the window has started.
   bool ConfirmLeaveCollection();
   // Scans the folders into the list as a long operation Esc can end.
   void BuildFlatList(const QStringList &folders);
+  // The flat list was scanned with the filter's name test as it stands, or without one (then it
+  // holds every file and the filter hides what it refuses); false: the list waits for a scan.
+  bool FlatFiltered() const;
   // A folder change in flat mode whose question was answered No scans the new folder flat too.
   bool KeepFlatMode() const { return FKeepFlatMode; }
   void SetKeepFlatMode(bool keep) { FKeepFlatMode = keep; }
@@ -57,6 +62,8 @@ class TFlatModeCommands : public QObject {
   TScanInfoPanel *FScanPanel;
   bool FKeepFlatMode = false;
   bool FScanning = false;
+  // The name test of the last scan; none when flat mode was switched on without one.
+  std::optional<QString> FScannedNameTest;
   // The collection the next rebuild shows, and its name.
   QStringList FCollectionFiles;
   QString FCollectionName;

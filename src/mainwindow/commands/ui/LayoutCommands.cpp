@@ -88,6 +88,8 @@ TLayoutCommands::TLayoutCommands(TPanelContext &context, QMainWindow &window, QT
   connect(context.Action(QStringLiteral("acViewAddLayout")), &QAction::triggered, this, [this] { AddLayout(); });
   connect(context.Action(QStringLiteral("acViewEditLayouts")), &QAction::triggered, this, [this] { EditLayouts(); });
   ConnectPanelToggles();
+  if (QMenu *view = context.Menu(QStringLiteral("mnuView")))
+    connect(view, &QMenu::aboutToShow, this, [this] { CheckPanelCommands(); });
 }
 
 void TLayoutCommands::SetCaptions() {
@@ -111,6 +113,14 @@ void TLayoutCommands::ConnectPanelToggles() {
     connect(dock, &QDockWidget::visibilityChanged, toggle, [this, dock, toggle] {
       if (!FContext.Window().Closing()) toggle->setChecked(!dock->isHidden());
     });
+  }
+}
+
+void TLayoutCommands::CheckPanelCommands() {
+  for (const char *panel : {"Preview", "Map", "Tracks", "Metadata", "MapLog", "FolderTree"}) {
+    QAction *toggle = FContext.Action(QStringLiteral("acViewDock") + QLatin1String(panel));
+    const QDockWidget *dock = FContext.Window().Dock(QStringLiteral("aqdock") + QLatin1String(panel));
+    if (toggle && dock) toggle->setChecked(!dock->isHidden());
   }
 }
 
@@ -170,6 +180,7 @@ void TLayoutCommands::ApplyLastLayout() {
     FWindow.restoreState(FLayouts.DefaultArrangement(), kDockStateVersion);
   settings.FolderTreeIsNew = false;
   SetMapEditPanelVisible(FLayouts.LastMapEditPanelVisible());
+  CheckPanelCommands();
 }
 
 void TLayoutCommands::RememberLastLayout() {
@@ -241,14 +252,18 @@ void TLayoutCommands::RebuildLayoutCommands() {
 void TLayoutCommands::ApplyNamedLayout(int index) {
   const TDockingLayout *layout = FLayouts.GetLayout(index);
   if (!layout) return;
+  if (MarkFolderTreeFollowUp) MarkFolderTreeFollowUp();
   FWindow.restoreState(layout->Arrangement, kDockStateVersion);
   SetMapEditPanelVisible(layout->MapEditPanelVisible);
+  CheckPanelCommands();
 }
 
 void TLayoutCommands::ApplyDefaultLayout() {
+  if (MarkFolderTreeFollowUp) MarkFolderTreeFollowUp();
   FWindow.restoreState(FLayouts.DefaultArrangement(), kDockStateVersion);
   if (QDockWidget *map = FContext.Window().Dock(QStringLiteral("aqdockMap"))) map->raise();
   SetMapEditPanelVisible(true);
+  CheckPanelCommands();
   if (SetPanelCaptions) SetPanelCaptions();
 }
 

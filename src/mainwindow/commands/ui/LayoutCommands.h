@@ -67,6 +67,9 @@ class TLayoutCommands : public QObject {
   // Set by the window: the map's edit panel, whose visibility every arrangement records (null
   // without a map).
   std::function<TMapEditPanel *()> MapEditPanel;
+  // Set by the window: a layout about to be applied may show the folder tree, whose first change of
+  // selection then follows the list instead of moving it.
+  std::function<void()> MarkFolderTreeFollowUp;
 
  private:
   void ApplyNamedLayout(int index);
@@ -76,6 +79,9 @@ class TLayoutCommands : public QObject {
   void ShowLayoutsInViewMenu();
   // The toggles of the panels that only show and hide.
   void ConnectPanelToggles();
+  // Every panel's toggle checked by whether its panel is open: a restored arrangement may have shown
+  // or hidden panels of a window not shown yet, which tells no toggle.
+  void CheckPanelCommands();
   bool IsMapEditPanelVisible() const;
   void SetMapEditPanelVisible(bool visible);
   // The commands get their built shortcuts, then the stored ones.

@@ -5,6 +5,7 @@
 #include "common/text/Translation.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -36,6 +37,11 @@ TfrmLayoutsAdd::TfrmLayoutsAdd(QWidget *owner, const TDockingLayouts &layouts) :
   coName = new QComboBox(pnlBack);
   coName->setObjectName(QStringLiteral("coName"));
   coName->setEditable(true);
+  // Enter confirms the name as typed: it must neither add it to the list, where OK would find it as
+  // an existing layout, nor take the spelling of a listed name that differs from it only in case (the
+  // box takes the item its completer matches when the editing ends).
+  coName->setInsertPolicy(QComboBox::NoInsert);
+  coName->completer()->setCaseSensitivity(Qt::CaseSensitive);
   for (int i = 0; i < layouts.GetCount(); ++i) coName->addItem(layouts.GetName(i), i);
   coName->setCurrentIndex(-1);
   coName->setMinimumWidth(280);
@@ -45,6 +51,7 @@ TfrmLayoutsAdd::TfrmLayoutsAdd(QWidget *owner, const TDockingLayouts &layouts) :
   disconnect(btnOk, nullptr, this, nullptr);
   connect(btnOk, &QPushButton::clicked, this, [this] { OkClicked(); });
   NameChanged();
+  coName->setFocus();
 }
 
 QString TfrmLayoutsAdd::GetName() const { return coName->currentText().trimmed(); }
@@ -53,8 +60,8 @@ void TfrmLayoutsAdd::NameChanged() { btnOk->setEnabled(!GetName().isEmpty()); }
 
 void TfrmLayoutsAdd::OkClicked() {
   if (GetName().isEmpty()) return;
-  if (coName->findText(GetName(), Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0 || ConfirmOverwrite(this, GetName()))
-    accept();
+  // Layout names are one whatever their case: "alpha" would replace "Alpha".
+  if (coName->findText(GetName(), Qt::MatchFixedString) < 0 || ConfirmOverwrite(this, GetName())) accept();
 }
 
 TfrmLayoutsEdit::TfrmLayoutsEdit(QWidget *owner, TDockingLayouts &layouts)

@@ -159,7 +159,7 @@ void TRecordCommands::InsertDataFromSameTimeImages() {
 void TRecordCommands::RefreshSelectedFiles() {
   std::vector<TMyExplorerItem *> items;
   if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return;
-  TRecordList records = RecordsOf(items);
+  const TRecordList records = RecordsOf(items);
   // From the menu the user did not answer for the changes yet: they are asked for first.
   const bool changed = std::any_of(records.begin(), records.end(), [](const auto &record) { return record->HasChanges(); });
   if (changed &&
@@ -168,6 +168,21 @@ void TRecordCommands::RefreshSelectedFiles() {
                          mtConfirmation, mbYes | mbNo) != mrYes) {
     return;
   }
+  ReadAgain(items);
+}
+
+void TRecordCommands::ReadFilesAgain(const QStringList &files) {
+  if (!FContext.HasSelection()) return;
+  std::vector<TMyExplorerItem *> items;
+  for (const QString &file : files) {
+    const std::vector<TMyExplorerItem *> listed = FContext.Selection().ItemsOfPath(file);
+    items.insert(items.end(), listed.begin(), listed.end());
+  }
+  ReadAgain(items);
+}
+
+void TRecordCommands::ReadAgain(const std::vector<TMyExplorerItem *> &items) {
+  const TRecordList records = RecordsOf(items);
   ResetRecords(items, FContext.History());
   // The panels hear of the records once they were read again, so they show what is in the files
   // now (what a user's ExifTool command wrote); the rows show their reading at once.

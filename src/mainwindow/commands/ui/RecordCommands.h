@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@ class QMenu;
 namespace quorvel {
 
 class TImageData;
+class TMyExplorerItem;
 class TPanelContext;
 
 // The everyday commands on the selected images' records: undo and redo, dates, ratings, reading
@@ -30,6 +32,9 @@ class TRecordCommands : public QObject {
   void PasteData(TImageData &source, const QString &templateName);
   // The template menus' titles in the interface language.
   void SetCaptions();
+  // The listed records of the files are read again, with no question: their changes go (a user's
+  // ExifTool command wrote the files after the user answered for them).
+  void ReadFilesAgain(const QStringList &files);
 
   // Set by the window: the records were reset and are read again; their notice follows the read.
   std::function<void(const std::vector<std::shared_ptr<TImageData>> &)> OnRecordsReset;
@@ -40,6 +45,7 @@ class TRecordCommands : public QObject {
   void TakenDateToFileDate();
   void Rate(int rating);
   void RefreshSelectedFiles();
+  void ReadAgain(const std::vector<TMyExplorerItem *> &items);
   // The selected images without a position take the position of an image taken at the same time.
   void InsertDataFromSameTimeImages();
   void CopyFocused();

@@ -42,6 +42,10 @@ TSearchCommands::TSearchCommands(TPanelContext &context, TFilterCommands &filter
   FFilter.ReferencePoints = [this] { return SearchReferencePoints(); };
   connect(FContext.Action(QStringLiteral("acFilesSearchNext")), &QAction::triggered, this, [this] { FindNext(false); });
   connect(FContext.Action(QStringLiteral("acFilesFilterCustomEnabled")), &QAction::triggered, this, [this](bool on) {
+    if (!FFilter.MayChangeFilter()) {
+      FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))->setChecked(!on);
+      return;
+    }
     FFilter.Filter().GetGroup(TFileFilter::CustomGroup)->SetEnabled(on);
     FFilter.AfterFilterChange(!on);
   });
@@ -330,7 +334,8 @@ bool TSearchCommands::ApplySearch(bool filterEdit, const QByteArray &startText, 
                          mtConfirmation, mbYes | mbNo) != mrYes)
     applyAsFilter = false;
   const bool flatAtStart = FFlatMode.IsOn();
-  if (includeSubfolders != flatAtStart && !FFlatMode.SetFlatMode(includeSubfolders, {})) {
+  // Switched on, the tree is scanned once, by the filter application below with the search's condition.
+  if (includeSubfolders != flatAtStart && !FFlatMode.SetFlatMode(includeSubfolders, {}, false)) {
     FContext.Window().UpdateActionStates();
     return false;
   }

@@ -1,5 +1,6 @@
 #include "mainwindow/commands/ui/SearchFilterButtons.h"
 
+#include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/context/ui/PanelContext.h"
 
 #include <QAction>
@@ -60,8 +61,13 @@ TSearchFilterButtons::TSearchFilterButtons(TPanelContext &context, QToolBar &too
   ToolbarGroupsChanged();
 }
 
-void TSearchFilterButtons::UseFilterMenu(QMenu *menu) {
-  if (FFilterButton) FFilterButton->setMenu(menu);
+void TSearchFilterButtons::UseFilter(TFilterCommands &filter) {
+  if (!FFilterButton) return;
+  FFilterButton->setMenu(FContext.Menu(QStringLiteral("subFilesFilter2")));
+  FFilterButton->setToolTip(filter.FilterHint());
+  filter.OnFilterHintChanged = [button = FFilterButton](const QString &hint) {
+    if (button) button->setToolTip(hint);
+  };
 }
 
 void TSearchFilterButtons::ToolbarGroupsChanged() {
@@ -76,7 +82,6 @@ void TSearchFilterButtons::FollowFilterCommand() {
   if (!FFilterButton || !filterEnabled) return;
   FFilterButton->setText(filterEnabled->text());
   FFilterButton->setIcon(filterEnabled->icon());
-  FFilterButton->setToolTip(filterEnabled->toolTip());
   FFilterButton->setChecked(filterEnabled->isChecked());
   // The toolbar's settings list the button by the command's caption.
   if (FFilterItem) FFilterItem->setText(filterEnabled->text());

@@ -10,6 +10,7 @@ class QWidgetAction;
 
 namespace quorvel {
 
+class TFilterCommands;
 class TPanelContext;
 
 // The file toolbar's search and filter buttons with their drop-downs. The search button `acFilesSearch`
@@ -17,7 +18,7 @@ class TPanelContext;
 // searches, filled by the search commands as it opens). The filter button `subTBFilesFilter` stands
 // in the place of `acFilesFilterEnabled` and opens the filter menu: while the filter has conditions a
 // click switches it and the arrow opens the menu, otherwise a click opens the menu, so conditions can
-// be chosen before there is anything to switch.
+// be chosen before there is anything to switch. Its hint lists the filter's conditions.
 class TSearchFilterButtons : public QObject {
   Q_OBJECT
 
@@ -25,8 +26,8 @@ class TSearchFilterButtons : public QObject {
   // Made before the toolbar's groups are taken from the toolbar and before the search commands.
   TSearchFilterButtons(TPanelContext &context, QToolBar &toolbar);
 
-  // The filter button's menu, once the filter commands made it.
-  void UseFilterMenu(QMenu *menu);
+  // The filter button's menu and hint, once the filter commands made the menu.
+  void UseFilter(TFilterCommands &filter);
   // After the toolbar's groups were applied: the search button made anew gets its drop-down again.
   void ToolbarGroupsChanged();
 

@@ -3,6 +3,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/files/PrivateFiles.h"
 #include "common/interaction/Prompt.h"
+#include "common/storage/IniFile.h"
 #include "common/text/Translation.h"
 #include "imagedata/templates/ImageDataFileNames.h"
 #include "mainwindow/commands/SettingsBackup.h"
@@ -12,6 +13,7 @@
 #include "preferences/ui/BackupSettings.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
+#include "settings/internet/StoredToken.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,12 +34,23 @@ void TSettingsBackupCommands::RestoreSettingsBackup(
   QString folder;
   try {
     folder = ExtractBackup(zipFile);
+    KeepCurrentToken(folder);
     FContext.Settings().BackupPath = QFileInfo(zipFile).absolutePath();
     if (const std::optional<TRestoreChoice> choice = choose(folder)) RestoreSettingsParts(folder, *choice);
   } catch (const std::exception &error) {
     FContext.Window().ShowError(QString::fromUtf8(error.what()));
   }
   if (!folder.isEmpty()) QDir(folder).removeRecursively();
+}
+
+// A backup holds no commercial token: the settings restored from it keep the one in use, before the
+// restore compares them with the current ones.
+void TSettingsBackupCommands::KeepCurrentToken(const QString &folder) {
+  const QString restored = QDir(folder).filePath(QStringLiteral("config.ini"));
+  if (!QFileInfo::exists(restored)) return;
+  TIniFile replacement(restored);
+  KeepCurrentStoredToken(TIniFile(FContext.Settings().SettingsFile()), replacement);
+  replacement.UpdateFile();
 }
 
 void TSettingsBackupCommands::RestoreSettingsParts(const QString &folder, const TRestoreChoice &choice) {
@@ -127,7 +140,12 @@ void TSettingsBackupCommands::BackupSettings() {
     if (StoreAndSaveSettings) StoreAndSaveSettings();
     FLayouts.SaveFiles();
     try {
-      BackupToZip(settings.SettingsFile(), file);
+      if (BackupToZip(settings.SettingsFile(), file))
+        MessageDlgCentered(owner,
+                           TranslateText(QStringLiteral("The backup holds no token of the commercial GeoNames "
+                                                        "services, since backups get shared. A restore keeps the "
+                                                        "token in use.")),
+                           mtInformation, mbOK);
     } catch (const std::exception &error) {
       FContext.Window().ShowError(QString::fromUtf8(error.what()));
     }

@@ -21,7 +21,8 @@ class TSettingsBackupCommands : public QObject {
   TSettingsBackupCommands(TPanelContext &context, TLayoutCommands &layouts, TSearchCommands &search);
 
   // Restores a settings backup: extracts it into a private folder, asks choose which parts to take
-  // (none: cancelled), takes them and removes the folder in every case. Errors are shown.
+  // (none: cancelled), takes them and removes the folder in every case. The restored settings keep the
+  // commercial token in use. Errors are shown.
   void RestoreSettingsBackup(const QString &zipFile,
                              const std::function<std::optional<TRestoreChoice>(const QString &folder)> &choose);
 
@@ -35,6 +36,7 @@ class TSettingsBackupCommands : public QObject {
  private:
   void BackupSettings();
   void RestoreSettings();
+  void KeepCurrentToken(const QString &folder);
   void RestoreSettingsParts(const QString &folder, const TRestoreChoice &choice);
 
   TPanelContext &FContext;

@@ -1,5 +1,6 @@
 #include "mainwindow/filelist/ui/FileListDelegates.h"
 
+#include "common/files/Paths.h"
 #include "common/ui/ImageLists.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/filelist/FileListModel.h"
@@ -56,6 +57,29 @@ bool IsLoaded(const TMyExplorerItem &item) {
   return item.HasRecord() && const_cast<TMyExplorerItem &>(item).GetImageData().IsLoaded();
 }
 
+// One frame of the wait animation, centred in area: twelve spokes, the frame's one the darkest.
+void DrawWaitIcon(QPainter &painter, const QRect &area, int size, int frame) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(QRectF(area).center());
+  const qreal radius = size / 2.0;
+  QPen pen(QColor(120, 120, 120));
+  pen.setWidthF(qMax(1.5, size / 10.0));
+  pen.setCapStyle(Qt::RoundCap);
+  for (int spoke = 0; spoke < kWaitIconFrames; ++spoke) {
+    // The spokes behind the frame's one fade out, as a trail.
+    const int behind = (frame - spoke + kWaitIconFrames) % kWaitIconFrames;
+    QColor colour = pen.color();
+    colour.setAlphaF(1.0 - behind * 0.07);
+    pen.setColor(colour);
+    painter.setPen(pen);
+    const qreal angle = 2 * M_PI * spoke / kWaitIconFrames - M_PI / 2;
+    const QPointF direction(qCos(angle), qSin(angle));
+    painter.drawLine(direction * radius * 0.45, direction * (radius - pen.widthF() / 2));
+  }
+  painter.restore();
+}
+
 }  // namespace
 
 void DrawRatingStars(QPainter &painter, int left, int centerY, int rating, int hoveredCount, bool hovered,
@@ -76,7 +100,6 @@ void TReportDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
   TMyExplorerItem *item = FProxy.ItemAt(index);
   QStyleOptionViewItem opt(option);
   initStyleOption(&opt, index);
-  if (index.column() == 0) opt.icon = FileIcon(item ? item->GetFilePath() : QString(), item && item->IsFolder());
   if (!item || item->IsFolder() || !FContext.Colors) {
     QStyledItemDelegate::paint(painter, opt, index);
     return;
@@ -108,6 +131,27 @@ void TReportDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     return;
   }
   QStyledItemDelegate::paint(painter, opt, index);
+}
+
+void TReportDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  // The base class's paint sets the option up again: the name's icon is part of that set-up.
+  if (index.column() == 0) {
+    const TMyExplorerItem *item = FProxy.ItemAt(index);
+    option->icon = FileIcon(item ? item->GetFilePath() : QString(), item && item->IsFolder());
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    return;
+  }
+  if (option->rect.width() <= 0 ||
+      FProxy.headerData(index.column(), Qt::Horizontal, TFileListModel::FieldTagRole).toInt() != kFolderColumnTag)
+    return;
+  // A folder too long for its column keeps its last folders, which tell the files' folders apart.
+  const QStyle *style = option->widget ? option->widget->style() : QApplication::style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
+  const QFontMetrics metrics(option->font);
+  option->text = MinimizePathToWidth(
+      option->text, [&metrics](const QString &text) { return metrics.horizontalAdvance(text); },
+      option->rect.width() - 2 * margin);
 }
 
 TThumbnailDelegate::TThumbnailDelegate(const TFileListSortProxy &proxy, const TFileListPaintContext &context,
@@ -170,16 +214,21 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
   }
 
   const QRect picture(cell.left() + 6, cell.top() + 6, cell.width() - 12, cell.height() - 12 - captionHeight);
+  const QRect iconArea(cell.left() + 2, cell.top() + 2, cell.width() - 4, cell.height() - 4 - captionHeight);
   if (!item->Thumbnail.isNull()) {
     const QSize fitted = item->Thumbnail.size().scaled(picture.size(), Qt::KeepAspectRatio);
     const QRect target(picture.left() + (picture.width() - fitted.width()) / 2,
                        picture.top() + (picture.height() - fitted.height()) / 2, fitted.width(), fitted.height());
     painter->drawImage(target, item->Thumbnail);
-  } else {
-    const QRect area(cell.left() + 2, cell.top() + 2, cell.width() - 4, cell.height() - 4 - captionHeight);
-    const int side = area.width() < 42 || area.height() < 42 ? 16 : area.width() < 58 || area.height() < 58 ? 32 : 48;
+  } else if (item->ThumbnailMade) {
+    // The file has no picture: its icon stands for it.
+    const int side = FileIconSize(iconArea.width(), iconArea.height());
     FileIcon(item->GetFilePath(), false)
-        .paint(painter, QRect(area.center().x() - side / 2, area.center().y() - side / 2, side, side));
+        .paint(painter, QRect(iconArea.center().x() - side / 2, iconArea.center().y() - side / 2, side, side));
+  } else {
+    DrawWaitIcon(*painter, iconArea, WaitIconSize(iconArea.width(), iconArea.height()),
+                 WaitIconFrame(index.row(), FContext.WaitTick));
+    if (FContext.OnWaitIconDrawn) FContext.OnWaitIconDrawn();
   }
 
   int y = cell.bottom() - captionHeight + 1;
@@ -198,8 +247,12 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                         FContext.HoveredStars, hovered, colors.StarImage[1][state][fieldLoad], lineHeight);
         continue;
       }
-      QString text = model ? const_cast<TFileListModel *>(model)->GetItemColumnText(*item, field) : QString();
-      text = ElideTextEnd(text, cell.width() - 11, width);
+      const auto columnText = [&](int maxLength) {
+        return model ? const_cast<TFileListModel *>(model)->GetItemColumnText(*item, field, maxLength) : QString();
+      };
+      QString text = columnText(0);
+      text = type == TImageDataItemType::GpsCoordinates ? FitCoordinatesText(text, cell.width() - 11, columnText, width)
+                                                        : ElideTextEnd(text, cell.width() - 11, width);
       QFont font = option.font;
       font.setItalic((field == 7 && record.IsFocalLength35mmComputed()) || (field == 6 && record.HasAssumedFocalLength()));
       painter->setFont(font);
@@ -210,7 +263,10 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
   }
   if (FContext.ShowFileName) {
     painter->setPen(colors.TextColor[1][state][load]);
-    painter->drawText(NameRect(cell, metrics), Qt::AlignHCenter, ElideTextEnd(item->FileName(), cell.width() - 11, width));
+    // A long name keeps its end (the extension and the numbers before it) after "..."; what still does
+    // not fit, as a name of a few wide characters, is cut at its end.
+    const QString name = ShortenThumbnailCaption(item->FileName(), cell.width(), width);
+    painter->drawText(NameRect(cell, metrics), Qt::AlignHCenter, ElideTextEnd(name, cell.width() - 10, width));
   }
 
   // Badges: waiting to be saved, position, direction, destination.

@@ -27,6 +27,9 @@ struct TFileListPaintContext {
   int CaptionLines = 0;
   bool ShowFileName = true;
   std::function<bool(const TMyExplorerItem &)> IsFocused;
+  // The wait animation's tick, and who is told that a cell drew a frame of it (to show the next one).
+  int WaitTick = 0;
+  std::function<void()> OnWaitIconDrawn;
 };
 
 // Draws five rating stars 12 pixels apart from left, vertically centred on centerY.
@@ -38,6 +41,10 @@ class TReportDelegate : public QStyledItemDelegate {
  public:
   TReportDelegate(const TFileListSortProxy &proxy, const TFileListPaintContext &context, QObject *parent);
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+ protected:
+  // The folder column's text shortened to the cell as the path-shortening routine does it.
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
  private:
   const TFileListSortProxy &FProxy;

@@ -4,6 +4,7 @@
 #include "common/ui/ControlTools.h"
 #include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
+#include "mainwindow/filelist/ui/FileHint.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 #include "mainwindow/filelist/ui/SlowClickRename.h"
 
@@ -16,7 +17,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QToolTip>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -40,6 +40,12 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
                                   palette().color(QPalette::Window));
   FContext.Colors = &FColors;
   FContext.IsFocused = [this](const TMyExplorerItem &item) { return FocusedItem() == &item; };
+  FContext.OnWaitIconDrawn = [this] {
+    FWaitIconDrawn = true;
+    if (!FWaitIconTimer.isActive()) FWaitIconTimer.start();
+  };
+  FWaitIconTimer.setInterval(kWaitIconIntervalMs);
+  connect(&FWaitIconTimer, &QTimer::timeout, this, [this] { WaitIconTick(); });
 
   FReport = new QTreeView(this);
   FReport->setRootIsDecorated(false);
@@ -192,14 +198,13 @@ void TFileListPanel::ThumbnailReady(int itemId, const QImage &thumbnail) {
   if (!item) return;  // gone meanwhile
   FThumbsAsked.remove(itemId);
   item->Thumbnail = thumbnail;
+  item->ThumbnailMade = true;
   FModel->ItemChanged(item);
+  if (FHint && FHint->isVisible() && FHintItemId == itemId) FHint->SetPicture(thumbnail);
   FThumbKeeper.Made(itemId);
   // The thumbnails longest out of view make room; they are made again when their cells come back.
   for (const int id : FThumbKeeper.TakeOverflow())
-    if (TMyExplorerItem *old = FModel->ItemById(id)) {
-      old->Thumbnail = QImage();
-      old->ThumbnailRequested = false;
-    }
+    if (TMyExplorerItem *old = FModel->ItemById(id)) old->ForgetThumbnail();
 }
 
 void TFileListPanel::RequestVisibleThumbnails() {
@@ -244,12 +249,25 @@ void TFileListPanel::RequestVisibleThumbnails() {
   }
   FThumbKeeper.Seen(visibleIds);
   // The newest request is made first: the read-ahead is asked for before the visible cells.
-  for (auto item = items.rbegin(); item != items.rend(); ++item) {
-    if ((*item)->ThumbnailRequested) continue;
-    (*item)->ThumbnailRequested = true;
-    FThumbsAsked.insert((*item)->Id);
-    FThumbnailSource->RequestThumbnail((*item)->Id, (*item)->GetFilePath(), QSize(100, 100));
+  for (auto item = items.rbegin(); item != items.rend(); ++item) RequestThumbnail(**item);
+}
+
+void TFileListPanel::RequestThumbnail(TMyExplorerItem &item) {
+  if (!FThumbnailSource || item.ThumbnailRequested) return;
+  item.ThumbnailRequested = true;
+  FThumbsAsked.insert(item.Id);
+  FThumbnailSource->RequestThumbnail(item.Id, item.GetFilePath(), QSize(100, 100));
+}
+
+void TFileListPanel::WaitIconTick() {
+  FContext.WaitTick = NextWaitTick(FContext.WaitTick);
+  // No cell showed the wait picture since the last tick: the animation rests until one does.
+  if (!FWaitIconDrawn) {
+    FWaitIconTimer.stop();
+    return;
   }
+  FWaitIconDrawn = false;
+  FThumbs->viewport()->update();
 }
 
 void TFileListPanel::SetDarkScheme(bool dark) {
@@ -329,6 +347,12 @@ void TFileListPanel::AdjustThumbnailWidth(int height, bool force) {
   FThumbs->doItemsLayout();
 }
 
+void TFileListPanel::PlaceBesideList(QWidget *line, bool above) {
+  auto *box = static_cast<QVBoxLayout *>(layout());
+  const int list = box->indexOf(FStack);
+  box->insertWidget(above ? list : list + 1, line);
+}
+
 void TFileListPanel::ListResized() {
   if (FViewMode != 1 || (OnListResized && OnListResized())) return;
   AdjustThumbnailWidth(-1, true);
@@ -385,6 +409,7 @@ bool TFileListPanel::ShowCollection(const QStringList &paths) {
 void TFileListPanel::AfterRootRebuild() {
   FFocusDone = false;
   FSorted = false;
+  FAllReadDone = false;
   FContext.HoveredItem = nullptr;
   // The folder column shows only with files of several folders. Its change resets the model, and with
   // it the selection: before the sort places the focus.
@@ -588,6 +613,10 @@ void TFileListPanel::RecountFiles() {
   UpdateFocusedRecordState();
   FStatus->setText(StatusText());
   if (OnStatusText) OnStatusText(FStatus->text());
+  if (FCounts.AllLoaded && !FAllReadDone) {
+    FAllReadDone = true;
+    if (OnAllRecordsRead) OnAllRecordsRead();
+  }
 }
 
 QString TFileListPanel::StatusText() const {
@@ -679,10 +708,18 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
   const bool onViewport = watched == view->viewport();
   switch (event->type()) {
     case QEvent::MouseMove:
+      // The hint belongs to the item it was opened on.
+      if (onViewport && FHint && FHint->isVisible() &&
+          !FHint->Area().contains(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
+        HideHint();
+      if (onViewport) return HandleRatingMouse(view, event);
+      break;
     case QEvent::MouseButtonPress:
+      HideHint();
       if (onViewport) return HandleRatingMouse(view, event);
       break;
     case QEvent::Leave:
+      if (onViewport) HideHint();
       if (onViewport && FContext.HoveredItem) {
         FContext.HoveredItem = nullptr;
         FContext.HoveredStars = -1;
@@ -691,6 +728,7 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
       break;
     case QEvent::KeyPress: {
       if (onViewport) break;
+      HideHint();
       auto *key = static_cast<QKeyEvent *>(event);
       // The list selects only files, and never copies, cuts or pastes files.
       if (key->matches(QKeySequence::SelectAll)) {
@@ -712,6 +750,7 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
       break;
     }
     case QEvent::Wheel:
+      HideHint();
       if (onViewport && view == FThumbs && (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)) {
         const int steps = static_cast<QWheelEvent *>(event)->angleDelta().y() / 120;
         SetThumbnailSize(WheelThumbnailSize(FThumbnailSize, steps));
@@ -725,12 +764,8 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
       break;
     case QEvent::ToolTip: {
       if (!onViewport) break;
-      // With hints off nothing shows, not even a folder's path.
       auto *help = static_cast<QHelpEvent *>(event);
-      const QString text = HintAt(help->pos());
-      if (text.isEmpty()) QToolTip::hideText();
-      else
-        QToolTip::showText(help->globalPos(), text, view->viewport(), view->visualRect(view->indexAt(help->pos())), 8000);
+      ShowHint(view, help->pos(), help->globalPos());
       return true;
     }
     default:

@@ -33,6 +33,7 @@ class QAbstractItemView;
 namespace quorvel {
 
 class TdmImageLists;
+class TFileHint;
 class TfrmSelectFolderPopup;
 
 // What a long operation of the list (reading records at once) needs of the window. Without a Begin
@@ -70,6 +71,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   QTreeView *ReportView() const { return FReport; }
   QListView *ThumbnailView() const { return FThumbs; }
   QLabel *StatusLabel() const { return FStatus; }
+  // A host's line about the list (its mode, its filter) goes right above or right under the list.
+  void PlaceBesideList(QWidget *line, bool above);
   QComboBox *DirectoryBox() const { return coDirectories; }
   QWidget *ThumbnailControls() const { return pnlThumbsProperties; }
   QSlider *ThumbnailSizeSlider() const { return trckThumbsSize; }
@@ -88,7 +91,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   // The directory box's greatest width for a window of this width.
   void LayDirectoryBox(int toolbarWidth, bool smallIcons);
   // The directory box leaves room for the buttons beside it: less with small icons.
-  void SetSmallIcons(bool small) { FSmallIcons = small; }
+  void SetSmallIcons(bool small);
 
   // The field sets of the columns, captions and hints; ApplyLayouts after changing them.
   TFileListLayouts &Layouts() { return FLayouts; }
@@ -104,6 +107,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   bool ShowHint() const { return FShowHint; }
   // The hint of the item at a point of the current view's viewport.
   QString HintAt(const QPoint &viewportPosition);
+  // The hint window while it is or was open; null before the first hint.
+  TFileHint *Hint() const { return FHint; }
 
   void SetBusyHooks(TFileListBusyHooks hooks) { FBusyHooks = std::move(hooks); }
   // Reads every file's record at once; false when cancelled or parked behind a running operation.
@@ -251,6 +256,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   // The last batch of a large folder is in the list, sorted and counted (a small folder is listed
   // at once, before BrowseTo returns).
   std::function<void()> OnListed;
+  // The first count after a rebuild that finds every record read (the filter judges the records then).
+  std::function<void()> OnAllRecordsRead;
   // A large folder's later batches, or the sort and count after them, are still to come.
   bool IsListing() const { return FModel->IsListing() || FListedUncounted; }
   // Asked before the list leaves its folder or collection for a folder; false keeps the list.
@@ -277,6 +284,11 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void AfterListed();
   void ApplyThumbnailSize();
   void RequestVisibleThumbnails();
+  void RequestThumbnail(TMyExplorerItem &item);
+  void WaitIconTick();
+  // Opens the hint of the item under the mouse, or closes the open one when there is none.
+  void ShowHint(QAbstractItemView *view, const QPoint &viewportPosition, const QPoint &globalPosition);
+  void HideHint();
   // A resize of the list or its thumbnail view.
   void ListResized();
   void ThumbnailReady(int itemId, const QImage &thumbnail);
@@ -326,6 +338,12 @@ class TFileListPanel : public QWidget, public IFileSelection {
   TThumbnailDelegate *FThumbDelegate = nullptr;
   IThumbnailSource *FThumbnailSource = nullptr;
   TThumbnailKeeper FThumbKeeper;
+  // The wait picture moves on while a cell shows it: a tick repaints when one was drawn since the last.
+  QTimer FWaitIconTimer;
+  bool FWaitIconDrawn = false;
+  TFileHint *FHint = nullptr;
+  // The item whose thumbnail the open hint waits for; 0 for none.
+  int FHintItemId = 0;
   // Items whose thumbnails were asked for and have not come yet.
   QSet<int> FThumbsAsked;
   int FThumbScrollValue = 0;
@@ -336,6 +354,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   QString FRememberedFocus;
   bool FFocusDone = false;
   bool FSorted = false;
+  bool FAllReadDone = false;
   bool FListedUncounted = false;
   QTimer FSelectionTimer;
   QTimer FScrollTimer;

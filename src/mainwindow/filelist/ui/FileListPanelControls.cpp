@@ -7,6 +7,7 @@
 #include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/FolderNavigation.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
+#include "mainwindow/filelist/ui/FileHint.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
 #include <QComboBox>
@@ -169,6 +170,11 @@ void TFileListPanel::LayDirectoryBox(int toolbarWidth, bool smallIcons) {
   coDirectories->setMaximumWidth(DirectoryBoxWidth(toolbarWidth, smallIcons));
 }
 
+void TFileListPanel::SetSmallIcons(bool small) {
+  FSmallIcons = small;
+  LayDirectoryBox(window()->width(), small);
+}
+
 void TFileListPanel::SetThumbnailLinesCount(int lines) {
   FLinesCount = qMax(0, lines);
   FLayouts.Captions.SetVisibleCount(FLinesCount);
@@ -233,6 +239,30 @@ QString TFileListPanel::HintAt(const QPoint &viewportPosition) {
   } catch (const std::exception &) {
     return {};
   }
+}
+
+void TFileListPanel::ShowHint(QAbstractItemView *view, const QPoint &viewportPosition, const QPoint &globalPosition) {
+  // With hints off nothing shows, not even a folder's path.
+  const QString text = HintAt(viewportPosition);
+  if (text.isEmpty()) {
+    HideHint();
+    return;
+  }
+  const QModelIndex index = view->indexAt(viewportPosition);
+  TMyExplorerItem *item = FProxy->ItemAt(index);
+  const bool withPicture = HasImageData(item) && FLayouts.HintSet(FViewMode).ShowThumbnail;
+  // A thumbnail not made yet (the report view makes none) is asked for, and joins the open hint.
+  if (withPicture && !item->ThumbnailMade) RequestThumbnail(*item);
+  FHintItemId = withPicture ? item->Id : 0;
+  if (!FHint) FHint = new TFileHint(this);
+  const QRect cell = view->visualRect(index);
+  FHint->ShowHint(globalPosition, text, withPicture ? item->Thumbnail : QImage(),
+                  QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+}
+
+void TFileListPanel::HideHint() {
+  FHintItemId = 0;
+  if (FHint) FHint->hide();
 }
 
 void TFileListPanel::SetSortField(int field) {

@@ -356,6 +356,8 @@ void TMapObjectsHost::ExportGoogleEarth(bool folderMode) {
   display.LengthUnit = static_cast<quint8>(settings.GetLengthUnit());
   display.Imperial = settings.GetLengthUnit() != 0;
   display.SexagesimalSeconds = settings.DisplaySexagesimalSeconds;
+  display.TrackDefaultColor = static_cast<quint32>(settings.TracksDefaultColor);
+  display.DirectoryTrackDefaultColor = static_cast<quint32>(settings.TracksCurrDirDefaultColor);
   auto run = std::make_unique<TExportGoogleEarth>(folderMode, target, records, tracks, std::move(exportSettings),
                                                   ProgramIconImage(settings.ProgramFolder(), 32), display);
   FExportThread = std::make_unique<TExportGoogleEarthThread>(std::move(run));

@@ -622,6 +622,11 @@ void TMapWindowHost::RecordsChanged(const TRecordsChange &change) {
   FContext.Selection().RecountFiles();
 }
 
+void TMapWindowHost::FilterVisibilityChanged(const QList<int> &hidden, const QList<int> &shownAgain) {
+  if (!HasPanel()) return;
+  FMarkers->VisibilityChanged(hidden, shownAgain);
+}
+
 void TMapWindowHost::FollowListWidget(TFileListPanel &list) {
   // The file list's focus handling shows the focused image on the map as well.
   list.OnFocusSettled = [this, previous = list.OnFocusSettled](TMyExplorerItem *item) {
@@ -641,8 +646,8 @@ void TMapWindowHost::FollowListWidget(TFileListPanel &list) {
     host->Assignment().SetReferenceImage(nullptr);
     if (host->HasPanel()) host->FMarkers->RemoveAllMarkers();
   };
-  // A file that left the folder takes its marker along at the next poll. One the filter hides keeps
-  // it: nothing would send it again when the filter is turned off.
+  // A file that left the folder takes its marker along at the next poll; one the filter hides is the
+  // filter's to take (FilterVisibilityChanged).
   TFileListModel &model = list.Model();
   connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this, &model](const QModelIndex &, int first, int last) {
     if (!HasPanel()) return;

@@ -72,6 +72,8 @@ class TMapWindowHost : public QObject {
   void ShowImagesOnMap(bool resend, bool selectedOnly);
   // Every record of the list was read: the markers that waited for it go to a shown, ready page.
   void ShowPendingMarkers(TImageDataReads &reads);
+  // The filter hid the items of the one list and shows those of the other again: their markers follow.
+  void FilterVisibilityChanged(const QList<int> &hidden, const QList<int> &shownAgain);
   // The crop factors or the direction options changed: the markers on the page are drawn anew.
   void DirectionDisplayChanged();
   void UpdateMapStatusText() { UpdateMapStatusText(false, true); }

@@ -149,7 +149,7 @@ std::vector<TImageDataPtr> TSaveCommands::ChangedRecords(bool selectedOnly) {
 }
 
 bool TSaveCommands::SaveChanges(bool selectedOnly) {
-  if (!FContext.HasSelection()) return false;
+  if (!FContext.HasSelection()) return true;
   TSettings &settings = FContext.Settings();
   FAskBeforeDiscard = true;
   // Every changed date needs its zone: ask until none is missing.
@@ -164,21 +164,31 @@ bool TSaveCommands::SaveChanges(bool selectedOnly) {
     if (result != QDialog::Accepted) return false;
     ApplyChosenTimeZone(candidates, [&form](double date) { return form.GetOffset(date); });
   }
-  if (CheckIptcCodePages() == mrCancel) return false;
+  std::vector<TImageDataPtr> leavingOut;
+  if (CheckIptcCodePages(leavingOut) == mrCancel) return false;
 
   FSaveLog->Clear();
   const std::vector<TImageDataPtr> records = ChangedRecords(selectedOnly);
   if (!records.empty() && FContext.SaveQueue()) {
     FSaveRunning = true;
-    FContext.SaveQueue()->Add(records);
+    FContext.SaveQueue()->Add(records, leavingOut);
   }
   FContext.Selection().RepaintItems();
   FContext.Selection().RecountFiles();
   FContext.Window().UpdateActionStates();
-  return false;
+  return true;
 }
 
-int TSaveCommands::CheckIptcCodePages() {
+void TSaveCommands::AfterSaves(std::function<void()> step) {
+  TImageDataQueue *queue = FContext.SaveQueue();
+  if (!queue || queue->GetPendingCount() == 0) {
+    step();
+    return;
+  }
+  FAfterSaves.push_back(std::move(step));
+}
+
+int TSaveCommands::CheckIptcCodePages(std::vector<TImageDataPtr> &leavingOut) {
   const TSettings &settings = FContext.Settings();
   TImageDataLogItems log;
   {
@@ -197,7 +207,10 @@ int TSaveCommands::CheckIptcCodePages() {
   }
   if (log.GetCount() == 0) return mrOk;
   TfrmIptCodepageSaveWarning form(FContext.Window().Widget(), log, FContext.Settings(), GCodePages());
-  return form.exec();
+  const int result = form.exec();
+  // Ignore saves the files that still fail without what their code page cannot hold.
+  if (result == mrIgnore) leavingOut = form.GetFailingRecords();
+  return result;
 }
 
 void TSaveCommands::ShowSaveLog(bool errorsOnly) {
@@ -236,6 +249,11 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
     FSaveRunning = false;
     FContext.Window().UpdateActionStates();
     if (FSaveLog->GetErrorCount() > 0) ShowSaveLog(true);
+    // After the queue's call has returned: a step may show a modal window, which would run the queue's
+    // next events inside it.
+    std::vector<std::function<void()>> steps;
+    steps.swap(FAfterSaves);
+    for (std::function<void()> &step : steps) QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
   }
 }
 
@@ -260,6 +278,8 @@ void TSaveCommands::OnQueueFinished() {
 void TSaveCommands::CancelSaves() {
   TImageDataQueue *queue = FContext.SaveQueue();
   if (!queue) return;
+  // What waited for the saves waits for nothing now: their changes stay unsaved.
+  FAfterSaves.clear();
   queue->CancelPending(true);
   if (FContext.HasSelection()) FContext.Selection().RepaintItems();
   const int unsaved = queue->GetUnsavedCount();

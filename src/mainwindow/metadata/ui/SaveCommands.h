@@ -36,10 +36,14 @@ class TSaveCommands : public QObject {
   void AskAgainBeforeDiscard() { FAskBeforeDiscard = true; }
   // While a save runs: whether to cancel the jobs still waiting and go on closing.
   bool ConfirmCloseWhileSaving();
-  // Checks zones and IPTC code pages, then hands the changed records to the save queue; always false.
+  // Checks zones and IPTC code pages, then hands the changed records to the save queue. False when the
+  // user stopped it at a question, and nothing was handed over.
   bool SaveChanges(bool selectedOnly);
+  // Runs the step once no save waits or runs (at once when none does); a cancel of the saves drops it.
+  void AfterSaves(std::function<void()> step);
   // The IPTC dry run over every changed record: mrOk when nothing was found, else the warning's result.
-  int CheckIptcCodePages();
+  // After Ignore, leavingOut gets the records to save without the IPTC values their code page cannot hold.
+  int CheckIptcCodePages(std::vector<TImageDataPtr> &leavingOut);
   void ShowSaveLog(bool errorsOnly);
   // The listed records with unsaved changes (of the selected files only), in the list's order.
   std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
@@ -76,6 +80,7 @@ class TSaveCommands : public QObject {
   TSaveProgressBar *FBar = nullptr;
   bool FAskBeforeDiscard = true;
   bool FSaveRunning = false;
+  std::vector<std::function<void()>> FAfterSaves;
 };
 
 }  // namespace quorvel

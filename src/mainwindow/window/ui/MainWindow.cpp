@@ -65,6 +65,7 @@
 #include "settings/hints/TipsAndHints.h"
 #include "settings/ui/AssignImageLists.h"
 #include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,6 +174,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   FContext = new TPanelContext(*this, *FSettings, *FChangesHistory, FBusy, *FActionTimer, this);
   // The user's ExifTool commands are kept with the settings, beside the settings file.
   FExifToolCommands = std::make_unique<TExifToolCommandSettings>(QFileInfo(FSettings->SettingsFile()).absolutePath());
+  FExifToolCommands->SetFileName(FSettings->SettingsFile());
   FSettings->OnLoadKeys = [this](TIniFile &ini) { FExifToolCommands->LoadFromIni(ini); };
   FSettings->OnSaveKeys = [this](TIniFile &ini) { FExifToolCommands->SaveToIni(ini); };
 
@@ -290,7 +292,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
 // The order of creation is the order in which the classes add to the menus, the toolbar, the status
 // bar and the rules' input.
 void TfrmQuorvelMain::CreateCommandClasses() {
-  FFilters = new TFilterCommands(*FContext, *statusBar());
+  FFilters = new TFilterCommands(*FContext);
   FLayouts = new TLayoutCommands(*FContext, *this, FToolbars.isEmpty() ? nullptr : FToolbars.first(), PanelNames());
   // Before the stored arrangement is applied: the toolbar's buttons made anew get their drop-downs.
   FLayouts->OnToolbarGroupsChanged = [this] {
@@ -303,7 +305,7 @@ void TfrmQuorvelMain::CreateCommandClasses() {
   FRecords = new TRecordCommands(*FContext);
   FBackup = new TSettingsBackupCommands(*FContext, *FLayouts, *FSearch);
   FEditing = new TEditingCommands(*FContext);
-  FSearchFilterButtons->UseFilterMenu(Menu(QStringLiteral("subFilesFilter2")));
+  FSearchFilterButtons->UseFilter(*FFilters);
 }
 
 void TfrmQuorvelMain::CreateHosts() {
@@ -339,6 +341,9 @@ void TfrmQuorvelMain::CreateHosts() {
   FRecords->OnRecordsReset = [this](const std::vector<TImageDataPtr> &records) { FImageData->AwaitRereads(records); };
   FMapHost = new TMapWindowHost(*FContext);
   FTracksHost->UseMap(FMapHost);
+  FTracksPanel->TreeModel().SharedImage = [images = FImageLists.get()](int index) {
+    return images->GetImages16(true)->Image(index);
+  };
   FLocationCommands->ConnectMap(FMapHost, FTracksPanel);
   FMapTrackUpkeep = std::make_unique<TMapTrackUpkeep>(*FContext, *FTracksPanel, *FMapHost);
   FMapObjects = std::make_unique<TMapObjectsHost>(*FContext, *FMapHost);
@@ -359,6 +364,9 @@ void TfrmQuorvelMain::ConnectTopics() {
   FLayouts->MapEditPanel = [this]() -> TMapEditPanel * {
     return FMapHost && FMapHost->HasPanel() ? &FMapHost->EditPanel() : nullptr;
   };
+  FLayouts->MarkFolderTreeFollowUp = [this] {
+    if (TFolderTreePanel *tree = FFileListCommands ? FFileListCommands->FolderTree() : nullptr) tree->SetSyncPending();
+  };
   FBackup->StoreAndSaveSettings = [this] {
     StoreUIStateToSettings();
     SaveSettings();
@@ -377,6 +385,10 @@ void TfrmQuorvelMain::ConnectTopics() {
   };
   FFileListCommands->AskAgainBeforeDiscard = [this] { FSaving->AskAgainBeforeDiscard(); };
   FFlatMode->AskSaveChanges = [this](bool offerNo, bool deferSave) { return FSaving->AskSaveChanges(offerNo, deferSave); };
+  FFilters->AskSaveChanges = FFlatMode->AskSaveChanges;
+  FFilters->OnVisibilityChanged = [this](const QList<int> &hidden, const QList<int> &shownAgain) {
+    FMapHost->FilterVisibilityChanged(hidden, shownAgain);
+  };
   FFileListCommands->AfterFilesRebuild = [this](bool startupOptionsWait) {
     FMapTrackUpkeep->AfterFilesRebuild(startupOptionsWait);
     if (FStarted) ScheduleStartupOptions();
@@ -387,6 +399,8 @@ void TfrmQuorvelMain::ConnectTopics() {
   };
   FFileListCommands->SaveSettings = [this](bool light) { SaveSettings(light); };
   FExifToolHost->AskSaveChanges = [this] { return FSaving->AskSaveChanges(true, false); };
+  FExifToolHost->AfterSaves = [this](std::function<void()> step) { FSaving->AfterSaves(std::move(step)); };
+  FExifToolHost->ReadFilesAgain = [this](const QStringList &files) { FRecords->ReadFilesAgain(files); };
   FExifToolHost->SaveSettings = [this] { SaveSettings(); };
   FSaving->PrepareReadRecord = [this](TImageData &record) { FImageData->PrepareReadRecord(record); };
   FSaving->EditImages = [this](const std::vector<TImageDataPtr> &records) { FEditing->EditImages(records, 0, 4); };
@@ -714,6 +728,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
     AssignImageLists(*FTracksPanel->pnlTrackPoints, *FSettings, 0);
   }
   if (QWidget *mapLog = PanelWidget(QStringLiteral("aqdockMapLog"))) AssignImageLists(*mapLog, *FSettings, 0);
+  if (FFileList) FFileList->SetSmallIcons(size == 1);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {

@@ -107,6 +107,8 @@ void TfrmQuorvelMain::CreateToolbars() {
   toolbar->setObjectName(QStringLiteral("tbFiles2"));
   // The buttons show their pictures at the chosen icon size, their captions beside them.
   toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // It stays above the list: no handle moves it to another edge or out of the window.
+  toolbar->setMovable(false);
   const QList<QList<const char *>> groups = {{"acFilesViewMode"},
                                              {"acFilesRefresh"},
                                              {"acFilesSearch", "acFilesFilterEnabled"},

@@ -1,0 +1,375 @@
+// The filter in the real window, driven by clicks on the menu bar, the filter button and the list: a
+// flat list follows the filter, the labels name the modes and the filter, and the focus stays on a
+// file the user sees.
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
+#include "../../support/WindowTesting.h"
+#include "common/interaction/Prompt.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/context/ui/PanelContext.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
+
+using namespace quorvel;
+
+namespace {
+
+// What the user does, each by clicks.
+enum class TStep {
+  Tiff,           // View > Filter > File Type > TIFF
+  WithPosition,   // View > Filter > Images With Position
+  WithoutPosition,  // View > Filter > Images Without Position
+  Flat,           // View > Flat Mode
+  FilterButton,   // a click on the filter button of the file toolbar
+  Collection,     // File > Collections > Other
+  ChangedOnly,    // View > Filter > Show changed files only
+  Reset,          // View > Filter > Reset Filter
+};
+
+// Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
+void ClickMenuItem(QMenu &menu, QAction *item) {
+  QVERIFY(item && menu.isVisible());
+  const QPoint at = menu.actionGeometry(item).center();
+  QTest::mouseMove(&menu, at);
+  QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
+}
+
+// Opens the main menu from the menu bar, then each submenu named, and clicks the last item: a
+// command by its name, or else an entry by its caption.
+void ClickMenuPath(TfrmQuorvelMain &window, const char *mainMenu, const QStringList &path) {
+  QMenuBar *bar = window.menuBar();
+  QMenu *menu = window.Menu(QString::fromLatin1(mainMenu));
+  QVERIFY2(menu, mainMenu);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
+  for (const QString &name : path) {
+    QAction *item = nullptr;
+    for (QAction *action : menu->actions()) {
+      const bool named = action->objectName() == name || (action->menu() && action->menu()->objectName() == name);
+      if (named || (!item && action->text() == name)) item = action;
+    }
+    QVERIFY2(item, qPrintable(name));
+    QTRY_VERIFY2_WITH_TIMEOUT(item->isEnabled(), qPrintable(name), test::kUiWaitMs);
+    ClickMenuItem(*menu, item);
+    if (!item->menu()) break;
+    menu = item->menu();
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), test::kUiWaitMs);
+}
+
+QToolButton *FilterButton(TfrmQuorvelMain &window) {
+  return window.findChild<QToolButton *>(QStringLiteral("subTBFilesFilter"));
+}
+
+// Waits until the window is idle and has read every listed record.
+void Settle(TfrmQuorvelMain &window) {
+  QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.FileList().AllRecordsRead(), test::kUiWaitMs);
+}
+
+void Take(TfrmQuorvelMain &window, TStep step) {
+  switch (step) {
+    case TStep::Tiff: {
+      const QString tiff = window.Settings().FileFormatGroups().GroupByType(TFileFormatGroupType::Tiff)->GetCaption();
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "subFilesFilterFiletype", tiff});
+      break;
+    }
+    case TStep::WithPosition:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesFilterGeocodedShowFilled"});
+      break;
+    case TStep::WithoutPosition:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesFilterGeocodedShowEmpties"});
+      break;
+    case TStep::Flat: ClickMenuPath(window, "mnuView", {"acFilesFlatMode"}); break;
+    case TStep::FilterButton: {
+      QToolButton *button = FilterButton(window);
+      QVERIFY(button);
+      // The face of the button, not its arrow.
+      QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+      break;
+    }
+    case TStep::Collection: ClickMenuPath(window, "mnuFile", {"subFilesCollections", "Other"}); break;
+    case TStep::Reset: ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesFilterReset"}); break;
+    case TStep::ChangedOnly:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowChangedOnly"});
+      break;
+  }
+  Settle(window);
+}
+
+// The listed rows' paths relative to the folder, sorted; folders end with "/".
+QStringList Shown(TfrmQuorvelMain &window, const QString &folder) {
+  QStringList shown;
+  for (const QString &path : window.CurrentState().Items)
+    shown.append(QDir(folder).relativeFilePath(path) + (QFileInfo(path).isDir() ? QStringLiteral("/") : QString()));
+  shown.sort();
+  return shown;
+}
+
+QString LabelText(TfrmQuorvelMain &window, const char *name) {
+  const QLabel *label = window.findChild<QLabel *>(QString::fromLatin1(name));
+  return label && label->isVisible() ? label->text() : QStringLiteral("(hidden)");
+}
+
+QWidget *ShownToolTip() {
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->inherits("QTipLabel")) return widget;
+  return nullptr;
+}
+
+// Clicks the file's row in the report view, with Ctrl to add it to the selection.
+void ClickFile(TfrmQuorvelMain &window, const QString &path, Qt::KeyboardModifiers modifiers = {}) {
+  TFileListPanel &list = window.FileList();
+  const int row = list.RowOfItem(list.ItemsOfPath(path).at(0));
+  QTreeView *view = list.ReportView();
+  const QRect cell = view->visualRect(list.Proxy().index(row, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+// A tree of twelve JPEGs and a TIFF: three JPEGs at the top, four in x/, and the four GPS photos of
+// y/z/ beside y/t.tif.
+const QStringList kTreeFiles = {"a1.jpg", "a2.jpg", "a3.jpg", "x/b1.jpg", "x/b2.jpg", "x/b3.jpg", "x/b4.jpg",
+                                "y/c1.jpg", "y/z/g1.jpg", "y/z/g2.jpg", "y/z/g3.jpg", "y/z/g4.jpg", "y/t.tif"};
+
+}  // namespace
+
+class FilterWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir FTree;
+  TScriptedPrompter FPrompter;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(QDir().mkpath(FTree.filePath(QStringLiteral("x"))) && QDir().mkpath(FTree.filePath(QStringLiteral("y/z"))));
+    QVERIFY(!test::CopyPhotos(FTree.path(), {"a1.jpg", "a2.jpg", "a3.jpg", "x/b1.jpg", "x/b2.jpg", "x/b3.jpg",
+                                             "x/b4.jpg", "y/c1.jpg"})
+                 .isEmpty());
+    QVERIFY(!test::CopyPhotos(FTree.path(), {"y/z/g1.jpg", "y/z/g2.jpg", "y/z/g3.jpg", "y/z/g4.jpg"},
+                              QStringLiteral("GPS.jpg"))
+                 .isEmpty());
+    QVERIFY(!test::CopyPhotos(FTree.path(), {"y/t.tif"}, QStringLiteral("ExifTool.tif")).isEmpty());
+  }
+
+  // A flat list scanned with the filter's name test holds only the files that passed it: when the
+  // filter changes, the tree is scanned again, so switching the filter off lists every file again.
+  // A filter on the records judges them once they are read.
+  void aFlatListFollowsTheFilter_data() {
+    QTest::addColumn<QList<TStep>>("steps");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("status");
+    const QStringList tiff{"y/t.tif"};
+    const QString all = QStringLiteral("13 Images in 4 Directories");
+    QTest::newRow("filtered, then flat") << QList<TStep>{TStep::Tiff, TStep::Flat} << tiff << "1 Images in 1 Directories";
+    QTest::newRow("filtered flat list, filter off")
+        << QList<TStep>{TStep::Tiff, TStep::Flat, TStep::FilterButton} << kTreeFiles << all;
+    // Back on, the filter hides what the list holds.
+    QTest::newRow("filtered flat list, filter off and on")
+        << QList<TStep>{TStep::Tiff, TStep::Flat, TStep::FilterButton, TStep::FilterButton} << tiff << all;
+    QTest::newRow("flat, then filtered") << QList<TStep>{TStep::Flat, TStep::Tiff} << tiff << all;
+    QTest::newRow("flat, filtered, the same file type again")
+        << QList<TStep>{TStep::Flat, TStep::Tiff, TStep::Tiff} << kTreeFiles << all;
+    QTest::newRow("positions, then flat")
+        << QList<TStep>{TStep::WithPosition, TStep::Flat}
+        << QStringList{"y/z/g1.jpg", "y/z/g2.jpg", "y/z/g3.jpg", "y/z/g4.jpg"} << all;
+  }
+
+  void aFlatListFollowsTheFilter() {
+    QFETCH(QList<TStep>, steps);
+    QFETCH(QStringList, files);
+    QFETCH(QString, status);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
+    for (const TStep step : steps) {
+      Take(window, step);
+      if (QTest::currentTestFailed()) return;
+    }
+    QStringList shownFiles = Shown(window, FTree.path()).filter(QRegularExpression(QStringLiteral("[^/]$")));
+    QStringList expected = files;
+    expected.sort();
+    QCOMPARE(shownFiles, expected);
+    QVERIFY2(window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"))->text().startsWith(status),
+             qPrintable(window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"))->text()));
+  }
+
+  // The label above the list names the modes, the one under it the filter in one line; the filter
+  // button's hint lists the filter's conditions line by line, also while it is off.
+  void theLabelsAndTheHintDescribeTheFilter_data() {
+    QTest::addColumn<QList<TStep>>("steps");
+    QTest::addColumn<QString>("modes");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("picture");
+    const QString tiff = QStringLiteral("(FILE_TYPE = Tiff)");
+    const QString filled = QStringLiteral("(Coordinates IS_NOT_EMPTY)");
+    const QString hidden = QStringLiteral("(hidden)");
+    const QString none = QStringLiteral("Filter: -");
+    QTest::newRow("a file type") << QList<TStep>{TStep::Tiff} << "Filter activated" << tiff << "Filter:\r\n" + tiff
+                                 << "filter_labels_file_type";
+    QTest::newRow("a file type and positions")
+        << QList<TStep>{TStep::Tiff, TStep::WithPosition} << "Filter activated" << tiff + " AND " + filled
+        << "Filter:\r\n" + tiff + "\r\nAND " + filled << "filter_labels_two_conditions";
+    QTest::newRow("flat and filtered") << QList<TStep>{TStep::Tiff, TStep::Flat} << "Filter and Flat Mode activated"
+                                       << tiff << "Filter:\r\n" + tiff << "filter_labels_flat_filtered";
+    QTest::newRow("flat") << QList<TStep>{TStep::Flat} << "Flat Mode activated" << hidden << none << "";
+    QTest::newRow("switched off") << QList<TStep>{TStep::Tiff, TStep::FilterButton} << hidden << hidden
+                                  << "Filter:\r\n" + tiff << "";
+    QTest::newRow("a named collection") << QList<TStep>{TStep::Collection} << "Collection Mode activated (\"Other\")"
+                                        << hidden << none << "filter_labels_collection";
+  }
+
+  void theLabelsAndTheHintDescribeTheFilter() {
+    QFETCH(QList<TStep>, steps);
+    QFETCH(QString, modes);
+    QFETCH(QString, description);
+    QFETCH(QString, hint);
+    QFETCH(QString, picture);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(WriteCollection(window, {FTree.filePath(QStringLiteral("a1.jpg")), FTree.filePath(QStringLiteral("x/b1.jpg"))}));
+    QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
+    QCOMPARE(FilterButton(window)->toolTip(), QStringLiteral("Filter: -"));
+    for (const TStep step : steps) {
+      Take(window, step);
+      if (QTest::currentTestFailed()) return;
+    }
+    QCOMPARE(LabelText(window, "lblFilterFlatModeInfo"), modes);
+    QCOMPARE(LabelText(window, "lblFilterFlatModeInfo2"), description);
+    QCOMPARE(FilterButton(window)->toolTip(), hint);
+    if (picture.isEmpty()) return;
+    SaveWidgetPicture(&window, picture);
+    // The hint as the button shows it.
+    QToolTip::showText(FilterButton(window)->mapToGlobal(QPoint(4, 4)), hint, FilterButton(window));
+    QWidget *tip = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((tip = ShownToolTip()) != nullptr, test::kUiWaitMs);
+    SaveWidgetPicture(tip, picture + QStringLiteral("_hint"));
+    QToolTip::hideText();
+  }
+
+  // In flat mode a change of the filter may scan the tree anew: the list's unsaved changes are offered
+  // first. Cancel leaves the filter and the list as they are; No lets the change go on. The flat list
+  // holds y/t.tif alone, filtered by its type, with a change.
+  void aFilterChangeInFlatModeOffersTheChanges_data() {
+    QTest::addColumn<TStep>("step");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("filterOn");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("unsaved");
+    const QStringList tiff{"y/t.tif"};
+    QTest::newRow("switched off, Cancel") << TStep::FilterButton << int(mrCancel) << true << tiff << 1;
+    QTest::newRow("switched off, No") << TStep::FilterButton << int(mrNo) << false << kTreeFiles << 0;
+    QTest::newRow("the file type again, Cancel") << TStep::Tiff << int(mrCancel) << true << tiff << 1;
+    QTest::newRow("the file type again, No") << TStep::Tiff << int(mrNo) << false << kTreeFiles << 0;
+    QTest::newRow("positions, Cancel") << TStep::WithPosition << int(mrCancel) << true << tiff << 1;
+    // The name test stays: the list is not scanned again and keeps the change.
+    QTest::newRow("positions, No") << TStep::WithPosition << int(mrNo) << true << QStringList{} << 1;
+    QTest::newRow("reset, Cancel") << TStep::Reset << int(mrCancel) << true << tiff << 1;
+    QTest::newRow("reset, No") << TStep::Reset << int(mrNo) << false << kTreeFiles << 0;
+  }
+
+  void aFilterChangeInFlatModeOffersTheChanges() {
+    QFETCH(TStep, step);
+    QFETCH(int, answer);
+    QFETCH(bool, filterOn);
+    QFETCH(QStringList, files);
+    QFETCH(int, unsaved);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
+    Take(window, TStep::Tiff);
+    Take(window, TStep::Flat);
+    TFileListPanel &list = window.FileList();
+    list.ItemsOfPath(FTree.filePath(QStringLiteral("y/t.tif"))).at(0)->GetImageData().SetValue(
+        TImageDataItemType::IptcCaption, Variant(QStringLiteral("not yet saved")));
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    QCOMPARE(list.Counts().FilesUnsaved, 1);
+    const qsizetype asked = FPrompter.Requests().size();
+
+    FPrompter.Answer(answer);
+    Take(window, step);
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")));
+    QCOMPARE(window.Action(QStringLiteral("acFilesFilterEnabled"))->isChecked(), filterOn);
+    QCOMPARE(FilterButton(window)->isChecked(), filterOn);
+    QStringList expected = files;
+    expected.sort();
+    QCOMPARE(Shown(window, FTree.path()).filter(QRegularExpression(QStringLiteral("[^/]$"))), expected);
+    QCOMPARE(list.Counts().FilesUnsaved, unsaved);
+    if (answer == mrCancel) {
+      QCOMPARE(LabelText(window, "lblFilterFlatModeInfo2"), QStringLiteral("(FILE_TYPE = Tiff)"));
+      QVERIFY(!window.Action(QStringLiteral("acFilesFilterGeocodedShowFilled"))->isChecked());
+    }
+  }
+
+  // A filter that hides the focused file hands the focus and the selection to the nearest file shown
+  // before it, else after it; selected files that stay shown stay selected. Showing only the changed
+  // or the unchanged files looks after the focused file first. sub/ is listed first, a.jpg and d.jpg
+  // have a position, b.jpg and c.jpg hold changes.
+  void theFocusStaysOnAShownFile_data() {
+    QTest::addColumn<QStringList>("clicked");  // with Ctrl after the first
+    QTest::addColumn<TStep>("step");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("with positions: before") << QStringList{"c.jpg"} << TStep::WithPosition << QStringList{"a.jpg"} << "a.jpg";
+    QTest::newRow("without positions: no file before") << QStringList{"a.jpg"} << TStep::WithoutPosition
+                                                      << QStringList{"b.jpg"} << "b.jpg";
+    QTest::newRow("a selected file stays") << QStringList{"b.jpg", "d.jpg"} << TStep::WithPosition
+                                           << QStringList{"d.jpg"} << "d.jpg";
+    QTest::newRow("changed only: after") << QStringList{"a.jpg"} << TStep::ChangedOnly << QStringList{"b.jpg"}
+                                         << "b.jpg";
+    QTest::newRow("changed only: nothing after") << QStringList{"d.jpg"} << TStep::ChangedOnly
+                                                 << QStringList{"c.jpg"} << "c.jpg";
+  }
+
+  void theFocusStaysOnAShownFile() {
+    QFETCH(QStringList, clicked);
+    QFETCH(TStep, step);
+    QFETCH(QStringList, selected);
+    QFETCH(QString, focused);
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("sub"))));
+    QVERIFY(!test::CopyPhotos(folder.path(), {"b.jpg", "c.jpg"}).isEmpty());
+    QVERIFY(!test::CopyPhotos(folder.path(), {"a.jpg", "d.jpg"}, QStringLiteral("GPS.jpg")).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, folder.path(), 5));
+    TFileListPanel &list = window.FileList();
+    for (const char *name : {"b.jpg", "c.jpg"}) {
+      TImageData &record = list.ItemsOfPath(folder.filePath(QString::fromLatin1(name))).at(0)->GetImageData();
+      record.SetValue(TImageDataItemType::IptcCaption, Variant(QStringLiteral("changed")));
+    }
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    for (qsizetype i = 0; i < clicked.size(); ++i)
+      ClickFile(window, folder.filePath(clicked[i]), i > 0 ? Qt::ControlModifier : Qt::NoModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, folder.filePath(clicked.last()), test::kUiWaitMs);
+
+    Take(window, step);
+    QStringList selectedNow;
+    for (const QString &path : window.CurrentState().Selected) selectedNow.append(QDir(folder.path()).relativeFilePath(path));
+    QCOMPARE(selectedNow, selected);
+    QCOMPARE(window.CurrentState().Focused, folder.filePath(focused));
+  }
+};
+
+QUORVEL_TEST_MAIN(FilterWindowTest)
+#include "FilterWindowTest.moc"
