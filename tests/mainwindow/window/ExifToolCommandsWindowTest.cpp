@@ -92,6 +92,14 @@ bool ClickRows(TfrmQuorvelMain &window, const QStringList &paths) {
   return true;
 }
 
+// The window's one user command: it writes rating 3 into the files it runs on.
+void UseOnlyTheRatingCommand(TfrmQuorvelMain &window) {
+  TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
+  commands.Clear();
+  commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"), true,
+                      false, {}, {});
+}
+
 }  // namespace
 
 class ExifToolCommandsWindowTest : public QObject {
@@ -238,10 +246,7 @@ class ExifToolCommandsWindowTest : public QObject {
     QTemporaryDir home;
     TScriptedPrompter prompter;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
-    TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
-    commands.Clear();
-    commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"), true,
-                        false, {}, {});
+    UseOnlyTheRatingCommand(window);
     QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
     TMyExplorerItem *item = window.FileList().FocusFileByPath(photos.filePath(QStringLiteral("a.jpg")));
     QVERIFY(item);
@@ -274,10 +279,7 @@ class ExifToolCommandsWindowTest : public QObject {
     QTemporaryDir home;
     TScriptedPrompter prompter;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
-    TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
-    commands.Clear();
-    commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"), true,
-                        false, {}, {});
+    UseOnlyTheRatingCommand(window);
     window.SetStartupArguments({files[0].toUtf8(), files[1].toUtf8()});
     ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
@@ -330,10 +332,7 @@ class ExifToolCommandsWindowTest : public QObject {
       QTemporaryDir home;
       TScriptedPrompter prompter;
       TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
-      TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
-      commands.Clear();
-      commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"),
-                          true, false, {}, {});
+      UseOnlyTheRatingCommand(window);
       QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
       const TImageDataPtr record = window.FileList().FocusFileByPath(files[0])->GetImageDataPtr();
       GiveZones(*record);

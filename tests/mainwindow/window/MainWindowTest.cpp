@@ -51,7 +51,8 @@ using namespace quorvel;
 namespace {
 
 // The launcher as the window tells it the progress: each state, and each value with the status bar's
-// progress caption and the window's title as they stand when it comes.
+// progress caption and the window's title as they stand when it comes; a picture of the status bar at
+// the second step.
 class TRecordedProgress : public ITaskbarProgress {
  public:
   explicit TRecordedProgress(const TfrmQuorvelMain &window) : FWindow(window) {}
@@ -59,6 +60,7 @@ class TRecordedProgress : public ITaskbarProgress {
   void SetProgressValue(qint64 value, qint64 maximum) override {
     const auto *bar = FWindow.findChild<QProgressBar *>(QStringLiteral("pbFiles"));
     Calls << QStringLiteral("%1/%2 %3 | %4").arg(value).arg(maximum).arg(bar ? bar->text() : QString(), FWindow.windowTitle());
+    if (value == 2) SaveWidgetPicture(FWindow.statusBar(), QStringLiteral("main_window_progress_caption"));
   }
   QStringList Calls;
 
