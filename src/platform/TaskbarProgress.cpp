@@ -19,8 +19,11 @@ class TLauncherEntryProgress : public ITaskbarProgress {
 
   void SetProgressState(int flag) override {
     // The launcher knows no indeterminate or paused progress: both show as normal.
-    Send({{QStringLiteral("progress-visible"), flag != kFlagNone},
-          {QStringLiteral("urgent"), flag == kFlagError}});
+    QVariantMap properties{{QStringLiteral("progress-visible"), flag != kFlagNone},
+                           {QStringLiteral("urgent"), flag == kFlagError}};
+    // The launcher keeps the last value it was sent: the next progress shown would start full.
+    if (flag == kFlagNone) properties.insert(QStringLiteral("progress"), 0.0);
+    Send(properties);
   }
 
   void SetProgressValue(qint64 value, qint64 maximum) override {

@@ -30,8 +30,8 @@ QByteArray UnquoteFileName(const QByteArray &name) {
 }
 
 // The line between the left and the right side of a comparison in a parameter file: "/COMPARE" as
-// our launcher writes it, or "COMPARE" as its earlier builds wrote it. Every other line is an absolute
-// path, and "/COMPARE" is one only root can make: no user means it as a file.
+// our launcher writes it, or "COMPARE" as its earlier builds wrote it. It wins over a path: "/COMPARE"
+// is one only root can make, and no user means it as a file.
 bool IsCompareLine(const QByteArray &line) { return line == "COMPARE" || line.toUpper() == "/COMPARE"; }
 
 }  // namespace
@@ -104,10 +104,6 @@ QString TStartupOptions::GetUsageText() {
 void TStartupOptions::Parse(const QByteArrayList &arguments) {
   Clear();
   bool rightSide = false;
-  const auto onOff = [](const QByteArray &value, uint8_t &target) {
-    if (value == "ON") target = 1;
-    else if (value == "OFF") target = 2;
-  };
   bool namesOnly = false;
   for (const QByteArray &argument : arguments) {
     if (!namesOnly && argument == kNamesOnly) {
@@ -117,30 +113,35 @@ void TStartupOptions::Parse(const QByteArrayList &arguments) {
     // A path wins over an option word: "/EDIT" may be a folder of this system.
     if (AddPath(argument, rightSide)) continue;
     // After the marker a name that is no file stays a name, whatever option it reads like.
-    if (namesOnly) {
-      UnknownArguments.append(argument);
-      continue;
-    }
-    const QByteArray upper = argument.toUpper();
-    if (upper == "/EDIT") Edit = true;
-    else if (upper == "/RENAME") Rename = true;
-    else if (upper == "/COLLECTION") Collection = true;
-    else if (upper == "/AUTOPLAY") continue;
-    else if (upper == "/SELECTALL") SelectAll = true;
-    else if (upper == "/ZOOM") Zoom = true;
-    else if (upper == "/SHOWPOSITION") ShowPosition = true;
-    else if (upper == "/SHOWMARKERS") ShowMarkers = true;
-    else if (upper == "/COMPARE") {
-      rightSide = true;
-      CompareDone = false;
-    } else if (upper.startsWith("/SHOWALLMARKERS=")) onOff(upper.mid(16, 20), ShowAllMarkers);
-    else if (upper.startsWith("/LOADDIRTRACKS=")) onOff(upper.mid(15, 20), LoadDirTracks);
-    else if (upper.startsWith("/CONFIG=")) ConfigFile = QString::fromUtf8(argument.mid(8));
-    else if (upper.startsWith("/PARAMS=")) ReadParameterFile(UnquoteFileName(argument.mid(8)));
-    else if (upper.startsWith("/FAVORITES=")) FavoritesFile = QString::fromUtf8(argument.mid(11));
-    else UnknownArguments.append(argument);
+    if (namesOnly || !ParseOption(argument, rightSide, true)) UnknownArguments.append(argument);
   }
   CompleteFileList();
+}
+
+bool TStartupOptions::ParseOption(const QByteArray &argument, bool &rightSide, bool parameterFileAllowed) {
+  const auto onOff = [](const QByteArray &value, uint8_t &target) {
+    if (value == "ON") target = 1;
+    else if (value == "OFF") target = 2;
+  };
+  const QByteArray upper = argument.toUpper();
+  if (upper == "/EDIT") Edit = true;
+  else if (upper == "/RENAME") Rename = true;
+  else if (upper == "/COLLECTION") Collection = true;
+  else if (upper == "/AUTOPLAY") return true;
+  else if (upper == "/SELECTALL") SelectAll = true;
+  else if (upper == "/ZOOM") Zoom = true;
+  else if (upper == "/SHOWPOSITION") ShowPosition = true;
+  else if (upper == "/SHOWMARKERS") ShowMarkers = true;
+  else if (upper == "/COMPARE") {
+    rightSide = true;
+    CompareDone = false;
+  } else if (upper.startsWith("/SHOWALLMARKERS=")) onOff(upper.mid(16, 20), ShowAllMarkers);
+  else if (upper.startsWith("/LOADDIRTRACKS=")) onOff(upper.mid(15, 20), LoadDirTracks);
+  else if (upper.startsWith("/CONFIG=")) ConfigFile = QString::fromUtf8(argument.mid(8));
+  else if (parameterFileAllowed && upper.startsWith("/PARAMS=")) ReadParameterFile(UnquoteFileName(argument.mid(8)));
+  else if (upper.startsWith("/FAVORITES=")) FavoritesFile = QString::fromUtf8(argument.mid(11));
+  else return false;
+  return true;
 }
 
 bool TStartupOptions::AddPath(const QByteArray &argument, bool rightSide) {
@@ -152,8 +153,9 @@ bool TStartupOptions::AddPath(const QByteArray &argument, bool rightSide) {
   return true;
 }
 
-// One path a line, bytes as the launcher wrote them: no line is read as an option, whatever the name
-// holds. The one word is the comparison line.
+// One argument a line, bytes as the launcher wrote them: an absolute path, else an option word as on
+// the command line. Names are not looked up in the folder the program runs in, and a parameter file
+// names no other (one naming itself would be read without end).
 void TStartupOptions::ReadParameterFile(const QByteArray &name) {
   QFile file(QString::fromUtf8(name));
   if (!file.open(QIODevice::ReadOnly)) return;
@@ -164,7 +166,7 @@ void TStartupOptions::ReadParameterFile(const QByteArray &name) {
     if (IsCompareLine(line)) {
       rightSide = true;
       CompareDone = false;
-    } else if (!line.startsWith('/') || !AddPath(line, rightSide)) {
+    } else if (!(line.startsWith('/') && AddPath(line, rightSide)) && !ParseOption(line, rightSide, false)) {
       UnknownArguments.append(line);
     }
   }

@@ -179,25 +179,34 @@ TEST_F(StartupOptionsTest, ParameterFileFillsBothSidesOfAComparison) {
   }
 }
 
-// A parameter file holds paths only, and the comparison line. Option words and relative names are
-// paths that name nothing.
-TEST_F(StartupOptionsTest, AParameterFileCarriesNoOptions) {
+// A parameter file's lines are arguments as the command line's: option words set their options where
+// no file of that name exists. Relative names, another parameter file (one naming itself would be read
+// without end) and the comparison line in other spellings name nothing; the file's comparison ends
+// with it.
+TEST_F(StartupOptionsTest, AParameterFileCarriesOptionsAsTheCommandLine) {
   const QString params = P("params.txt");
-  const QByteArrayList notRead = {"/EDIT", "/CONFIG=" + P("a/1.jpg").toUtf8(), "/FAVORITES=/f", "/SELECTALL",
-                                  "compare", " COMPARE", "1.jpg", "/PARAMS=" + params.toUtf8()};
+  const QByteArrayList notRead = {"compare", " COMPARE", "1.jpg", "/PARAMS=" + params.toUtf8(), "/NOSUCHOPTION"};
   QByteArray lines = P("a/1.jpg").toUtf8() + "\r\n";
+  for (const QByteArray &line : QByteArrayList{"/EDIT", "/CONFIG=" + P("c.ini").toUtf8(), "/FAVORITES=/f", "/zoom",
+                                               "/showallmarkers=off"})
+    lines += line + "\r\n";
   for (const QByteArray &line : notRead) lines += line + "\r\n";
   lines += "COMPARE\r\n" + P("d/4.jpg").toUtf8() + "\n";  // a plain line feed ends a line too
   ASSERT_TRUE(test::WriteFile(params, lines));
+  // "1.jpg" names a file of the folder the program runs in: a file's names are not looked up there.
+  const QString folder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(P("a")));
   TStartupOptions options;
-  options.Parse(Args({"/PARAMS=" + params}));
-  EXPECT_EQ(options.Files, Paths({"a/1.jpg"}));
+  options.Parse(Args({"/PARAMS=" + params, "@/d/5.jpg"}));
+  ASSERT_TRUE(QDir::setCurrent(folder));
+  EXPECT_EQ(options.Files, Paths({"a/1.jpg", "d/5.jpg"}));
   EXPECT_EQ(options.CompareFiles, Paths({"d/4.jpg"}));
   EXPECT_EQ(options.UnknownArguments, notRead);
-  EXPECT_FALSE(options.Edit);
-  EXPECT_FALSE(options.SelectAll);
-  EXPECT_TRUE(options.ConfigFile.isEmpty());
-  EXPECT_TRUE(options.FavoritesFile.isEmpty());
+  EXPECT_TRUE(options.Edit);
+  EXPECT_TRUE(options.Zoom);
+  EXPECT_EQ(options.ShowAllMarkers, 2);
+  EXPECT_EQ(options.ConfigFile, P("c.ini"));
+  EXPECT_EQ(options.FavoritesFile, QStringLiteral("/f"));
 }
 
 // A name may hold any byte but '/' and NUL. Wherever a path comes from it stays one argument and is

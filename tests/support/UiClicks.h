@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -30,6 +32,20 @@ inline void ClickCheckBox(QCheckBox *box) {
   option.initFrom(box);
   const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
   QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+// Clicks a menu of the menu bar open as the user does; false when it did not show.
+inline bool OpenMenuBarMenu(QMenuBar *bar, QMenu *menu) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  return QTest::qWaitForWindowExposed(menu, kUiWaitMs);
+}
+
+// Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
+inline void ClickMenuItem(QMenu &menu, QAction *item) {
+  QVERIFY(item && menu.isVisible());
+  const QPoint at = menu.actionGeometry(item).center();
+  QTest::mouseMove(&menu, at);
+  QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
 }
 
 }  // namespace quorvel::test

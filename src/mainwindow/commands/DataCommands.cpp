@@ -4,6 +4,7 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,10 +62,13 @@ TRecordList InsertDataFromSameTimeImages(const std::vector<TSameTimeMatch> &matc
   return changed;
 }
 
-void ResetRecords(const TRecordList &records, TChangesHistory &history) {
-  for (const auto &record : records) {
-    history.RemoveRecord(record.get());
-    record->Reset();
+void ResetRecords(const std::vector<TMyExplorerItem *> &items, TChangesHistory &history) {
+  for (TMyExplorerItem *item : items) {
+    if (!HasImageData(item)) continue;
+    TImageData &record = item->GetImageData();
+    history.RemoveRecord(&record);
+    // Queued for reading now, not left to a next use: a record no panel shows would stay unread.
+    record.ReadAgain(*item);
   }
 }
 

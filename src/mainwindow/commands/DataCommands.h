@@ -13,14 +13,16 @@ namespace quorvel {
 class TChangesHistory;
 class TImageData;
 class TImageDataQueue;
+class TMyExplorerItem;
 
 using TRecordList = std::vector<std::shared_ptr<TImageData>>;
 
 // The GPS date of every record becomes its taken date in UTC, in one undo group.
 void TakenDateToGpsDate(const TRecordList &records, TChangesHistory &history);
 
-// Every record forgets its values and changes and is read again at its next use; its undo entries go.
-void ResetRecords(const TRecordList &records, TChangesHistory &history);
+// Every item's record forgets its values and changes and is read again in the background, whose report
+// tells the window of it as of any read; its undo entries go.
+void ResetRecords(const std::vector<TMyExplorerItem *> &items, TChangesHistory &history);
 
 // What the field-selection dialog chose for a paste.
 struct TPasteChoice {

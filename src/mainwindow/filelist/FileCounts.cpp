@@ -73,9 +73,7 @@ QString BuildFilesStatusText(const TFileCounts &c, int foldersFound, bool filter
   else
     text = F(QStringLiteral("%d Images"), c.FilesTotal);
   if (c.FilesLoaded != c.FilesTotal) {
-    // Half to even, as the reading percentage always was.
-    const int percent = static_cast<int>(std::lrint(100.0 / c.FilesTotal * c.FilesLoaded));
-    text += QStringLiteral(" , ") + F(QStringLiteral("Reading %d%%"), percent);
+    text += QStringLiteral(" , ") + F(QStringLiteral("Reading %d%%"), RoundedPercent(c.FilesLoaded, c.FilesTotal));
   }
   if (c.VisibleFiles > 0) {
     text += QLatin1Char(' ');
@@ -96,6 +94,11 @@ QString BuildFilesStatusText(const TFileCounts &c, int foldersFound, bool filter
     text += QLatin1Char(' ') + F(QStringLiteral("%d Changed"), c.FilesUnsaved);
   }
   return text;
+}
+
+int RoundedPercent(int part, int whole) {
+  if (whole <= 0) return 0;
+  return static_cast<int>(std::lrint(100.0 / whole * part));
 }
 
 }  // namespace quorvel

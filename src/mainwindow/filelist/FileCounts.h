@@ -39,4 +39,8 @@ bool AllRecordsLoaded(const TFileListModel &model);
 // The status line under the list: "12 Images , Reading 42% (3 with Geo Data) - 2 selected".
 QString BuildFilesStatusText(const TFileCounts &counts, int foldersFound, bool filterOn);
 
+// The share of a whole in percent, rounded half to even as every percentage the list and the long
+// operations show; 0 of nothing.
+int RoundedPercent(int part, int whole);
+
 }  // namespace quorvel

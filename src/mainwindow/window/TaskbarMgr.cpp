@@ -14,10 +14,15 @@ int TaskbarProgressFlag(int state) {
 }
 
 void TfspTaskbarMgr::SetActive(bool value) {
+  if (value == FActive) return;
   FActive = value;
-  if (FActive) {
-    Mirror();
-  } else if (OnShowState) {
+  if (value) {
+    if (FProgressState == fstpsNoProgress) return;
+    if (OnShowState) OnShowState(TaskbarProgressFlag(FProgressState));
+    // At 0 the bar is empty: the state alone shows it.
+    if (FProgressValue != 0 && FProgressState != fstpsIndeterminate && OnShowValue)
+      OnShowValue(FProgressValue, FProgressValueMax);
+  } else if ((FProgressState != fstpsNoProgress || FProgressValue != 0) && OnShowState) {
     OnShowState(TaskbarProgressFlag(fstpsNoProgress));
   }
 }
@@ -35,11 +40,6 @@ void TfspTaskbarMgr::SetProgressValue(int value) {
 void TfspTaskbarMgr::SetProgressValueMax(int value) {
   FProgressValueMax = value;
   if (FActive && OnShowValue) OnShowValue(FProgressValue, FProgressValueMax);
-}
-
-void TfspTaskbarMgr::Mirror() {
-  if (OnShowState) OnShowState(TaskbarProgressFlag(FProgressState));
-  if (OnShowValue) OnShowValue(FProgressValue, FProgressValueMax);
 }
 
 }  // namespace quorvel

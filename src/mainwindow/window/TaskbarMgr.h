@@ -11,8 +11,9 @@ enum TfspTaskProgressState { fstpsNoProgress = 0, fstpsIndeterminate, fstpsNorma
 // The taskbar's progress flag of a state; -1 for a value outside the enumeration.
 int TaskbarProgressFlag(int state);
 
-// The progress shown on the program's taskbar button. Without a backend it only keeps its values;
-// a backend set later mirrors them while the manager is active.
+// The progress shown on the program's taskbar button. Without a backend it only keeps its values.
+// Switching on shows the state, and the value once it is above 0; switching off hides the progress
+// once; a switch to the state it is in sends nothing.
 class TfspTaskbarMgr {
  public:
   bool Active() const { return FActive; }
@@ -29,8 +30,6 @@ class TfspTaskbarMgr {
   std::function<void(int flag)> OnShowState;
 
  private:
-  void Mirror();
-
   bool FActive = false;
   TfspTaskProgressState FProgressState = fstpsNormal;
   int FProgressValue = 0;

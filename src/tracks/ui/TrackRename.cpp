@@ -1,12 +1,12 @@
 #include "tracks/ui/TrackRename.h"
 
 #include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
 #include "common/values/DateTimeValue.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/panel/TrackFileRename.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -32,15 +32,16 @@ TfrmTrackRename::TfrmTrackRename(QWidget *owner, TGpsTracks &tracks, const QStri
   ContentLayout->addLayout(row);
   connect(edName, &QLineEdit::textChanged, this, [this] { UpdateOkState(); });
   connect(btnInsertDate, &QPushButton::clicked, this, [this] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QList<TGpsTrack *> list;
-    FTracks.GetTracksOfFile(FFileName, list);
-    for (TGpsTrack *track : list)
-      if (!track->PointsLoaded) track->ReloadIfFileExists();
     double start = 0, end = 0;
-    int trackCount = 0, pointCount = 0, waypointCount = 0, length = 0;
-    FTracks.GetFileStatistics(FFileName, start, end, trackCount, pointCount, waypointCount, length);
-    QApplication::restoreOverrideCursor();
+    {
+      const TWaitCursorScope wait;
+      QList<TGpsTrack *> list;
+      FTracks.GetTracksOfFile(FFileName, list);
+      for (TGpsTrack *track : list)
+        if (!track->PointsLoaded) track->ReloadIfFileExists();
+      int trackCount = 0, pointCount = 0, waypointCount = 0, length = 0;
+      FTracks.GetFileStatistics(FFileName, start, end, trackCount, pointCount, waypointCount, length);
+    }
     edName->setText(FromDateTimeValue(start).date().toString(QStringLiteral("yyyy-MM-dd ")) + edName->text());
     edName->setFocus();
     edName->end(false);

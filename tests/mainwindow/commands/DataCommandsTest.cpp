@@ -2,6 +2,7 @@
 
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,9 @@ TEST(DataCommandsTest, PasteOntoFiveImagesUndoesAndRedoesInOneStep) {
 }
 
 TEST(DataCommandsTest, ResetDropsChangesAndUndoEntries) {
-  auto record = LoadedRecord(QString());
+  TMyExplorerItem item(QStringLiteral("/dev/null"), false, 0);
+  const TImageDataPtr record = item.GetImageDataPtr();
+  record->LoadFromXmpFile(QStringLiteral("/dev/null"));
   TChangesHistory history;
   {
     TChangeGroup group(history);
@@ -54,7 +57,8 @@ TEST(DataCommandsTest, ResetDropsChangesAndUndoEntries) {
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
   }
   ASSERT_TRUE(record->HasChanges());
-  ResetRecords({record}, history);
+  ResetRecords({&item}, history);
+  EXPECT_FALSE(record->IsLoaded());  // to be read again
   history.Undo();  // nothing of the record is left to put back
   EXPECT_TRUE(City(*record).isEmpty());
   EXPECT_FALSE(record->HasChanges());

@@ -61,6 +61,7 @@
 #include "tracks/ui/SyncOffsetGroup.h"
 #include "tracks/ui/TracksPanel.h"
 #include "support/TestMain.h"
+#include "support/UiClicks.h"
 
 namespace quorvel {
 
@@ -173,14 +174,6 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     return onPage;
   }
 
-  // Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
-  static void ClickMenuItem(QMenu &menu, QAction *item) {
-    QVERIFY(item && menu.isVisible());
-    const QPoint at = menu.actionGeometry(item).center();
-    QTest::mouseMove(&menu, at);
-    QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
-  }
-
   // Opens Map > Tracks from the menu bar's Map menu; false when a menu did not show.
   QMenu *OpenTracksMenu() {
     QMenu *map = FWindow->Menu(QStringLiteral("mnuMap"));
@@ -188,7 +181,7 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     if (!map || !tracks) return nullptr;
     map->popup(FWindow->mapToGlobal(QPoint(60, 30)));
     if (!QTest::qWaitForWindowExposed(map, test::kUiWaitMs)) return nullptr;
-    ClickMenuItem(*map, tracks->menuAction());
+    test::ClickMenuItem(*map, tracks->menuAction());
     return QTest::qWaitFor([tracks] { return tracks->isVisible(); }, kPageWaitMs) ? tracks : nullptr;
   }
 
@@ -259,7 +252,7 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     auto *recent = FWindow->findChild<QMenu *>(QStringLiteral("subTrackOpenRecent"));
     QVERIFY(recent && !recent->menuAction()->isVisible());
     QVERIFY(!Panel().acTrackOpen->menu());
-    ClickMenuItem(*tracks, Panel().acTrackOpen);
+    test::ClickMenuItem(*tracks, Panel().acTrackOpen);
     QTRY_COMPARE_WITH_TIMEOUT(chooser, QStringLiteral("Open Track(s)"), test::kUiWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!tracks->isVisible(), test::kUiWaitMs);
     QCOMPARE(Panel().Tracks().GetCount(), 0);
@@ -269,11 +262,11 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     QVERIFY(tracks);
     QVERIFY(recent->menuAction()->isVisible());
     SaveWidgetPicture(tracks, QStringLiteral("main_window_tracks_menu"));
-    ClickMenuItem(*tracks, recent->menuAction());
+    test::ClickMenuItem(*tracks, recent->menuAction());
     QTRY_VERIFY_WITH_TIMEOUT(recent->isVisible(), test::kUiWaitMs);
     QCOMPARE(recent->actions().size(), 1);
     QCOMPARE(recent->actions().first()->text(), FTrack);
-    ClickMenuItem(*recent, recent->actions().first());
+    test::ClickMenuItem(*recent, recent->actions().first());
     Settle();
     QCOMPARE(Panel().Tracks().GetCount(), 1);
     QCOMPARE(Panel().Tracks().GetTrack(0)->FileName, FTrack);

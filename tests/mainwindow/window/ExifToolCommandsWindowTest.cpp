@@ -17,6 +17,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "support/TestMain.h"
+#include "support/UiClicks.h"
 #include "support/WriteFile.h"
 
 #include <QAbstractItemView>
@@ -89,6 +90,14 @@ bool ClickRows(TfrmQuorvelMain &window, const QStringList &paths) {
   for (int row = 0; row < list.ItemRowCount(); ++row)
     if (list.IsRowSelected(row) != paths.contains(list.ItemAtRow(row)->GetFilePath())) return false;
   return true;
+}
+
+// The window's one user command: it writes rating 3 into the files it runs on.
+void UseOnlyTheRatingCommand(TfrmQuorvelMain &window) {
+  TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
+  commands.Clear();
+  commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"), true,
+                      false, {}, {});
 }
 
 }  // namespace
@@ -237,10 +246,7 @@ class ExifToolCommandsWindowTest : public QObject {
     QTemporaryDir home;
     TScriptedPrompter prompter;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
-    TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
-    commands.Clear();
-    commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"), true,
-                        false, {}, {});
+    UseOnlyTheRatingCommand(window);
     QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
     TMyExplorerItem *item = window.FileList().FocusFileByPath(photos.filePath(QStringLiteral("a.jpg")));
     QVERIFY(item);
@@ -260,6 +266,42 @@ class ExifToolCommandsWindowTest : public QObject {
     menu->actions().at(0)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), test::kUiWaitMs);
     QCOMPARE(noticed, QList<int>{3});
+    QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  // A writing command on every file of a collection has them all read again, not only the focused one
+  // that the panels show: the status tells no reading left, and the window settles.
+  void aWritingCommandOnACollectionLeavesNoFileUnread() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.filePath(QStringLiteral("a")), {"1.jpg"}, QStringLiteral("GPS.jpg")) +
+                              test::CopyPhotos(photos.filePath(QStringLiteral("b")), {"2.jpg"}, QStringLiteral("GPS.jpg"));
+    QCOMPARE(files.size(), 2);
+    QTemporaryDir home;
+    TScriptedPrompter prompter;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    UseOnlyTheRatingCommand(window);
+    window.SetStartupArguments({files[0].toUtf8(), files[1].toUtf8()});
+    ShowWindowReady(window);
+    TFileListPanel &list = window.FileList();
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.Model().IsCollectionMode() && list.AllRecordsRead(), test::kUiWaitMs);
+    QAbstractItemView *view = list.CurrentView();
+    view->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kUiWaitMs);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(list.Counts().VisibleSelected, 2, test::kUiWaitMs);
+
+    WhenModal<TfrmExifToolCommandExecute>([](TfrmExifToolCommandExecute &dialog) { QTest::mouseClick(dialog.btnOk, Qt::LeftButton); });
+    WhenModal<TfrmExifToolCommandResult>([](TfrmExifToolCommandResult &result) { QTest::mouseClick(result.btnOk, Qt::LeftButton); });
+    QMenu *images = window.Menu(QStringLiteral("mnuImages"));
+    QMenu *commandsMenu = window.Menu(QStringLiteral("subExifToolCommands"));
+    QVERIFY(test::OpenMenuBarMenu(window.menuBar(), images));
+    test::ClickMenuItem(*images, commandsMenu->menuAction());
+    QVERIFY(QTest::qWaitForWindowExposed(commandsMenu, test::kUiWaitMs));
+    test::ClickMenuItem(*commandsMenu, commandsMenu->actions().at(0));
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    QVERIFY2(!window.CurrentState().Status.contains(QStringLiteral("Reading")), qPrintable(window.CurrentState().Status));
+    for (const QString &file : files) QCOMPARE(list.FocusFileByPath(file)->GetImageData().GetRating(TImageDataItemType::Rating), 3);
     QVERIFY(prompter.Requests().isEmpty());
   }
 
@@ -290,10 +332,7 @@ class ExifToolCommandsWindowTest : public QObject {
       QTemporaryDir home;
       TScriptedPrompter prompter;
       TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
-      TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
-      commands.Clear();
-      commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"),
-                          true, false, {}, {});
+      UseOnlyTheRatingCommand(window);
       QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
       const TImageDataPtr record = window.FileList().FocusFileByPath(files[0])->GetImageDataPtr();
       GiveZones(*record);

@@ -5,15 +5,19 @@
 #include "../../support/WindowTesting.h"
 #include "common/files/Logger.h"
 #include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
 #include "common/text/Translation.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
 #include "platform/SystemVersionInfo.h"
+#include "platform/TaskbarProgress.h"
 #include "support/ReadFile.h"
 #include "support/TestMain.h"
+#include "support/UiClicks.h"
 #include "support/WriteFile.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/ui/TracksPanel.h"
@@ -43,6 +47,36 @@
 #include <utility>
 
 using namespace quorvel;
+
+namespace {
+
+// The launcher as the window tells it the progress: each state, and each value with the status bar's
+// progress caption and the window's title as they stand when it comes; a picture of the status bar at
+// the second step.
+class TRecordedProgress : public ITaskbarProgress {
+ public:
+  explicit TRecordedProgress(const TfrmQuorvelMain &window) : FWindow(window) {}
+  void SetProgressState(int flag) override { Calls << QStringLiteral("state %1").arg(flag); }
+  void SetProgressValue(qint64 value, qint64 maximum) override {
+    const auto *bar = FWindow.findChild<QProgressBar *>(QStringLiteral("pbFiles"));
+    Calls << QStringLiteral("%1/%2 %3 | %4").arg(value).arg(maximum).arg(bar ? bar->text() : QString(), FWindow.windowTitle());
+    if (value == 2) SaveWidgetPicture(FWindow.statusBar(), QStringLiteral("main_window_progress_caption"));
+  }
+  QStringList Calls;
+
+ private:
+  const TfrmQuorvelMain &FWindow;
+};
+
+// The screen cursor as the wait-cursor stack sets it.
+class TRecordedCursor : public TScreenCursor {
+ public:
+  qint16 Current() const override { return Shown.isEmpty() ? qint16(crDefault) : Shown.last(); }
+  void Set(qint16 cursor) override { Shown << cursor; }
+  QList<qint16> Shown;
+};
+
+}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -206,6 +240,97 @@ class MainWindowTest : public QObject {
     QVERIFY(state.MetadataRows.contains(QStringLiteral("Make: Canon")));
     QVERIFY(state.ToJson().contains("\"metadata\""));
     SaveWidgetPicture(&window, QStringLiteral("main_window_focused_file"));
+  }
+
+  // Closed, the metadata panel reads nothing; opened again it shows the file focused meanwhile and
+  // whether that file has unsaved changes.
+  void theMetadataPanelOpenedAgainShowsTheFileFocusedMeanwhile() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg"});
+    QVERIFY(!files.isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    QAbstractItemView *view = window.FileList().CurrentView();
+    view->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kUiWaitMs);
+    QTest::keyClick(view, Qt::Key_Home);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.CurrentState().MetadataFile == files[0], test::kUiWaitMs);
+
+    QDockWidget *dock = window.Dock(QStringLiteral("aqdockMetadata"));
+    auto *close = dock->findChild<QAbstractButton *>(QStringLiteral("qt_dockwidget_closebutton"));
+    QVERIFY(close && close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dock->isVisible(), test::kUiWaitMs);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    // A rating changes the file: the panel must tell of its unsaved changes.
+    QTest::keyClick(view, Qt::Key_4);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.FileList().GetFocusedFileName() == files[1], test::kUiWaitMs);
+    QVERIFY(window.FileList().FocusedItem()->GetImageData().HasChanges());
+    QCOMPARE(window.CurrentState().MetadataFile, files[0]);
+
+    QMenu *viewMenu = window.Menu(QStringLiteral("mnuView"));
+    QVERIFY(test::OpenMenuBarMenu(window.menuBar(), viewMenu));
+    test::ClickMenuItem(*viewMenu, window.Action(QStringLiteral("acViewDockMetadata")));
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.CurrentState().MetadataFile == files[1], test::kUiWaitMs);
+    QVERIFY(window.CurrentState().MetadataRows.contains(QStringLiteral("File Name: b.jpg")));
+    QVERIFY(window.MetadataPanel()->lblChangedInfo->isVisible());
+    SaveWidgetPicture(&window, QStringLiteral("main_window_metadata_opened_again"));
+  }
+
+  // The file list's commands show the hourglass through the program's one wait-cursor stack: a cursor
+  // of their own beside it would be taken away by the stack's last restore while they still run.
+  void aFileListCommandShowsTheWaitCursorOfTheStack() {
+    QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    QAbstractItemView *view = window.FileList().CurrentView();
+    view->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus() && window.IsSettled(), test::kUiWaitMs);
+    TRecordedCursor cursor;
+    SetScreenCursor(&cursor);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    SetScreenCursor(nullptr);
+    QCOMPARE(window.FileList().GetFocusedFileName(), photos.filePath(QStringLiteral("b.jpg")));
+    QCOMPARE(cursor.Shown, (QList<qint16>{crHourGlass, crDefault}));
+  }
+
+  // A long operation's progress on the launcher: the state alone at its start, then each step's value
+  // once the status bar's caption and the title show it, rounded alike, and one end.
+  void theLauncherFollowsALongOperationWithTheCaptionAndTitle() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"1.jpg", "2.jpg", "3.jpg"});
+    QCOMPARE(files.size(), 3);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
+    // Opening a collection of three files lists them as a long operation of three steps.
+    const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
+    QVERIFY(test::WriteFile(collections + QStringLiteral("/Three.txt"), (files.join(u'\n') + u'\n').toUtf8()));
+    const auto progress = std::make_shared<TRecordedProgress>(window);
+    window.UseTaskbarProgress(progress);
+    QMenu *collectionsMenu = window.Menu(QStringLiteral("subFilesCollections"));
+    QMenu *fileMenu = window.Menu(QStringLiteral("mnuFile"));
+    QVERIFY(test::OpenMenuBarMenu(window.menuBar(), fileMenu));
+    test::ClickMenuItem(*fileMenu, collectionsMenu->menuAction());
+    QVERIFY(QTest::qWaitForWindowExposed(collectionsMenu, test::kUiWaitMs));
+    QAction *three = nullptr;
+    for (QAction *entry : collectionsMenu->actions())
+      if (entry->text() == QLatin1String("Three")) three = entry;
+    QVERIFY(three);
+    test::ClickMenuItem(*collectionsMenu, three);
+    QTRY_VERIFY_WITH_TIMEOUT(window.FileList().Model().IsCollectionMode() && window.IsSettled(), test::kUiWaitMs);
+    const QString caption = QStringLiteral("Loading Images (press ESC to cancel)");
+    QCOMPARE(progress->Calls, (QStringList{QStringLiteral("state 2"),
+                                           QStringLiteral("1/3 %1 33% | Quorvel 33%").arg(caption),
+                                           QStringLiteral("2/3 %1 67% | Quorvel 67%").arg(caption),
+                                           QStringLiteral("3/3 %1 100% | Quorvel 100%").arg(caption),
+                                           QStringLiteral("state 0")}));
+    window.UseTaskbarProgress(nullptr);
   }
 
   void busyRefusesASecondOperationParksItsCommandAndCancelsOnEsc() {

@@ -344,6 +344,28 @@ class StartupWindowTest : public QObject {
     QVERIFY(files.contains(selected[0]));
   }
 
+  // A parameter file's option words are options as on the command line: its folder opens with every
+  // file selected, and nothing is reported as an unknown argument.
+  void aParameterFileSelectsAllOfItsFolder() {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("my photos"));
+    const QStringList files = CopyPhotos(folder, 3);
+    QVERIFY(!files.isEmpty());
+    const QString parameters = home.filePath(QStringLiteral("QuorvelParams-test.txt"));
+    QVERIFY(test::WriteFile(parameters, (folder + QStringLiteral("\r\n/SELECTALL\r\n")).toUtf8()));
+    auto window = Window(home);
+    window->SetStartupArguments({QStringLiteral("/PARAMS=\"%1\"").arg(parameters).toUtf8()});
+    const int asked = FPrompter.Requests().size();
+    Show(*window);
+    Settle(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->StartupOptions().IsEmpty(), test::kUiWaitMs);
+    Settle(*window);
+    QStringList selected = window->CurrentState().Selected;
+    selected.sort();
+    QCOMPARE(selected, files);
+    QCOMPARE(FPrompter.Requests().size(), asked);
+  }
+
   // The settings choose what the window starts with: the about box with its start-up box, the current
   // collection, the named search as the filter, and the notice of an option that was switched off.
   void settingsChooseTheStart() {

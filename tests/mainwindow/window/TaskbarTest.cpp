@@ -51,6 +51,7 @@ TEST(LauncherEntryProgress, ALongOperationRisesFromZeroAndHidesAtItsEnd) {
   manager.SetActive(true);
   for (int step = 1; step <= 4; ++step) manager.SetProgressValue(manager.ProgressValue() + 1);
   manager.SetActive(false);
+  manager.SetActive(false);  // off already: sends nothing
   manager.SetProgressValue(0);
   manager.SetProgressState(fstpsError);  // inactive: sends nothing
 
@@ -65,16 +66,22 @@ TEST(LauncherEntryProgress, ALongOperationRisesFromZeroAndHidesAtItsEnd) {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
   ASSERT_TRUE(hidden()) << "no update hid the progress; updates seen: " << listener.Updates.size();
   for (const auto &[app, properties] : listener.Updates) EXPECT_EQ(app, "application://quorvel.desktop");
-  EXPECT_TRUE(listener.Updates.front().second.value("progress-visible").toBool());
+  // Shown at 0 without a value; then each step's share.
+  EXPECT_EQ(listener.Updates.front().second,
+            (QVariantMap{{"progress-visible", true}, {"urgent", false}}));
   std::vector<double> progress;
-  for (const auto &update : listener.Updates) {
-    if (update.second.contains("progress")) progress.push_back(update.second.value("progress").toDouble());
+  for (std::size_t i = 0; i + 1 < listener.Updates.size(); ++i) {
+    const QVariantMap &update = listener.Updates[i].second;
+    if (update.contains("progress")) progress.push_back(update.value("progress").toDouble());
   }
-  ASSERT_GE(progress.size(), 4u);
-  EXPECT_EQ(progress.front(), progress.size() == 5 ? 0.0 : 0.25);
-  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-  EXPECT_DOUBLE_EQ(progress.back(), 1.0);
-  EXPECT_FALSE(listener.Updates.back().second.value("urgent").toBool());
+  EXPECT_EQ(progress, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+  // Hidden once, its value set back: the next progress the launcher shows starts empty.
+  EXPECT_EQ(listener.Updates.back().second,
+            (QVariantMap{{"progress-visible", false}, {"urgent", false}, {"progress", 0.0}}));
+  EXPECT_EQ(std::count_if(listener.Updates.begin(), listener.Updates.end(),
+                          [](const auto &update) { return update.second.contains("progress-visible") &&
+                                                          !update.second.value("progress-visible").toBool(); }),
+            1);
 
   QDBusConnection::disconnectFromBus("listener");
 }

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace quorvel {
 namespace {
 
@@ -65,6 +67,41 @@ TEST(TaskbarMgr, MirrorsOnlyWhileActive) {
   mgr.SetProgressValue(mgr.ProgressValue() + 1);
   EXPECT_EQ(values, (QList<qint64>{3, 10, 4, 10}));
   EXPECT_EQ(mgr.ProgressState(), fstpsNormal);
+}
+
+// Switching the progress on shows the state, and the value only once there is one; switching it off
+// hides it once; a switch to the state it is in sends nothing.
+TEST(TaskbarMgr, SwitchingOnAndOffSendsWhatTheStateAndValueAsk) {
+  const struct Case {
+    const char *label;
+    TfspTaskProgressState state;
+    int value;
+    std::vector<bool> switches;
+    QStringList sent;
+  } cases[] = {
+      {"on at 0", fstpsNormal, 0, {true}, {"state 2"}},
+      {"on at a value", fstpsNormal, 3, {true}, {"state 2", "3/10"}},
+      {"on twice", fstpsNormal, 3, {true, true}, {"state 2", "3/10"}},
+      {"on, indeterminate", fstpsIndeterminate, 3, {true}, {"state 1"}},
+      {"on, paused", fstpsPaused, 3, {true}, {"state 8", "3/10"}},
+      {"on without progress", fstpsNoProgress, 3, {true}, {}},
+      {"off while off", fstpsNormal, 3, {false}, {}},
+      {"on and off twice", fstpsNormal, 0, {true, false, false}, {"state 2", "state 0"}},
+      {"off without progress at 0", fstpsNoProgress, 0, {true, false}, {}},
+      {"off without progress at a value", fstpsNoProgress, 3, {true, false}, {"state 0"}},
+  };
+  for (const Case &c : cases) {
+    TfspTaskbarMgr mgr;
+    QStringList sent;
+    mgr.OnShowState = [&](int flag) { sent << QStringLiteral("state %1").arg(flag); };
+    mgr.OnShowValue = [&](qint64 value, qint64 max) { sent << QStringLiteral("%1/%2").arg(value).arg(max); };
+    mgr.SetProgressState(c.state);
+    mgr.SetProgressValueMax(10);
+    mgr.SetProgressValue(c.value);
+    for (const bool on : c.switches) mgr.SetActive(on);
+    EXPECT_EQ(sent, c.sent) << c.label;
+    EXPECT_EQ(mgr.Active(), c.switches.back()) << c.label;
+  }
 }
 
 TEST(WindowState, JsonHoldsFlagsAndPanelsInWindowCoordinates) {

@@ -7,6 +7,7 @@
 #include "common/files/Logger.h"
 #include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
 #include "common/text/Translation.h"
 #include "search/FileFilter.h"
 #include "imagedata/history/ChangesHistory.h"
@@ -46,12 +47,6 @@
 namespace quorvel {
 
 namespace {
-
-// The wait cursor for the length of a command.
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QMenu *CaptionedMenu(QMenu *menu, const QString &caption) {
   menu->setProperty(kEnglishCaption, caption);
@@ -152,7 +147,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   on(FileListAction(QStringLiteral("acFilesOrTracksSelectNone"), {}, edit), [&list = *List()] { list.ClearFileSelection(); });
   const auto select = [&list = *List()](void (TFileListPanel::*step)()) {
     return [files = &list, step] {
-      const TWaitCursor wait;
+      const TWaitCursorScope wait;
       (files->*step)();
     };
   };
@@ -259,7 +254,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
 
   // Ratings: one undo group; a waiting save of the same file gives way to the new value.
   list.OnSetRating = [this](const std::vector<TMyExplorerItem *> &items, int rating) {
-    const TWaitCursor wait;
+    const TWaitCursorScope wait;
     TChangesHistory &history = FContext.History();
     std::vector<TImageDataPtr> records;
     {
@@ -315,7 +310,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   tree->CurrentListFolder = [&list = *List()] { return list.Model().RootFolder(); };
   tree->ProgramStarted = [this] { return FContext.Window().Started(); };
   tree->OnBrowse = [&list = *List()](const QString &folder) {
-    const TWaitCursor wait;
+    const TWaitCursorScope wait;
     return list.BrowseTo(folder);
   };
   QAction *treeRefresh = FileListAction(QStringLiteral("acFolderTreeRefresh"), QStringLiteral("Refresh Folders"));
@@ -416,7 +411,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
 
   // The steps after a rebuild run as a command at once; the filter is applied again afterwards.
   on(FContext.Action(QStringLiteral("acTimerAfterFilesRebuild")), [this, &list = *List()] {
-    const TWaitCursor wait;
+    const TWaitCursorScope wait;
     list.AfterFilesRebuild();
     // Every new list asks again before its changes would be dropped.
     if (AskAgainBeforeDiscard) AskAgainBeforeDiscard();
@@ -557,7 +552,7 @@ void TFileListCommands::BuildFavoritesMenu(QMenu *menu) {
 QString TFileListCommands::NeighbourFolder(bool next) {
   QString &cached = next ? FNextTreeFolder : FPreviousTreeFolder;
   if (cached.isEmpty() && List()) {
-    const TWaitCursor wait;
+    const TWaitCursorScope wait;
     QCoreApplication::processEvents();
     const QString folder = List()->Model().RootFolder();
     cached = folder.isEmpty() || List()->Model().IsCollectionMode()

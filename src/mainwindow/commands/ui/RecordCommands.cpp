@@ -33,14 +33,6 @@ TRecordList RecordsOf(const std::vector<TMyExplorerItem *> &items) {
   return records;
 }
 
-// The hourglass for the life of a command, also when it raises.
-struct TWait {
-  TWait() { SetWaitCursor(true); }
-  ~TWait() { SetWaitCursor(false); }
-  TWait(const TWait &) = delete;
-  TWait &operator=(const TWait &) = delete;
-};
-
 }  // namespace
 
 TRecordCommands::TRecordCommands(TPanelContext &context) : QObject(context.Window().Widget()), FContext(context) {
@@ -85,7 +77,7 @@ TRecordCommands::TRecordCommands(TPanelContext &context) : QObject(context.Windo
 }
 
 void TRecordCommands::UndoOrRedo(bool undo) {
-  const TWait wait;
+  const TWaitCursorScope wait;
   TChangesHistory &history = FContext.History();
   // The group undone, or the one redone: its records are the ones that change.
   const int group = undo ? history.GetPosition() : history.GetPosition() + 1;
@@ -103,7 +95,7 @@ void TRecordCommands::UndoOrRedo(bool undo) {
 void TRecordCommands::TakenDateToGpsDate() {
   std::vector<TMyExplorerItem *> items;
   if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return;
-  const TWait wait;
+  const TWaitCursorScope wait;
   const TRecordList records = RecordsOf(items);
   quorvel::TakenDateToGpsDate(records, FContext.History());
   FContext.RecordsChanged({records, TRecordChange::Dates, {}});
@@ -118,7 +110,7 @@ void TRecordCommands::TakenDateToFileDate() {
   if (MessageDlgCentered(FContext.Window().Widget(), question, mtConfirmation, mbOK | mbCancel) != mrOk) return;
   std::vector<TMyExplorerItem *> items;
   if (!list.GetSelectedItems(items, true)) return;
-  const TWait wait;
+  const TWaitCursorScope wait;
   const TRecordList records = RecordsOf(items);
   for (const auto &record : records) record->SetFileDateFromTakenDate();
   FContext.RecordsChanged({records, TRecordChange::Dates, {}});
@@ -146,7 +138,7 @@ void TRecordCommands::InsertDataFromSameTimeImages() {
   if (!list.EnsureAllDataRead()) return;
   std::vector<TMyExplorerItem *> items;
   if (!list.GetSelectedItems(items, true)) return;
-  const TWait wait;
+  const TWaitCursorScope wait;
   TRecordList sources;
   for (int index = 0; index < list.ListedItemCount(); ++index) {
     TMyExplorerItem *item = list.ListedItem(index);
@@ -191,7 +183,7 @@ void TRecordCommands::ReadFilesAgain(const QStringList &files) {
 
 void TRecordCommands::ReadAgain(const std::vector<TMyExplorerItem *> &items) {
   const TRecordList records = RecordsOf(items);
-  ResetRecords(records, FContext.History());
+  ResetRecords(items, FContext.History());
   // The panels hear of the records once they were read again, so they show what is in the files
   // now (what a user's ExifTool command wrote); the rows show their reading at once.
   if (OnRecordsReset) OnRecordsReset(records);
@@ -229,7 +221,7 @@ void TRecordCommands::PasteData(TImageData &source, const QString &templateName)
   choice.ReleaseZoneOnly = dialog.GetReleaseDateTimeZoneOnly();
   const TRecordList records = RecordsOf(items);
   {
-    const TWait wait;
+    const TWaitCursorScope wait;
     TImageDataItemTypeSet keywordFields = 0;
     const std::pair<bool, TImageDataItemType> automatic[] = {
         {settings.AutoAddCountryCode2Keywords, TImageDataItemType::IptcCountryCode},

@@ -453,9 +453,13 @@ void TMetadataPanel::ShowImageData(TImageDataPtr record, bool useFocused) {
   ReadOptionsFromActions();
   ApplyMetadataOptions(FKeys, FExifTool.Options, ProgramDms, record->FIptcIsUnicode);
   if (MetadataReadMode(FKeys) != 5) FExifTool.SetReadMode(MetadataReadMode(FKeys));
-  FShownFile = record->IsCrwFile() && record->HasThmFile() ? record->GetThmFileName() : record->GetFileName();
+  FShownFile = FileToRead(*record);
   FExifTool.ReadFile(FShownFile);
   UpdateChangedLabel(record, false);
+}
+
+QString TMetadataPanel::FileToRead(const TImageData &record) {
+  return record.IsCrwFile() && record.HasThmFile() ? record.GetThmFileName() : record.GetFileName();
 }
 
 void TMetadataPanel::UpdateChangedLabel(TImageDataPtr record, bool useFocused) {

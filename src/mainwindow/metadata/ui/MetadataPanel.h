@@ -62,6 +62,8 @@ class TMetadataPanel : public QWidget {
   void FitNameColumnToNames();
 
   bool ShowsData() const { return FShowsData; }
+  // Whether the front end still reads, or waits to read, the record's file for the panel.
+  bool IsReadPending(const TImageData &record) const { return FExifTool.IsRequestPending(FileToRead(record)); }
   // The file of the last request; empty when the panel is empty.
   const QString &ShownFile() const { return FShownFile; }
   QString StatusText() const;
@@ -109,6 +111,8 @@ class TMetadataPanel : public QWidget {
   // The window finds the commands by these names for its rules and its list of commands.
   void NameCommands();
   void OnMetadataOptionChanged();
+  // A raw file's tags come from its thumbnail companion when it has one.
+  static QString FileToRead(const TImageData &record);
   void ReadOptionsFromActions();
   void OnBeforeRead();
   void OnDataRead();

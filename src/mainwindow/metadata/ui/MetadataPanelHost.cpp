@@ -66,6 +66,11 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
     return item ? item->GetImageDataPtr() : nullptr;
   };
   context.Window().SetPanelWidget(kMetadataDock, FPanel);
+  if (QDockWidget *dock = context.Window().Dock(kMetadataDock)) {
+    QObject::connect(dock, &QDockWidget::visibilityChanged, FPanel, [this](bool visible) {
+      if (visible) aqdockMetadataShow();
+    });
+  }
   context.Window().AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FPanel->IsSettled(); });
   context.Commands().AddPanelCommands(*FPanel);
   // The panel's upper toolbar steps through the file list before its view menu.
@@ -116,6 +121,15 @@ void TMetadataPanelHost::ShowFocused() {
 
 void TMetadataPanelHost::ShowFocusedWhenVisible() {
   if (FPanel && DockShown() && !FPanel->visibleRegion().isEmpty()) FPanel->ShowImageData(nullptr, true);
+}
+
+void TMetadataPanelHost::aqdockMetadataShow() {
+  if (!FPanel || !FContext.Window().Started() || FContext.Window().Closing()) return;
+  const TImageDataPtr focused = FPanel->GetFocusedRecord();
+  // A read already asked for this file brings its data; hex-dump pages are not kept between reads.
+  if (!focused || FPanel->acImageInfoShowHexdump->isChecked() || !FPanel->IsReadPending(*focused))
+    FPanel->ShowImageData(focused, false);
+  FContext.Schedule(QStringLiteral("acTimerRefreshSkinning"));
 }
 
 void TMetadataPanelHost::FillState(TWindowState &state) const {

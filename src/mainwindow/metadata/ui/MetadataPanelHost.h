@@ -31,6 +31,8 @@ class TMetadataPanelHost {
   void ShowFocused();
   // The focused file's data read again, while the panel can be seen.
   void ShowFocusedWhenVisible();
+  // The dock was shown again: the panel catches up with the focus it missed while hidden.
+  void aqdockMetadataShow();
   void FillState(TWindowState &state) const;
 
  private:

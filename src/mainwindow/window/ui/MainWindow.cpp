@@ -36,6 +36,7 @@
 #include "mainwindow/commands/ui/SearchCommands.h"
 #include "mainwindow/commands/ui/SearchFilterButtons.h"
 #include "mainwindow/commands/ui/SettingsBackupCommands.h"
+#include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/map/ui/LocationCommands.h"
@@ -53,6 +54,7 @@
 #include "mainwindow/window/SettingsListsMaker.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
+#include "mainwindow/window/ui/BusyProgressBar.h"
 #include "mainwindow/window/ui/CommandPlaces.h"
 #include "mainwindow/window/ui/ListStateCache.h"
 #include "mainwindow/window/ui/PeripheryCommands.h"
@@ -73,7 +75,6 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -114,7 +115,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
       lblFilesStatus->hide();
       pbFiles->setFixedWidth(std::max(0, statusBar()->width() - 2));
       // The operation's text tells what runs and that Esc ends it.
-      pbFiles->setFormat(text + QStringLiteral(" %p%"));
+      pbFiles->SetOperationText(text);
       pbFiles->setMaximum(max);
       pbFiles->setValue(0);
       pbFiles->show();
@@ -152,10 +153,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   }
   FTaskbarMgr = new TfspTaskbarMgr;
   // The desktop's launcher shows the progress; without a session bus nothing is sent.
-  if (const auto launcher = CreateLauncherEntryProgress(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"))) {
-    FTaskbarMgr->OnShowValue = [launcher](qint64 value, qint64 max) { launcher->SetProgressValue(value, max); };
-    FTaskbarMgr->OnShowState = [launcher](int flag) { launcher->SetProgressState(flag); };
-  }
+  UseTaskbarProgress(CreateLauncherEntryProgress(QGuiApplication::desktopFileName() + QStringLiteral(".desktop")));
   if (GRefreshThreads().empty()) GRefreshThreads().push_back(std::make_shared<TImageDataRefreshThread>());
   FApplicationTitle = QStringLiteral("Quorvel");
   QApplication::setApplicationDisplayName(QString());
@@ -539,12 +537,22 @@ QWidget *TfrmQuorvelMain::PanelWidget(const QString &name) const {
 void TfrmQuorvelMain::CreateStatusBar() {
   lblFilesStatus = new QLabel(statusBar());
   lblFilesStatus->setObjectName(QStringLiteral("lblFilesStatus"));
-  pbFiles = new QProgressBar(statusBar());
+  pbFiles = new TBusyProgressBar(statusBar());
   pbFiles->setObjectName(QStringLiteral("pbFiles"));
   pbFiles->setTextVisible(true);
   pbFiles->hide();
   statusBar()->addWidget(lblFilesStatus, 1);
   statusBar()->addWidget(pbFiles);
+}
+
+void TfrmQuorvelMain::UseTaskbarProgress(std::shared_ptr<ITaskbarProgress> progress) {
+  if (!progress) {
+    FTaskbarMgr->OnShowValue = nullptr;
+    FTaskbarMgr->OnShowState = nullptr;
+    return;
+  }
+  FTaskbarMgr->OnShowValue = [progress](qint64 value, qint64 max) { progress->SetProgressValue(value, max); };
+  FTaskbarMgr->OnShowState = [progress](int flag) { progress->SetProgressState(flag); };
 }
 
 TImageView *TfrmQuorvelMain::ImageView() const { return FPreviewHost ? &FPreviewHost->View() : nullptr; }
@@ -580,10 +588,9 @@ void TfrmQuorvelMain::EndBusy() {
 void TfrmQuorvelMain::StepBusy() {
   if (!pbFiles->isVisible()) return;
   pbFiles->setValue(pbFiles->value() + 1);
-  FTaskbarMgr->SetProgressValue(FTaskbarMgr->ProgressValue() + 1);
   // The title carries the share done, for a window that is covered or minimised; EndBusy restores it.
-  const int percent = qRound(100.0 * pbFiles->value() / std::max(1, pbFiles->maximum()));
-  setWindowTitle(QStringLiteral("%1 %2%").arg(FApplicationTitle).arg(percent));
+  setWindowTitle(QStringLiteral("%1 %2%").arg(FApplicationTitle).arg(RoundedPercent(pbFiles->value(), pbFiles->maximum())));
+  FTaskbarMgr->SetProgressValue(FTaskbarMgr->ProgressValue() + 1);
 }
 
 void TfrmQuorvelMain::ExecuteDeferred(QObject *action) {

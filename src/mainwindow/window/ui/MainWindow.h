@@ -22,11 +22,11 @@ class QAction;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QToolBar;
 
 namespace quorvel {
 
+class TBusyProgressBar;
 class TChangesHistory;
 class TEditingCommands;
 class TExifTool;
@@ -66,6 +66,7 @@ class TTracksPanel;
 class TTracksPanelHost;
 class TdmImageLists;
 class TfspTaskbarMgr;
+class ITaskbarProgress;
 struct TSettingsWindowParts;
 
 // The program's main window: the file list in the middle, the other panels docked around it, the
@@ -120,6 +121,8 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   TChangesHistory &ChangesHistory() { return *FChangesHistory; }
   TImageDataQueue *SaveQueue() const { return FSaveQueue.get(); }
   TfspTaskbarMgr &TaskbarMgr() { return *FTaskbarMgr; }
+  // Where the taskbar progress is shown: the desktop's launcher, or none.
+  void UseTaskbarProgress(std::shared_ptr<ITaskbarProgress> progress);
   TStartupOptions &StartupOptions() override { return FStartupOptions; }
   // The program's own arguments (without our --state and --screenshot), parsed before the start.
   void SetStartupArguments(const QByteArrayList &arguments);
@@ -292,7 +295,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   TListStateCache *FListState = nullptr;
   TStartupOptions FStartupOptions;
   QLabel *lblFilesStatus = nullptr;
-  QProgressBar *pbFiles = nullptr;
+  TBusyProgressBar *pbFiles = nullptr;
   QString FApplicationTitle;
   QString FTheme;
   int FThemeNumber = 0;
