@@ -1,6 +1,7 @@
 #include "mainwindow/window/ui/QuorvelApplication.h"
 
 #include "common/files/Logger.h"
+#include "common/interaction/WaitCursor.h"
 #include "common/interaction/Prompt.h"
 
 #include <QPointer>
@@ -26,8 +27,9 @@ bool TQuorvelApplication::notify(QObject *receiver, QEvent *event) {
 }
 
 // Shown after the event: a dialog inside the failed event's handling would run an event loop in a
-// state Qt did not finish.
+// state Qt did not finish. The failed command's hourglass goes first: what it pushed, it no longer pops.
 void TQuorvelApplication::ReportFailure(const QString &text) {
+  ResetWaitCursor();
   QMetaObject::invokeMethod(
       this,
       [text, owner = QPointer<QWidget>(activeWindow())] {
