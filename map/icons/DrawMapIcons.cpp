@@ -58,6 +58,18 @@ QImage PovMarker() {
   return image;
 }
 
+// A 16 x 16 dot as the map draws a waypoint: orange with a dark red ring.
+QImage WaypointMarker() {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x8b, 0x00, 0x00), 2));
+  p.setBrush(QColor(0xff, 0xa5, 0x00));
+  p.drawEllipse(QPointF(8, 8), 6, 6);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -68,7 +80,8 @@ int main(int argc, char **argv) {
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   if (!folder.mkpath(QStringLiteral(".")) ||
       !FavoriteMarker().save(folder.filePath(QStringLiteral("marker_favorite.png"))) ||
-      !PovMarker().save(folder.filePath(QStringLiteral("pov.png")))) {
+      !PovMarker().save(folder.filePath(QStringLiteral("pov.png"))) ||
+      !WaypointMarker().save(folder.filePath(QStringLiteral("marker_waypoint.png")))) {
     std::fprintf(stderr, "cannot write the pictures into %s\n", argv[1]);
     return 1;
   }

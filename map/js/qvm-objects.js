@@ -39,8 +39,14 @@ QV.geometryLayer = function (data, color, name) {
     pointToLayer: function (f, ll) {
       return L.circleMarker(ll, { radius: 6, color: color, weight: 2, fillOpacity: 0.6 });
     },
+    // The popup opens as every other popup of the page does, clear of the map's controls; a point's
+    // popup stands on the point, a line's or an area's where it was clicked.
     onEachFeature: function (f, layer) {
-      if (name !== undefined) layer.bindPopup(QV.featurePopup(name, f.properties));
+      if (name === undefined) return;
+      layer.on('click', function (e) {
+        L.DomEvent.stop(e);
+        QV.openPopup(layer.getLatLng ? layer.getLatLng() : e.latlng, QV.featurePopup(name, f.properties));
+      });
     }
   });
 };

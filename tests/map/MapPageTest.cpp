@@ -13,9 +13,11 @@
 #include "../support/LocalHttpServer.h"
 #include "../support/UiWait.h"
 #include "MapPageHarness.h"
+#include "MapPopupLinks.h"
 #include "common/text/TextTools.h"
 #include "common/values/HTMLColorConversions.h"
 #include "geo/CoordinateText.h"
+#include "locations/LocationFavorites.h"
 #include "map/layers/MapLayerOptions.h"
 #include "map/layers/MapLayers.h"
 #include "map/markers/MapInfoWindows.h"
@@ -23,6 +25,8 @@
 #include "map/page/MapToolCommands.h"
 #include "map/ui/WebEngineMapBridge.h"
 #include "support/TestMain.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/panel/WaypointPopup.h"
 
 namespace quorvel {
 
@@ -201,6 +205,24 @@ class MapPageTest : public QObject {
         " return [p.left >= m.left, p.top >= m.top, p.right <= m.right, p.bottom <= m.bottom].join(','); })()"));
   }
 
+  // Whether the open popup and the zoom buttons do not overlap.
+  QString PopupClearOfTheZoomButtons() {
+    return Page->Eval(QStringLiteral(
+        "(function () { var p = document.querySelector('.leaflet-popup').getBoundingClientRect();"
+        " var z = document.querySelector('.leaflet-control-zoom').getBoundingClientRect();"
+        " return String(p.right <= z.left || p.left >= z.right || p.bottom <= z.top || p.top >= z.bottom); })()"));
+  }
+
+  // The position at the given fractions of the map's size, as "latitude,longitude".
+  QStringList PositionAt(double x, double y) {
+    return Page->Eval(QStringLiteral("(function () { var s = QV.map.getSize();"
+                                     " var c = QV.map.containerPointToLatLng([s.x * %1, s.y * %2]);"
+                                     " return c.lat.toFixed(10) + ',' + c.lng.toFixed(10); })()")
+                          .arg(x)
+                          .arg(y))
+        .split(QLatin1Char(','));
+  }
+
   // The centre of a page element in view pixels; the expression names the element.
   QPoint Centre(const QString &element) {
     const QString text = Page->Eval(QStringLiteral("(function () { var e = %1; var r = e.getBoundingClientRect();"
@@ -337,7 +359,7 @@ class MapPageTest : public QObject {
     QCOMPARE(Page->Eval(QStringLiteral("String(document.querySelectorAll('.leaflet-tooltip img').length)")),
              QStringLiteral("0"));
     // The KML description keeps its markup but loses what would run.
-    Page->Eval(QStringLiteral("QV.customObjects[1].eachLayer(function (l) { l.openPopup(); }); ''"));
+    Page->Eval(OpenObjectPopupScript(1));
     const QString popup = Page->Eval(QStringLiteral("document.querySelector('.leaflet-popup-content').innerHTML"));
     QVERIFY2(popup.contains(QLatin1String("<b>bold</b>")), qPrintable(popup));
     QVERIFY2(!popup.contains(QLatin1String("onerror")) && !popup.contains(QLatin1String("<script")), qPrintable(popup));
@@ -364,7 +386,7 @@ class MapPageTest : public QObject {
                                            "\"geometry\":{\"type\":\"Point\",\"coordinates\":[11.575,48.137]}}")
                                 .arg(JsonString(description));
     RunAll({MapCalls::AddCustomObject(1, QStringLiteral("Description"), QStringLiteral("red"), geoJson)});
-    Page->Eval(QStringLiteral("QV.customObjects[1].eachLayer(function (l) { l.openPopup(); }); ''"));
+    Page->Eval(OpenObjectPopupScript(1));
     const QString query = QStringLiteral("(function (s) { return Array.prototype.map.call("
                                          "document.querySelectorAll('.leaflet-popup-content ' + s),"
                                          " function (e) { return e.getAttribute(%1) || ''; }).join(' '); })(%2)");
@@ -405,7 +427,7 @@ class MapPageTest : public QObject {
                                 .arg(JsonString(description));
     RunAll({MapCalls::SetCenter(14, 48.137, 11.575),
             MapCalls::AddCustomObject(1, QStringLiteral("Pictures"), QStringLiteral("red"), geoJson)});
-    Page->Eval(QStringLiteral("QV.customObjects[1].eachLayer(function (l) { l.openPopup(); }); ''"));
+    Page->Eval(OpenObjectPopupScript(1));
     QVERIFY(QTest::qWaitFor([&] {
       return Page->Eval(QStringLiteral("String(Array.prototype.some.call(document.querySelectorAll("
                                        "'.leaflet-popup-content img'), function (i) { return i.naturalWidth === 3000; }))")) ==
@@ -712,21 +734,12 @@ class MapPageTest : public QObject {
       ClearMap();
       RunAll({MapCalls::ShowZoomControl(true), MapCalls::SetCenter(12, 48.137, 11.575)});
       TMapPageHarness::Wait(300);
-      const QStringList at = Page->Eval(QStringLiteral("(function () { var s = QV.map.getSize();"
-                                                       " var c = QV.map.containerPointToLatLng([s.x * %1, s.y * %2]);"
-                                                       " return c.lat.toFixed(10) + ',' + c.lng.toFixed(10); })()")
-                                            .arg(c.x)
-                                            .arg(c.y))
-                                 .split(QLatin1Char(','));
+      const QStringList at = PositionAt(c.x, c.y);
       QVERIFY2(at.size() == 2, c.where);
       RunAll({MapCalls::ShowMapPopup(at[0].toDouble(), at[1].toDouble(),
                                      MapPositionPopupHtml(at[0].toDouble(), at[1].toDouble(), false))});
       TMapPageHarness::Wait(800);
-      const QString apart = Page->Eval(QStringLiteral(
-          "(function () { var p = document.querySelector('.leaflet-popup').getBoundingClientRect();"
-          " var z = document.querySelector('.leaflet-control-zoom').getBoundingClientRect();"
-          " return String(p.right <= z.left || p.left >= z.right || p.bottom <= z.top || p.top >= z.bottom); })()"));
-      QVERIFY2(apart == QLatin1String("true"), c.where);
+      QVERIFY2(PopupClearOfTheZoomButtons() == QLatin1String("true"), c.where);
       QVERIFY2(PopupInsideMap() == QLatin1String("true,true,true,true"), c.where);
       if (c.x == 0.05) Shot(QStringLiteral("popup-upper-left"));
       const QString zoom = Page->Eval(QStringLiteral("String(QV.map.getZoom())"));
@@ -734,6 +747,82 @@ class MapPageTest : public QObject {
                                   " function (a) { return a.textContent === 'Same Position'; })")));
       ExpectCommand(QStringLiteral("SELECT_NERABY_IMAGES_BY_COORD"), {at[0], at[1], QStringLiteral("0")});
       QVERIFY2(Page->Eval(QStringLiteral("String(QV.map.getZoom())")) == zoom, c.where);
+    }
+    Page->Eval(QStringLiteral("QVM.hideMarkerPopup(); ''"));
+  }
+
+  // A click on a map object near the upper left corner opens its popup clear of the zoom buttons too,
+  // its name whole ("jPoint" showed for "ObjPoint" under them).
+  void objectPopupsOpenClearOfTheZoomButtons() {
+    const struct Case {
+      const char *where;
+      double x, y;  // the point's place, as fractions of the map's size, beside the zoom buttons
+    } cases[] = {{"right of the buttons", 0.08, 0.02}, {"below the buttons", 0.03, 0.16}, {"top edge", 0.12, 0.01}};
+    for (const Case &c : cases) {
+      ClearMap();
+      RunAll({MapCalls::ShowZoomControl(true), MapCalls::SetCenter(12, 48.137, 11.575)});
+      TMapPageHarness::Wait(300);
+      const QStringList at = PositionAt(c.x, c.y);
+      QVERIFY2(at.size() == 2, c.where);
+      RunAll({MapCalls::AddCustomObject(1, QStringLiteral("ObjPoint"), QStringLiteral("red"),
+                                        QStringLiteral("{\"type\":\"Point\",\"coordinates\":[%1,%2]}").arg(at[1], at[0]))});
+      Click(PointOf(at[0].toDouble(), at[1].toDouble()));
+      TMapPageHarness::Wait(800);
+      QVERIFY2(Page->Eval(QStringLiteral("String(!!document.querySelector('.leaflet-popup'))")) == QLatin1String("true"),
+               c.where);
+      QVERIFY2(PopupClearOfTheZoomButtons() == QLatin1String("true"), c.where);
+      QVERIFY2(PopupInsideMap() == QLatin1String("true,true,true,true"), c.where);
+      QVERIFY2(Page->Eval(QStringLiteral("document.querySelector('.leaflet-popup-content b').textContent")) ==
+                   QLatin1String("ObjPoint"),
+               c.where);
+      QVERIFY2(Page->NextCommand().isEmpty(), c.where);  // the click was the object's, not the map's
+      if (c.x == 0.08) Shot(QStringLiteral("object-popup-upper-left"));
+    }
+    Page->Eval(QStringLiteral("QVM.hideMarkerPopup(); ''"));
+  }
+
+  // Every picture the markers and the program's popups name is in the page's folder.
+  void picturesOfMarkersAndPopupsLoad() {
+    ClearMap();
+    TGpsTrack list(nullptr, QString());
+    TGpsTrackItem *waypoint = list.AddPoint(0, 48.133, 11.565);
+    waypoint->Name = QStringLiteral("Hut");
+    TLocationFavorites favorites;
+    const TLocationFavorite *favorite =
+        favorites.GetItem(favorites.AddPosition(QStringLiteral("Home"), 48.14, 11.56));
+    RunAll({MapCalls::SetCenter(14, 48.137, 11.575), MapCalls::SetShowPhotoDirections(true),
+            MapCalls::SetPhotoDirectionUsePov(true),
+            MapCalls::AddPhotoMarkers({Photo(11, 48.137, 11.575, 45.0, {48.140, 11.580})}, false),
+            MapCalls::SelectPhotoMarker(11, false), MapCalls::ShowFavorites(FavoritesJson()),
+            MapCalls::AddWaypoints(Waypoints())});
+    const struct Case {
+      const char *name;
+      TMapCall show;
+      const char *picture;
+    } cases[] = {
+        {"waypoint", MapCalls::ShowWaypointPopup(QStringLiteral("8-0"), WaypointPopupHtml(*waypoint, QStringLiteral("QVM.toolCommand"))),
+         "img/marker_waypoint.png"},
+        {"favourite", MapCalls::ShowFavoritePopup(5, FavoritePopupHtml(*favorite, {})), "img/marker_favorite.png"},
+        {"view point", MapCalls::ShowPovPopup(DirectionPopupHtml()), "img/pov.png"},
+    };
+    for (const Case &c : cases) {
+      RunAll({MapCalls::HideMarkerPopup()});
+      TMapPageHarness::Wait(400);  // a closed popup fades out before it leaves the page
+      RunAll({c.show});
+      const QString pictures = QStringLiteral("document.querySelectorAll('.leaflet-popup-content img, img.leaflet-marker-icon')");
+      const QString shown = Page->Eval(QStringLiteral("Array.prototype.map.call(document.querySelectorAll("
+                                                      "'.leaflet-popup-content img'), function (i) {"
+                                                      " return i.getAttribute('src'); }).join(' ')"));
+      QVERIFY2(shown == QLatin1String(c.picture), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), shown)));
+      QVERIFY2(QTest::qWaitFor([&] {
+        return Page->Eval(QStringLiteral("String(Array.prototype.every.call(%1, function (i) { return i.complete; }))")
+                              .arg(pictures)) == QLatin1String("true");
+      }, 10000), c.name);
+      const QString broken = Page->Eval(QStringLiteral("Array.prototype.filter.call(%1, function (i) {"
+                                                       " return !i.naturalWidth; }).map(function (i) {"
+                                                       " return i.getAttribute('src'); }).join(' ')")
+                                            .arg(pictures));
+      QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), broken)));
     }
     Page->Eval(QStringLiteral("QVM.hideMarkerPopup(); ''"));
   }

@@ -13,4 +13,11 @@ inline QStringList LinkCommands(const QString &html) {
   return commands;
 }
 
+// A script that opens the popup of the page's map object with the id as a click on the object does.
+inline QString OpenObjectPopupScript(int id) {
+  return QStringLiteral("QV.customObjects[%1].eachLayer(function (l) { l.fire('click',"
+                        " {latlng: l.getLatLng ? l.getLatLng() : l.getBounds().getCenter()}); }); ''")
+      .arg(id);
+}
+
 }  // namespace quorvel

@@ -19,6 +19,7 @@
 #include "../support/WidgetPictures.h"
 #include "../mapobjects/ZipFixtures.h"
 #include "MapPageHarness.h"
+#include "MapPopupLinks.h"
 #include "common/web/Download.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
@@ -106,9 +107,9 @@ class MapViewTest : public QObject {
     return why.join(QStringLiteral("\n"));
   }
 
-  // Shows the object's popup and returns its links' hrefs ("" for a link without one).
+  // Shows the object's popup as a click on it does and returns its links' hrefs ("" for a link without one).
   QStringList ShowPopup(int id) {
-    Eval(QStringLiteral("QV.customObjects[%1].eachLayer(function (l) { l.openPopup(); }); ''").arg(id));
+    Eval(OpenObjectPopupScript(id));
     QTest::qWait(300);
     return Eval(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('.leaflet-popup-content a'),"
                                " function (a) { return a.getAttribute('href') || ''; }).join('\\n')"))

@@ -6,6 +6,7 @@
 #include "tracks/collection/GpsBabel.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
+#include "tracks/panel/TrackNodeTexts.h"
 #include "tracks/writers/GpxWriter.h"
 #include "TrackTestSupport.h"
 #include "../support/OwnSystemTemp.h"
@@ -19,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quorvel {
 namespace {
@@ -95,7 +98,7 @@ TEST_F(GpsBabelTest, ReadersAgreeWithGpsBabel) {
       {"igc", "out.igc", "igc", &TGpsTrack::LoadFromIgcFile, true},
       // GPSBabel 1.8.0 pairs a GGA with the next RMC when it reads both, so the positions are compared on RMC alone.
       {"nmea,gpgga=0,gpgsa=0", "out.nmea", "nmea", &TGpsTrack::LoadFromNmeaFile, true},
-      {"kml", "out.kml", "kml", &TGpsTrack::LoadFromKmlFile, false},
+      {"kml", "out.kml", "kml", &TGpsTrack::LoadFromKmlFile, true},
       {"ozi", "out.plt", "ozi", &TGpsTrack::LoadFromPltFile, true},
       {"magellan", "out.log", "magellan", &TGpsTrack::LoadFromMagellanFile, true},
   };
@@ -124,6 +127,46 @@ TEST_F(GpsBabelTest, ReadersAgreeWithGpsBabel) {
       });
       EXPECT_NE(match, ours.end()) << c.name << " " << expected.Latitude << " " << expected.Longitude;
     }
+  }
+}
+
+// GPSBabel writes a track into KML twice: its points as placemarks with their times and a line through
+// them, one per segment. Read back, the track is its own points once, timed from the first to the last.
+TEST_F(GpsBabelTest, KmlTracksReadOnceWithTheirTimes) {
+  const double start = test::Utc(2010, 5, 1, 10);
+  const struct Case {
+    const char *name;
+    std::vector<int> segments;  // points in each
+  } cases[] = {{"one segment", {60}}, {"two segments", {40, 20}}};
+  for (const Case &c : cases) {
+    QByteArray gpx = "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"test\" "
+                     "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name>";
+    int total = 0;
+    for (const int count : c.segments) {
+      gpx += "<trkseg>";
+      for (int i = 0; i < count; ++i, ++total)
+        gpx += "<trkpt lat=\"" + QByteArray::number(48.1 + total * 0.0007, 'f', 6) + "\" lon=\"" +
+               QByteArray::number(11.5 + total * 0.0011, 'f', 6) + "\"><time>" +
+               QDateTime(QDate(2010, 5, 1), QTime(10, 0), QTimeZone::utc()).addSecs(total * 10).toString(Qt::ISODate).toUtf8() +
+               "</time></trkpt>";
+      gpx += "</trkseg>";
+    }
+    const QString in = WrittenFile(dir.filePath(QStringLiteral("walk.gpx")), gpx + "</trk></gpx>");
+    const QString kml = dir.filePath(QStringLiteral("walk.kml"));
+    const TRunResult run = RunAndCapture(GpsBabel(), {"-i", "gpx", "-f", in, "-o", "kml", "-F", kml}, test::kChildWaitMs);
+    ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+
+    TGpsTracks tracks;
+    tracks.LoadFromFile(kml, nullptr, false, true);
+    ASSERT_EQ(tracks.GetCount(), 1) << c.name;
+    const TGpsTrack &track = *tracks.GetTrack(0);
+    ASSERT_EQ(track.GetCount(), total) << c.name;
+    EXPECT_TRUE(std::all_of(track.Points.begin(), track.Points.end(), [](const auto &p) { return p->HasTime(); }))
+        << c.name;
+    EXPECT_NEAR(track.StartTime(), start, 1e-9) << c.name;
+    EXPECT_NEAR(track.EndTime(), start + (total - 1) * 10 / 86400.0, 1e-9) << c.name;
+    EXPECT_TRUE(TrackNodeText(track, true, 0).contains(TGpsTrack::FormatTimeRange(track.StartTime(), track.EndTime())))
+        << c.name << ": " << TrackNodeText(track, true, 0).toStdString();
   }
 }
 

@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QtNumeric>
 
 #include <cmath>
+#include <limits>
 
 namespace quorvel {
 
@@ -19,9 +21,10 @@ constexpr int kMaxSpan = 99;
 
 QStringList OptionParts(const QString &options) { return options.split(u':', Qt::SkipEmptyParts); }
 
-bool PositiveInteger(const QString &text, int &value) {
+// 64-bit: the template editor offers counter starts of fifteen digits.
+bool PositiveInteger(const QString &text, qint64 &value) {
   bool ok = false;
-  value = text.toInt(&ok);
+  value = text.toLongLong(&ok);
   return ok && value > 0;
 }
 
@@ -37,9 +40,9 @@ QString ApplySpan(const QString &text, const QString &options) {
   int from = 1;
   int to = kMaxSpan;
   for (const QString &part : OptionParts(options)) {
-    int n = 0;
+    qint64 n = 0;
     if (PositiveInteger(part, n)) {
-      to = n;
+      to = static_cast<int>(std::min<qint64>(n, kMaxSpan));
       break;
     }
     const qsizetype dash = part.indexOf(u'-');
@@ -67,11 +70,11 @@ struct TemplateRunState {
 
 QString CounterText(const QString &options, TemplateRunState &run) {
   bool random = false;
-  int start = 0;
-  int digits = 0;
+  qint64 start = 0;
+  qint64 digits = 0;
   bool haveStart = false;
   for (const QString &part : OptionParts(options)) {
-    int n = 0;
+    qint64 n = 0;
     if (part.compare(u"R", Qt::CaseInsensitive) == 0) {
       random = true;
     } else if (PositiveInteger(part, n)) {
@@ -84,10 +87,10 @@ QString CounterText(const QString &options, TemplateRunState &run) {
     }
   }
   if (start < 1) start = 1;
-  if (digits < 1) digits = static_cast<int>(std::ceil(std::log10(static_cast<double>(start) + run.count)));
-  digits = std::clamp(digits, 1, 9);
+  if (digits < 1) digits = static_cast<qint64>(std::ceil(std::log10(static_cast<double>(start) + run.count)));
+  digits = std::clamp<qint64>(digits, 1, 9);
 
-  qint64 value = static_cast<qint64>(start) + run.index;
+  qint64 offset = run.index;
   if (random) {
     if (!run.drawn && !run.pool.isEmpty()) {
       const int at = static_cast<int>(QRandomGenerator::global()->bounded(static_cast<qint64>(run.pool.size())));
@@ -95,9 +98,12 @@ QString CounterText(const QString &options, TemplateRunState &run) {
       run.pool.removeAt(at);
       run.drawn = true;
     }
-    if (run.drawn) value = static_cast<qint64>(start) + run.randomNumber;
+    if (run.drawn) offset = run.randomNumber;
   }
-  return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
+  // A start near the largest 64-bit number stops there instead of wrapping round.
+  qint64 value = 0;
+  if (qAddOverflow(start, offset, &value)) value = std::numeric_limits<qint64>::max();
+  return QStringLiteral("%1").arg(value, static_cast<int>(digits), 10, QLatin1Char('0'));
 }
 
 QString CoordinatePlaceholderText(TImageData &record, int slot, const QString &options) {

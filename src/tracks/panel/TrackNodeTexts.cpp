@@ -28,6 +28,18 @@ QString WithDetails(const QString &text, const QString &time, const QString &cou
 
 int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
+// The times of the first and the last timed point: a point without a time (of a line drawn along the
+// track, say) neither starts nor ends the range.
+QString TimedRangeText(const TGpsTrack &track) {
+  double start = 0, end = 0;
+  for (const auto &point : track.Points) {
+    if (!point->HasTime()) continue;
+    if (start == 0) start = point->Time;
+    end = point->Time;
+  }
+  return TGpsTrack::FormatTimeRange(start, end);
+}
+
 }  // namespace
 
 // The program's two decimals, rounded as every other length it shows (the tracks status among them):
@@ -43,7 +55,7 @@ QString TrackNodeText(const TGpsTrack &track, bool topLevel, int lengthUnit) {
   if (filePart.isEmpty() && namePart.isEmpty()) namePart = NonameText();
   QString timePart, countPart;
   if (track.PointsLoaded) {
-    if (track.HasTimes) timePart = TGpsTrack::FormatTimeRange(track.StartTime(), track.EndTime());
+    if (track.HasTimes) timePart = TimedRangeText(track);
     if (!track.IsWaypointList) {
       countPart = QStringLiteral("%1 %2").arg(track.GetCount()).arg(TrackText("Points"));
       if (track.Length > 0) countPart = TrackLengthText(track.Length, lengthUnit) + QStringLiteral(", ") + countPart;

@@ -97,6 +97,28 @@ class TKmlWalk {
   TTrackReadState FState;
 
  private:
+  struct TLinePoint {
+    double Latitude, Longitude, Altitude;
+  };
+
+  // GPSBabel writes a track's points twice: as placemarks with their times and as a line through them.
+  // A line whose positions are, in order, those of timed points the track already holds adds nothing;
+  // read again it would double the track and end it on points without a time.
+  static bool RepeatsTimedPoints(const TGpsTrack &track, const std::vector<TLinePoint> &line) {
+    size_t next = 0;
+    for (const TLinePoint &point : line) {
+      if (!IsValidCoordinate(point.Latitude, point.Longitude)) continue;  // never read
+      while (next < track.Points.size() &&
+             !(track.Points[next]->HasTime() && SameCoordinate(track.Points[next]->Latitude, point.Latitude,
+                                                                track.Points[next]->Longitude, point.Longitude,
+                                                                kCoordinateTolerance)))
+        ++next;
+      if (next == track.Points.size()) return false;
+      ++next;
+    }
+    return true;
+  }
+
   void ReadPlacemark(const pugi::xml_node &placemark) {
     const QString name = placemark.child("name") ? XmlText(placemark.child("name")).trimmed() : QString();
     if (pugi::xml_node point = placemark.child("Point")) {
@@ -140,11 +162,15 @@ class TKmlWalk {
     if (!line) return;
     QString text = ControlsToBlanks(XmlText(line.child("coordinates")));
     while (text.contains(QLatin1String(", "))) text.replace(QLatin1String(", "), QLatin1String(","));
+    std::vector<TLinePoint> points;
     for (const QString &tuple : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
       const QStringList parts = tuple.split(QLatin1Char(','));
-      const double altitude = ToDouble(parts.value(2), -10000);
-      TGpsTrackItem *added = FState.Current->AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
-      if (added && IsValidAltitude(altitude)) added->Elevation = altitude;
+      points.push_back({ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000), ToDouble(parts.value(2), -10000)});
+    }
+    if (RepeatsTimedPoints(*FState.Current, points)) return;
+    for (const TLinePoint &point : points) {
+      TGpsTrackItem *added = FState.Current->AddPoint(0, point.Latitude, point.Longitude);
+      if (added && IsValidAltitude(point.Altitude)) added->Elevation = point.Altitude;
     }
   }
 };

@@ -169,11 +169,13 @@ class EditImageDataTextTemplateDialogTest : public QObject {
     SaveWidgetPicture(&form, QStringLiteral("text_template_caret_on_text"));
   }
 
-  // The counter's start takes fifteen digits as typed, and an entry of a field menu replaces the
-  // selected characters of the pattern.
+  // The counter's start takes fifteen digits as typed, into the pattern and its example, and an entry
+  // of a field menu replaces the selected characters of the pattern.
   void typedStartsAndChosenPlaceholdersReachThePattern() {
     QTemporaryDir dir;
-    TfrmEditImageDataTextTemplate form(nullptr, nullptr, 1, dir.filePath(QStringLiteral("config.ini")), kSection,
+    auto record = TImageData::CreateEmpty(kImages + QStringLiteral("Canon.jpg"));
+    record->EnsureLoaded();
+    TfrmEditImageDataTextTemplate form(nullptr, record.get(), 1, dir.filePath(QStringLiteral("config.ini")), kSection,
                                        QStringLiteral("RenameFiles"), true, false);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -183,6 +185,7 @@ class EditImageDataTextTemplateDialogTest : public QObject {
     QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Counter);
     TypeOver(form.edCounterStart, QStringLiteral("999999999999999"));
     QCOMPARE(form.GetTemplate(), QStringLiteral("{Counter:999999999999999}_x"));
+    QCOMPARE(form.lblExampleResult->text(), QStringLiteral("999999999999999_x"));
     // A change of another counter option keeps the start as it is.
     QTest::mouseClick(form.cbtnCounterRandom, Qt::LeftButton, {}, QPoint(4, form.cbtnCounterRandom->height() / 2));
     QCOMPARE(form.GetTemplate(), QStringLiteral("{Counter:999999999999999:R}_x"));

@@ -79,6 +79,7 @@ TEST_F(TextTemplateTest, SpansCutTheText) {
       {"{Caption:5-3}", QString()},
       {"{Caption:-4}", caption.left(4)},
       {"{Caption:x:2-3}", caption.mid(1, 2)},
+      {"{Caption:4294967297}", caption.left(99)},
   };
   for (const Case &c : cases) EXPECT_EQ(Expand(*record, QString::fromUtf8(c.templ)), c.expected) << c.templ;
 
@@ -99,6 +100,18 @@ TEST_F(TextTemplateTest, Counters) {
       {"{counter:0:4}", 0, 10, "04"},   // 0 is skipped: 4 is the start
       {"{counter:5:3}", 0, 1, "005"},   {"{counter:5:3:2}", 0, 1, "05"},
       {"{counter:1:20}", 0, 1, "000000001"},
+      // Starts are 64-bit, as the template editor writes them; other text is no start.
+      {"{counter:2147483647}", 0, 2, "2147483647"},
+      {"{counter:2147483647}", 1, 2, "2147483648"},
+      {"{counter:2147483648}", 0, 1, "2147483648"},
+      {"{counter:999999999999999:R}", 2, 3, "1000000000000001"},
+      {"{counter:999999999999999}", 0, 1, "999999999999999"},
+      {"{counter:1000000000000000}", 0, 1, "1000000000000000"},
+      {"{counter:9223372036854775807}", 3, 4, "9223372036854775807"},
+      {"{counter:9223372036854775808}", 0, 1, "1"},
+      {"{counter:99999999999999999999:4}", 0, 1, "4"},
+      {"{counter:12ab}", 0, 1, "1"},
+      {"{counter:-5}", 0, 1, "1"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(Expand(*record, QString::fromUtf8(c.templ), c.index, c.count), QString::fromUtf8(c.expected))

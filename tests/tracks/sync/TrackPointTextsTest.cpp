@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace quorvel {
 namespace {
 
@@ -56,6 +58,26 @@ TEST(TrackNodeTexts, LengthsAndOrder) {
   EXPECT_LT(CompareTrackNodes(file, list, true), 0);
   EXPECT_LT(CompareTrackNodes(list, track, false), 0);  // the waypoint side first
   EXPECT_LT(CompareTrackNodes(timed, untimed, false), 0);
+}
+
+// A track that also holds points without a time (a line read along with its timed points) shows the
+// times of its first and last timed points, never the zero time of an untimed one.
+TEST(TrackNodeTexts, TimeRangeIsThatOfTheTimedPoints) {
+  const double first = 40300.25, last = 40300.5;
+  const struct Case {
+    const char *name;
+    std::vector<double> times;  // 0: no time
+  } cases[] = {{"all timed", {first, 40300.3, last}},
+               {"untimed at the end", {first, last, 0, 0}},
+               {"untimed at both ends", {0, first, 40300.3, last, 0}}};
+  for (const Case &c : cases) {
+    TGpsTrack track(nullptr, QStringLiteral("/a.kml"));
+    for (size_t i = 0; i < c.times.size(); ++i) track.AddPoint(c.times[i], 48.1 + 0.001 * i, 11.5);
+    track.HasTimes = 1;
+    track.PointsLoaded = 1;
+    const QString text = TrackNodeText(track, false, 0);
+    EXPECT_TRUE(text.contains(TGpsTrack::FormatTimeRange(first, last))) << c.name << ": " << text.toStdString();
+  }
 }
 
 TEST(WaypointPopup, NameIsEncodedAndLinksAssignByFieldNumber) {
