@@ -14,9 +14,11 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -41,6 +43,7 @@ enum class TStep {
   Collection,     // File > Collections > Other
   ChangedOnly,    // View > Filter > Show changed files only
   Reset,          // View > Filter > Reset Filter
+  TypedFolder,    // x/ typed into the directory box and Enter
 };
 
 // Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
@@ -110,6 +113,15 @@ void Take(TfrmQuorvelMain &window, TStep step) {
     case TStep::ChangedOnly:
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowChangedOnly"});
       break;
+    case TStep::TypedFolder: {
+      auto *box = window.findChild<QComboBox *>(QStringLiteral("coDirectories"));
+      QVERIFY(box && box->lineEdit());
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), QDir(window.FileList().History().Current()).filePath(QStringLiteral("x")));
+      QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+      QTRY_VERIFY_WITH_TIMEOUT(window.FileList().Model().RootFolder().endsWith(QStringLiteral("/x")), test::kUiWaitMs);
+      break;
+    }
   }
   Settle(window);
 }
@@ -236,6 +248,14 @@ class FilterWindowTest : public QObject {
                                   << "Filter:\r\n" + tiff << "";
     QTest::newRow("a named collection") << QList<TStep>{TStep::Collection} << "Collection Mode activated (\"Other\")"
                                         << hidden << none << "filter_labels_collection";
+    // A folder ends the collection and flat mode (the question of leaving it is answered Yes).
+    QTest::newRow("a collection left for a folder") << QList<TStep>{TStep::Collection, TStep::TypedFolder} << hidden
+                                                   << hidden << none << "";
+    QTest::newRow("flat mode left for a folder") << QList<TStep>{TStep::Flat, TStep::TypedFolder} << hidden << hidden
+                                                 << none << "";
+    QTest::newRow("filtered flat mode left for a folder")
+        << QList<TStep>{TStep::Tiff, TStep::Flat, TStep::TypedFolder} << "Filter activated" << tiff
+        << "Filter:\r\n" + tiff << "";
   }
 
   void theLabelsAndTheHintDescribeTheFilter() {
@@ -250,6 +270,8 @@ class FilterWindowTest : public QObject {
     QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
     QCOMPARE(FilterButton(window)->toolTip(), QStringLiteral("Filter: -"));
     for (const TStep step : steps) {
+      // Yes: back to normal mode before the folder changes.
+      if (step == TStep::TypedFolder && window.FileList().Model().IsFlatMode()) FPrompter.Answer(mrYes);
       Take(window, step);
       if (QTest::currentTestFailed()) return;
     }
