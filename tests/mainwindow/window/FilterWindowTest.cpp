@@ -2,6 +2,7 @@
 // flat list follows the filter, the labels name the modes and the filter, and the focus stays on a
 // file the user sees.
 #include "../../support/SharedFixtures.h"
+#include "../../support/UiClicks.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
@@ -36,6 +37,7 @@ namespace {
 // What the user does, each by clicks.
 enum class TStep {
   Tiff,           // View > Filter > File Type > TIFF
+  RatingAtLeast3,  // View > Filter > Rating > >= 3
   WithPosition,   // View > Filter > Images With Position
   WithoutPosition,  // View > Filter > Images Without Position
   Flat,           // View > Flat Mode
@@ -45,14 +47,6 @@ enum class TStep {
   Reset,          // View > Filter > Reset Filter
   TypedFolder,    // x/ typed into the directory box and Enter
 };
-
-// Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
-void ClickMenuItem(QMenu &menu, QAction *item) {
-  QVERIFY(item && menu.isVisible());
-  const QPoint at = menu.actionGeometry(item).center();
-  QTest::mouseMove(&menu, at);
-  QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
-}
 
 // Opens the main menu from the menu bar, then each submenu named, and clicks the last item: a
 // command by its name, or else an entry by its caption.
@@ -70,7 +64,7 @@ void ClickMenuPath(TfrmQuorvelMain &window, const char *mainMenu, const QStringL
     }
     QVERIFY2(item, qPrintable(name));
     QTRY_VERIFY2_WITH_TIMEOUT(item->isEnabled(), qPrintable(name), test::kUiWaitMs);
-    ClickMenuItem(*menu, item);
+    test::ClickMenuItem(*menu, item);
     if (!item->menu()) break;
     menu = item->menu();
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
@@ -94,6 +88,9 @@ void Take(TfrmQuorvelMain &window, TStep step) {
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "subFilesFilterFiletype", tiff});
       break;
     }
+    case TStep::RatingAtLeast3:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "subFilesFilterRating", ">= 3"});
+      break;
     case TStep::WithPosition:
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesFilterGeocodedShowFilled"});
       break;
@@ -286,6 +283,49 @@ class FilterWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT((tip = ShownToolTip()) != nullptr, test::kUiWaitMs);
     SaveWidgetPicture(tip, picture + QStringLiteral("_hint"));
     QToolTip::hideText();
+  }
+
+  // The file-type and rating submenus of the filter menu are marked while their quick filter holds a
+  // condition, also while the filter is off.
+  void theQuickFilterSubmenusAreMarked_data() {
+    QTest::addColumn<QList<TStep>>("steps");
+    QTest::addColumn<bool>("fileType");
+    QTest::addColumn<bool>("rating");
+    QTest::newRow("no condition") << QList<TStep>{} << false << false;
+    QTest::newRow("a file type") << QList<TStep>{TStep::Tiff} << true << false;
+    QTest::newRow("a rating") << QList<TStep>{TStep::RatingAtLeast3} << false << true;
+    QTest::newRow("both, switched off") << QList<TStep>{TStep::Tiff, TStep::RatingAtLeast3, TStep::FilterButton}
+                                        << true << true;
+    QTest::newRow("the file type again") << QList<TStep>{TStep::Tiff, TStep::Tiff} << false << false;
+    QTest::newRow("reset") << QList<TStep>{TStep::Tiff, TStep::RatingAtLeast3, TStep::Reset} << false << false;
+  }
+
+  void theQuickFilterSubmenusAreMarked() {
+    QFETCH(QList<TStep>, steps);
+    QFETCH(bool, fileType);
+    QFETCH(bool, rating);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
+    for (const TStep step : steps) {
+      Take(window, step);
+      if (QTest::currentTestFailed()) return;
+    }
+    QMenu *view = window.Menu(QStringLiteral("mnuView"));
+    QMenu *filter = window.Menu(QStringLiteral("subFilesFilter2"));
+    QVERIFY(test::OpenMenuBarMenu(window.menuBar(), view));
+    test::ClickMenuItem(*view, filter->menuAction());
+    QTRY_VERIFY_WITH_TIMEOUT(filter->isVisible(), test::kUiWaitMs);
+    const auto marked = [&window](const char *name) {
+      const QAction *item = window.Menu(QString::fromLatin1(name))->menuAction();
+      return item->isCheckable() && item->isChecked();
+    };
+    const bool fileTypeMarked = marked("subFilesFilterFiletype");
+    const bool ratingMarked = marked("subFilesFilterRating");
+    filter->close();
+    view->close();
+    QCOMPARE(fileTypeMarked, fileType);
+    QCOMPARE(ratingMarked, rating);
   }
 
   // In flat mode a change of the filter may scan the tree anew: the list's unsaved changes are offered
