@@ -431,6 +431,26 @@ class FilterWindowTest : public QObject {
     QCOMPARE(selectedNow, selected);
     QCOMPARE(window.CurrentState().Focused, folder.filePath(focused));
   }
+
+  // A filter that hid every file left no focus; when it shows files again, the first of them takes
+  // the focus and the selection.
+  void filesShownAgainWithoutAFocusFocusTheFirst() {
+    QTemporaryDir folder;
+    QVERIFY(!test::CopyPhotos(folder.path(), {"b.jpg", "c.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, folder.path(), 2));
+    ClickFile(window, folder.filePath(QStringLiteral("c.jpg")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, folder.filePath(QStringLiteral("c.jpg")), test::kUiWaitMs);
+    Take(window, TStep::WithPosition);
+    QVERIFY(window.CurrentState().Items.isEmpty());
+    QVERIFY(window.CurrentState().Focused.isEmpty());
+
+    Take(window, TStep::WithPosition);
+    QCOMPARE(window.CurrentState().Items.size(), 2);
+    QCOMPARE(window.CurrentState().Focused, folder.filePath(QStringLiteral("b.jpg")));
+    QCOMPARE(window.CurrentState().Selected, QStringList{folder.filePath(QStringLiteral("b.jpg"))});
+  }
 };
 
 QUORVEL_TEST_MAIN(FilterWindowTest)

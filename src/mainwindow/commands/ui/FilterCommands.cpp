@@ -287,6 +287,8 @@ void TFilterCommands::ApplyFilter() {
     if (OnVisibilityChanged && !(hidden.isEmpty() && shownAgain.isEmpty())) OnVisibilityChanged(hidden, shownAgain);
     const bool restored = list && list->RestoreSelection();
     if (!restored && focused && !focused->Visible) FocusNearest(shownBefore, focused, false, true);
+    // A list without a focus (the filter had hidden every file) gives it to the first file shown.
+    else if (!restored && !focused && list) list->SelectFirstFile();
   }
   FPendingFiles.clear();
   FFilesHidden = false;
