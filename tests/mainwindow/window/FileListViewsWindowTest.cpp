@@ -2,12 +2,14 @@
 // coordinates line shows whole with fewer decimals, a thumbnail being made shows the moving wait
 // picture, the hint carries the thumbnail where the view's hint set asks for it, and the folder column
 // keeps a long folder's end.
+#include "../../support/Catalogues.h"
 #include "../../support/ColourContrast.h"
 #include "../../support/PaintedTexts.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
+#include "common/text/Translation.h"
 #include "mainwindow/filelist/ThumbnailSource.h"
 #include "mainwindow/filelist/ui/FileHint.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -197,12 +199,20 @@ class FileListViewsWindowTest : public QObject {
     QImage thumbnail(100, 75, QImage::Format_RGB32);
     thumbnail.fill(QColor(20, 160, 90));
 
+    // The name's caption in the language chosen, as the hint's other captions.
+    QCOMPARE(test::CompileCatalogue(window.Settings().LocaleFolder(), QStringLiteral("xx"), QStringLiteral("default"),
+                                    "msgid \"Name: %s\"\nmsgstr \"[xx] Name: %s\"\n"),
+             QString());
     struct Case {
       const char *view;
       int mode;
       bool picture;
+      const char *language;
+      const char *name;
     };
-    for (const Case c : {Case{"report", 0, true}, Case{"thumbnails", 1, false}}) {
+    for (const Case c : {Case{"report", 0, true, "", "Name: phone.jpg\n"}, Case{"thumbnails", 1, false, "", "Name: phone.jpg\n"},
+                         Case{"thumbnails, another language", 1, false, "xx", "[xx] Name: phone.jpg\n"}}) {
+      window.SetLanguage(QString::fromLatin1(c.language));
       ShowView(window, c.mode);
       QAbstractItemView *view = list.CurrentView();
       const QPoint at = CellOf(window, photo).center();
@@ -211,7 +221,7 @@ class FileListViewsWindowTest : public QObject {
       QTest::mouseMove(view->viewport(), at);
       QTRY_VERIFY2_WITH_TIMEOUT(list.Hint() && list.Hint()->isVisible(), c.view, test::kUiWaitMs);
       TFileHint &hint = *list.Hint();
-      QVERIFY2(hint.lblText->text().startsWith(QStringLiteral("Name: phone.jpg\n")), qPrintable(hint.lblText->text()));
+      QVERIFY2(hint.lblText->text().startsWith(QString::fromLatin1(c.name)), qPrintable(hint.lblText->text()));
       QVERIFY2(hint.Area().contains(view->viewport()->mapToGlobal(at)), c.view);
       // Red text on yellow, whatever the theme's colours.
       const QImage lines = hint.grab().toImage().copy(hint.lblText->geometry());
@@ -239,6 +249,8 @@ class FileListViewsWindowTest : public QObject {
       QTest::mouseMove(window.menuBar());
       QTRY_VERIFY2_WITH_TIMEOUT(!hint.isVisible(), c.view, test::kUiWaitMs);
     }
+    window.SetLanguage(QString());
+    UseLanguage(QStringLiteral("en"));
   }
 
   // In flat mode the folder column shows a folder too long for it with its last folders, the front
