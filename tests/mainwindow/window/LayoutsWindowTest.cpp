@@ -101,6 +101,8 @@ class LayoutsWindowTest : public QObject {
       WaitWindowReady(window);
       firstStart = sizes(window);
       QMenu *view = window.Menu(QStringLiteral("mnuView"));
+      // The map's entry writes its name to the debug output.
+      QTest::ignoreMessage(QtDebugMsg, "TfrmQuorvelMain.acViewDockMapExecute()");
       for (const char *toggle : {"acViewDockMap", "acViewDockFolderTree", "acViewDockMetadata"}) {
         ClickMenuCommand(window, view, window.Action(QString::fromLatin1(toggle)));
         QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), test::kUiWaitMs);
