@@ -59,7 +59,6 @@ struct TLayoutWindow {
     Window.menuBar()->addMenu(edit);
     Window.show();
     Commands = std::make_unique<TLayoutCommands>(bench.Context, Window, Toolbar, QStringList());
-    Commands->RememberDefaultLayout();
     Commands->OnToolbarGroupsChanged = [this] { ++ToolbarApplied; };
     Commands->SetPanelCaptions = [this] { ++CaptionsSet; };
     Commands->MarkFolderTreeFollowUp = [this] { ++FolderTreeFollowUps; };

@@ -77,10 +77,8 @@ class LayoutsWindowTest : public QObject {
     }
   }
 
-  // View > <Default> after the user rearranged the panels shows them as the first start did: the
-  // file list, the map, the preview column and the folder tree at the sizes they had then. The next
-  // start still shows the panels as the user left them.
-  void theDefaultLayoutIsTheFirstStartsArrangement() {
+  // The next start shows the panels as the user left them through the View menu.
+  void theNextStartShowsThePanelsAsTheUserLeftThem() {
     const QStringList panels = {"aqdockMap", "aqdockPreview", "aqdockMetadata", "aqdockFolderTree"};
     const auto sizes = [&panels](TfrmQuorvelMain &window) {
       const QWidget *list = window.centralWidget();
@@ -93,13 +91,12 @@ class LayoutsWindowTest : public QObject {
       return shown;
     };
     QTemporaryDir home;
-    QStringList firstStart;
     QStringList moved;
     {
       TfrmQuorvelMain window(TestHomeFolders(home));
       window.show();
       WaitWindowReady(window);
-      firstStart = sizes(window);
+      const QStringList firstStart = sizes(window);
       QMenu *view = window.Menu(QStringLiteral("mnuView"));
       // The map's entry writes its name to the debug output.
       QTest::ignoreMessage(QtDebugMsg, "TfrmQuorvelMain.acViewDockMapExecute()");
@@ -119,11 +116,6 @@ class LayoutsWindowTest : public QObject {
     WaitWindowReady(window);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCOMPARE(sizes(window), moved);
-
-    ClickMenuCommand(window, window.Menu(QStringLiteral("mnuView")), window.Action(QStringLiteral("acViewDefaultLayout")));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Dock(QStringLiteral("aqdockMap"))->isVisible(), test::kUiWaitMs);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCOMPARE(sizes(window), firstStart);
   }
 
   // The name box has the keys when the dialog opens; Enter saves a new name without a question, and a

@@ -154,11 +154,10 @@ void TLayoutCommands::ReadStoredKeys(const TIniFile &ini) {
 
 void TLayoutCommands::LoadSettings() {
   TSettings &settings = FContext.Settings();
+  FLayouts.RememberDefaultLayout(FWindow.saveState(kDockStateVersion));
   FLayouts.LoadLayouts(settings.DataFolder() + QStringLiteral("layouts.dat"));
   ApplyToolbarGroups();
 }
-
-void TLayoutCommands::RememberDefaultLayout() { FLayouts.RememberDefaultLayout(FWindow.saveState(kDockStateVersion)); }
 
 void TLayoutCommands::LoadShortcuts() {
   FShortcuts = TActionShortcuts(FWindow.actions());

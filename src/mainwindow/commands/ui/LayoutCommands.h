@@ -39,8 +39,6 @@ class TLayoutCommands : public QObject {
   void ReadStoredKeys(const TIniFile &ini);
   // After the settings were read: the layouts file and the toolbar's arrangement.
   void LoadSettings();
-  // The window's arrangement of the moment becomes the default one.
-  void RememberDefaultLayout();
   // Once every command exists: the table of the shortcuts as built, then the stored ones.
   void LoadShortcuts();
   // The last arrangement, or the default one when the window refuses it or it hides the file list.

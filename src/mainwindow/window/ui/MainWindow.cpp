@@ -513,23 +513,6 @@ void TfrmQuorvelMain::SizePanels() {
   resizeDocks({FDocks.value(QStringLiteral("aqdockPreview"))}, {FSettings->PreviewHeightNormal}, Qt::Vertical);
 }
 
-void TfrmQuorvelMain::SizeFirstStartPanels() {
-  // Laid out first, the window shows the sizes asked for rather than a share of them.
-  layout()->activate();
-  SizePanels();
-  // The preview and metadata column a quarter of the window, so values show whole.
-  QDockWidget *preview = FDocks.value(QStringLiteral("aqdockPreview"));
-  QDockWidget *metadata = FDocks.value(QStringLiteral("aqdockMetadata"));
-  resizeDocks({preview}, {std::max(FSettings->PreviewHeightNormal, width() / 4)}, Qt::Horizontal);
-  layout()->activate();
-  // The metadata takes what the preview leaves of the column: a column of another height would be
-  // shared out again.
-  const int column = preview->height() + metadata->height();
-  resizeDocks({preview, metadata}, {FSettings->PreviewHeightNormal, std::max(0, column - FSettings->PreviewHeightNormal)},
-              Qt::Vertical);
-  layout()->activate();
-}
-
 void TfrmQuorvelMain::SetPanelWidget(const QString &name, QWidget *panel) {
   if (name == QLatin1String("aqdockFiles")) {
     FFilesPanel = panel;
@@ -623,13 +606,15 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
   SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
   UseSettingsLanguage();
   SetAllCaptions();
-  // The default arrangement is the one a first start shows, taken once the panels have their contents.
-  if (!FReady) {
-    SizeFirstStartPanels();
-    FLayouts->RememberDefaultLayout();
-  }
   FLayouts->ApplyLastLayout();
-  if (firstStart && FMetadataPanel) FMetadataPanel->FitNameColumnToNames();
+  // The default arrangement was taken before the panels had their contents; a first start sizes them
+  // for the window it opens, the preview and metadata column a quarter of it, so values show whole.
+  if (firstStart) {
+    SizePanels();
+    resizeDocks({FDocks.value(QStringLiteral("aqdockPreview"))},
+                {std::max(FSettings->PreviewHeightNormal, width() / 4)}, Qt::Horizontal);
+    if (FMetadataPanel) FMetadataPanel->FitNameColumnToNames();
+  }
   // At start the panels were made before the settings were read; after a restore they show what it holds.
   ApplyWebSettings();
   if (FMapHost) FMapHost->ApplyOptionSettings();

@@ -190,8 +190,6 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   void CreateToolbars();
   void CreatePanels();
   void SizePanels();
-  // The panels as a first start shows them, sized for the window it opens.
-  void SizeFirstStartPanels();
   void CreateStatusBar();
   // The classes of the window's topics: the commands on the list and its records before the settings
   // are read, the panels' hosts after; then how they reach each other and the window.
