@@ -185,6 +185,43 @@ class FileListViewsWindowTest : public QObject {
     SaveWidgetPicture(window.FileList().ThumbnailView(), QStringLiteral("file_list_thumbnails_answered"));
   }
 
+  // The name under a thumbnail leaves 11 pixels of the cell free: a shortened name exactly 10 pixels
+  // narrower than the cell loses one more character.
+  void theNameUnderAThumbnailLeavesElevenPixelsFree() {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(!test::CopyPhotos(first.path(), {QStringLiteral("a.jpg")}).isEmpty());
+    TPhotosWindow photos;
+    TfrmQuorvelMain &window = *photos.Window;
+    QVERIFY(OpenFolderInWindow(window, first.path(), 1));
+    ShowView(window, 1);
+    if (QTest::currentTestFailed()) return;
+    QListView *view = window.FileList().ThumbnailView();
+    const int cellWidth = CellOf(window, ItemOf(window, first.filePath(QStringLiteral("a.jpg")))).width();
+    const QFontMetrics metrics(view->font());
+    // A front that with "..." and the last six characters is exactly 10 pixels narrower than the cell.
+    const QString end = QStringLiteral("...56.jpg");
+    QString front;
+    for (int wide = 0; wide < 40 && front.isEmpty(); ++wide)
+      for (int narrow = 0; narrow < 40 && front.isEmpty(); ++narrow) {
+        const QString candidate = QString(wide, u'a') + QString(narrow, u'i');
+        if (metrics.horizontalAdvance(candidate + end) == cellWidth - 10) front = candidate;
+      }
+    QVERIFY(!front.isEmpty());
+    const QString name = front + QStringLiteral("xxxxxxxx3456.jpg");
+    QVERIFY(!test::CopyPhotos(second.path(), {name}).isEmpty());
+    QVERIFY(window.FileList().BrowseTo(second.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.size() == 1 && window.FileList().AllRecordsRead(), test::kUiWaitMs);
+    const QRect cell = CellOf(window, ItemOf(window, second.filePath(name)));
+    QCOMPARE(cell.width(), cellWidth);
+    QString painted;
+    view->viewport()->repaint();
+    for (const test::TPaintedText &text : test::PaintedTexts(view->viewport()))
+      if (cell.contains(text.At.toPoint()) && text.Text.contains(QStringLiteral("..."))) painted = text.Text;
+    QVERIFY2(metrics.horizontalAdvance(painted) <= cellWidth - 11, qPrintable(painted));
+    QVERIFY2(painted.startsWith(front.left(front.size() - 1)), qPrintable(painted));
+  }
+
   // The hint shows the file's thumbnail where the view's hint set asks for it (the report view's
   // does, the thumbnail view's does not), asking for one the report view never made.
   void theHintShowsTheThumbnailWhereItsSetAsks() {
