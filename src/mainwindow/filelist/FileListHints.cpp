@@ -1,5 +1,7 @@
 #include "mainwindow/filelist/FileListHints.h"
 
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
 #include "imagedata/templates/ImageInfoFields.h"
 #include "mainwindow/filelist/FileListModel.h"
 
@@ -12,7 +14,7 @@ QString BuildFileHint(TFileListModel &model, TMyExplorerItem &item, const TImage
   if (!HasImageData(&item)) return {};
   QStringList lines;
   if (fields.ShowFileName)
-    lines.append(QStringLiteral("Name: %1").arg(fullPath ? item.GetFilePath() : item.FileName()));
+    lines.append(SafeWideFormat(TranslateText(QStringLiteral("Name: %s")), fullPath ? item.GetFilePath() : item.FileName()));
   for (int i = 0; i < fields.GetVisibleCount(); ++i) {
     const TImageInfoField *field = fields.GetVisibleField(i);
     const int tag = Ord(field->FieldType);

@@ -2,12 +2,14 @@
 // coordinates line shows whole with fewer decimals, a thumbnail being made shows the moving wait
 // picture, the hint carries the thumbnail where the view's hint set asks for it, and the folder column
 // keeps a long folder's end.
+#include "../../support/Catalogues.h"
 #include "../../support/ColourContrast.h"
 #include "../../support/PaintedTexts.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
+#include "common/text/Translation.h"
 #include "mainwindow/filelist/ThumbnailSource.h"
 #include "mainwindow/filelist/ui/FileHint.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -183,6 +185,43 @@ class FileListViewsWindowTest : public QObject {
     SaveWidgetPicture(window.FileList().ThumbnailView(), QStringLiteral("file_list_thumbnails_answered"));
   }
 
+  // The name under a thumbnail leaves 11 pixels of the cell free: a shortened name exactly 10 pixels
+  // narrower than the cell loses one more character.
+  void theNameUnderAThumbnailLeavesElevenPixelsFree() {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(!test::CopyPhotos(first.path(), {QStringLiteral("a.jpg")}).isEmpty());
+    TPhotosWindow photos;
+    TfrmQuorvelMain &window = *photos.Window;
+    QVERIFY(OpenFolderInWindow(window, first.path(), 1));
+    ShowView(window, 1);
+    if (QTest::currentTestFailed()) return;
+    QListView *view = window.FileList().ThumbnailView();
+    const int cellWidth = CellOf(window, ItemOf(window, first.filePath(QStringLiteral("a.jpg")))).width();
+    const QFontMetrics metrics(view->font());
+    // A front that with "..." and the last six characters is exactly 10 pixels narrower than the cell.
+    const QString end = QStringLiteral("...56.jpg");
+    QString front;
+    for (int wide = 0; wide < 40 && front.isEmpty(); ++wide)
+      for (int narrow = 0; narrow < 40 && front.isEmpty(); ++narrow) {
+        const QString candidate = QString(wide, u'a') + QString(narrow, u'i');
+        if (metrics.horizontalAdvance(candidate + end) == cellWidth - 10) front = candidate;
+      }
+    QVERIFY(!front.isEmpty());
+    const QString name = front + QStringLiteral("xxxxxxxx3456.jpg");
+    QVERIFY(!test::CopyPhotos(second.path(), {name}).isEmpty());
+    QVERIFY(window.FileList().BrowseTo(second.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.size() == 1 && window.FileList().AllRecordsRead(), test::kUiWaitMs);
+    const QRect cell = CellOf(window, ItemOf(window, second.filePath(name)));
+    QCOMPARE(cell.width(), cellWidth);
+    QString painted;
+    view->viewport()->repaint();
+    for (const test::TPaintedText &text : test::PaintedTexts(view->viewport()))
+      if (cell.contains(text.At.toPoint()) && text.Text.contains(QStringLiteral("..."))) painted = text.Text;
+    QVERIFY2(metrics.horizontalAdvance(painted) <= cellWidth - 11, qPrintable(painted));
+    QVERIFY2(painted.startsWith(front.left(front.size() - 1)), qPrintable(painted));
+  }
+
   // The hint shows the file's thumbnail where the view's hint set asks for it (the report view's
   // does, the thumbnail view's does not), asking for one the report view never made.
   void theHintShowsTheThumbnailWhereItsSetAsks() {
@@ -197,12 +236,20 @@ class FileListViewsWindowTest : public QObject {
     QImage thumbnail(100, 75, QImage::Format_RGB32);
     thumbnail.fill(QColor(20, 160, 90));
 
+    // The name's caption in the language chosen, as the hint's other captions.
+    QCOMPARE(test::CompileCatalogue(window.Settings().LocaleFolder(), QStringLiteral("xx"), QStringLiteral("default"),
+                                    "msgid \"Name: %s\"\nmsgstr \"[xx] Name: %s\"\n"),
+             QString());
     struct Case {
       const char *view;
       int mode;
       bool picture;
+      const char *language;
+      const char *name;
     };
-    for (const Case c : {Case{"report", 0, true}, Case{"thumbnails", 1, false}}) {
+    for (const Case c : {Case{"report", 0, true, "", "Name: phone.jpg\n"}, Case{"thumbnails", 1, false, "", "Name: phone.jpg\n"},
+                         Case{"thumbnails, another language", 1, false, "xx", "[xx] Name: phone.jpg\n"}}) {
+      window.SetLanguage(QString::fromLatin1(c.language));
       ShowView(window, c.mode);
       QAbstractItemView *view = list.CurrentView();
       const QPoint at = CellOf(window, photo).center();
@@ -211,7 +258,7 @@ class FileListViewsWindowTest : public QObject {
       QTest::mouseMove(view->viewport(), at);
       QTRY_VERIFY2_WITH_TIMEOUT(list.Hint() && list.Hint()->isVisible(), c.view, test::kUiWaitMs);
       TFileHint &hint = *list.Hint();
-      QVERIFY2(hint.lblText->text().startsWith(QStringLiteral("Name: phone.jpg\n")), qPrintable(hint.lblText->text()));
+      QVERIFY2(hint.lblText->text().startsWith(QString::fromLatin1(c.name)), qPrintable(hint.lblText->text()));
       QVERIFY2(hint.Area().contains(view->viewport()->mapToGlobal(at)), c.view);
       // Red text on yellow, whatever the theme's colours.
       const QImage lines = hint.grab().toImage().copy(hint.lblText->geometry());
@@ -239,6 +286,8 @@ class FileListViewsWindowTest : public QObject {
       QTest::mouseMove(window.menuBar());
       QTRY_VERIFY2_WITH_TIMEOUT(!hint.isVisible(), c.view, test::kUiWaitMs);
     }
+    window.SetLanguage(QString());
+    UseLanguage(QStringLiteral("en"));
   }
 
   // In flat mode the folder column shows a folder too long for it with its last folders, the front

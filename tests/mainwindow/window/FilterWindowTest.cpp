@@ -2,6 +2,7 @@
 // flat list follows the filter, the labels name the modes and the filter, and the focus stays on a
 // file the user sees.
 #include "../../support/SharedFixtures.h"
+#include "../../support/UiClicks.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
@@ -14,9 +15,11 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -34,6 +37,7 @@ namespace {
 // What the user does, each by clicks.
 enum class TStep {
   Tiff,           // View > Filter > File Type > TIFF
+  RatingAtLeast3,  // View > Filter > Rating > >= 3
   WithPosition,   // View > Filter > Images With Position
   WithoutPosition,  // View > Filter > Images Without Position
   Flat,           // View > Flat Mode
@@ -41,15 +45,8 @@ enum class TStep {
   Collection,     // File > Collections > Other
   ChangedOnly,    // View > Filter > Show changed files only
   Reset,          // View > Filter > Reset Filter
+  TypedFolder,    // x/ typed into the directory box and Enter
 };
-
-// Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
-void ClickMenuItem(QMenu &menu, QAction *item) {
-  QVERIFY(item && menu.isVisible());
-  const QPoint at = menu.actionGeometry(item).center();
-  QTest::mouseMove(&menu, at);
-  QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
-}
 
 // Opens the main menu from the menu bar, then each submenu named, and clicks the last item: a
 // command by its name, or else an entry by its caption.
@@ -67,7 +64,7 @@ void ClickMenuPath(TfrmQuorvelMain &window, const char *mainMenu, const QStringL
     }
     QVERIFY2(item, qPrintable(name));
     QTRY_VERIFY2_WITH_TIMEOUT(item->isEnabled(), qPrintable(name), test::kUiWaitMs);
-    ClickMenuItem(*menu, item);
+    test::ClickMenuItem(*menu, item);
     if (!item->menu()) break;
     menu = item->menu();
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
@@ -91,6 +88,9 @@ void Take(TfrmQuorvelMain &window, TStep step) {
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "subFilesFilterFiletype", tiff});
       break;
     }
+    case TStep::RatingAtLeast3:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "subFilesFilterRating", ">= 3"});
+      break;
     case TStep::WithPosition:
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesFilterGeocodedShowFilled"});
       break;
@@ -110,6 +110,15 @@ void Take(TfrmQuorvelMain &window, TStep step) {
     case TStep::ChangedOnly:
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowChangedOnly"});
       break;
+    case TStep::TypedFolder: {
+      auto *box = window.findChild<QComboBox *>(QStringLiteral("coDirectories"));
+      QVERIFY(box && box->lineEdit());
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), QDir(window.FileList().History().Current()).filePath(QStringLiteral("x")));
+      QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+      QTRY_VERIFY_WITH_TIMEOUT(window.FileList().Model().RootFolder().endsWith(QStringLiteral("/x")), test::kUiWaitMs);
+      break;
+    }
   }
   Settle(window);
 }
@@ -236,6 +245,14 @@ class FilterWindowTest : public QObject {
                                   << "Filter:\r\n" + tiff << "";
     QTest::newRow("a named collection") << QList<TStep>{TStep::Collection} << "Collection Mode activated (\"Other\")"
                                         << hidden << none << "filter_labels_collection";
+    // A folder ends the collection and flat mode (the question of leaving it is answered Yes).
+    QTest::newRow("a collection left for a folder") << QList<TStep>{TStep::Collection, TStep::TypedFolder} << hidden
+                                                   << hidden << none << "";
+    QTest::newRow("flat mode left for a folder") << QList<TStep>{TStep::Flat, TStep::TypedFolder} << hidden << hidden
+                                                 << none << "";
+    QTest::newRow("filtered flat mode left for a folder")
+        << QList<TStep>{TStep::Tiff, TStep::Flat, TStep::TypedFolder} << "Filter activated" << tiff
+        << "Filter:\r\n" + tiff << "";
   }
 
   void theLabelsAndTheHintDescribeTheFilter() {
@@ -250,6 +267,8 @@ class FilterWindowTest : public QObject {
     QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
     QCOMPARE(FilterButton(window)->toolTip(), QStringLiteral("Filter: -"));
     for (const TStep step : steps) {
+      // Yes: back to normal mode before the folder changes.
+      if (step == TStep::TypedFolder && window.FileList().Model().IsFlatMode()) FPrompter.Answer(mrYes);
       Take(window, step);
       if (QTest::currentTestFailed()) return;
     }
@@ -264,6 +283,49 @@ class FilterWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT((tip = ShownToolTip()) != nullptr, test::kUiWaitMs);
     SaveWidgetPicture(tip, picture + QStringLiteral("_hint"));
     QToolTip::hideText();
+  }
+
+  // The file-type and rating submenus of the filter menu are marked while their quick filter holds a
+  // condition, also while the filter is off.
+  void theQuickFilterSubmenusAreMarked_data() {
+    QTest::addColumn<QList<TStep>>("steps");
+    QTest::addColumn<bool>("fileType");
+    QTest::addColumn<bool>("rating");
+    QTest::newRow("no condition") << QList<TStep>{} << false << false;
+    QTest::newRow("a file type") << QList<TStep>{TStep::Tiff} << true << false;
+    QTest::newRow("a rating") << QList<TStep>{TStep::RatingAtLeast3} << false << true;
+    QTest::newRow("both, switched off") << QList<TStep>{TStep::Tiff, TStep::RatingAtLeast3, TStep::FilterButton}
+                                        << true << true;
+    QTest::newRow("the file type again") << QList<TStep>{TStep::Tiff, TStep::Tiff} << false << false;
+    QTest::newRow("reset") << QList<TStep>{TStep::Tiff, TStep::RatingAtLeast3, TStep::Reset} << false << false;
+  }
+
+  void theQuickFilterSubmenusAreMarked() {
+    QFETCH(QList<TStep>, steps);
+    QFETCH(bool, fileType);
+    QFETCH(bool, rating);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
+    for (const TStep step : steps) {
+      Take(window, step);
+      if (QTest::currentTestFailed()) return;
+    }
+    QMenu *view = window.Menu(QStringLiteral("mnuView"));
+    QMenu *filter = window.Menu(QStringLiteral("subFilesFilter2"));
+    QVERIFY(test::OpenMenuBarMenu(window.menuBar(), view));
+    test::ClickMenuItem(*view, filter->menuAction());
+    QTRY_VERIFY_WITH_TIMEOUT(filter->isVisible(), test::kUiWaitMs);
+    const auto marked = [&window](const char *name) {
+      const QAction *item = window.Menu(QString::fromLatin1(name))->menuAction();
+      return item->isCheckable() && item->isChecked();
+    };
+    const bool fileTypeMarked = marked("subFilesFilterFiletype");
+    const bool ratingMarked = marked("subFilesFilterRating");
+    filter->close();
+    view->close();
+    QCOMPARE(fileTypeMarked, fileType);
+    QCOMPARE(ratingMarked, rating);
   }
 
   // In flat mode a change of the filter may scan the tree anew: the list's unsaved changes are offered
@@ -368,6 +430,26 @@ class FilterWindowTest : public QObject {
     for (const QString &path : window.CurrentState().Selected) selectedNow.append(QDir(folder.path()).relativeFilePath(path));
     QCOMPARE(selectedNow, selected);
     QCOMPARE(window.CurrentState().Focused, folder.filePath(focused));
+  }
+
+  // A filter that hid every file left no focus; when it shows files again, the first of them takes
+  // the focus and the selection.
+  void filesShownAgainWithoutAFocusFocusTheFirst() {
+    QTemporaryDir folder;
+    QVERIFY(!test::CopyPhotos(folder.path(), {"b.jpg", "c.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, folder.path(), 2));
+    ClickFile(window, folder.filePath(QStringLiteral("c.jpg")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, folder.filePath(QStringLiteral("c.jpg")), test::kUiWaitMs);
+    Take(window, TStep::WithPosition);
+    QVERIFY(window.CurrentState().Items.isEmpty());
+    QVERIFY(window.CurrentState().Focused.isEmpty());
+
+    Take(window, TStep::WithPosition);
+    QCOMPARE(window.CurrentState().Items.size(), 2);
+    QCOMPARE(window.CurrentState().Focused, folder.filePath(QStringLiteral("b.jpg")));
+    QCOMPARE(window.CurrentState().Selected, QStringList{folder.filePath(QStringLiteral("b.jpg"))});
   }
 };
 

@@ -77,6 +77,47 @@ class LayoutsWindowTest : public QObject {
     }
   }
 
+  // The next start shows the panels as the user left them through the View menu.
+  void theNextStartShowsThePanelsAsTheUserLeftThem() {
+    const QStringList panels = {"aqdockMap", "aqdockPreview", "aqdockMetadata", "aqdockFolderTree"};
+    const auto sizes = [&panels](TfrmQuorvelMain &window) {
+      const QWidget *list = window.centralWidget();
+      QStringList shown{QStringLiteral("list %1x%2").arg(list->width()).arg(list->height())};
+      for (const QString &panel : panels) {
+        const QDockWidget *dock = window.Dock(panel);
+        shown << (dock->isVisible() ? QStringLiteral("%1 %2x%3").arg(panel).arg(dock->width()).arg(dock->height())
+                                    : panel + QStringLiteral(" hidden"));
+      }
+      return shown;
+    };
+    QTemporaryDir home;
+    QStringList moved;
+    {
+      TfrmQuorvelMain window(TestHomeFolders(home));
+      window.show();
+      WaitWindowReady(window);
+      const QStringList firstStart = sizes(window);
+      QMenu *view = window.Menu(QStringLiteral("mnuView"));
+      // The map's entry writes its name to the debug output.
+      QTest::ignoreMessage(QtDebugMsg, "TfrmQuorvelMain.acViewDockMapExecute()");
+      for (const char *toggle : {"acViewDockMap", "acViewDockFolderTree", "acViewDockMetadata"}) {
+        ClickMenuCommand(window, view, window.Action(QString::fromLatin1(toggle)));
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), test::kUiWaitMs);
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!window.Dock(QStringLiteral("aqdockMetadata"))->isVisible(), test::kUiWaitMs);
+      // The panels left fill the space of those hidden at the window's next layout.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      moved = sizes(window);
+      QVERIFY(moved != firstStart);
+      window.close();
+    }
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    window.show();
+    WaitWindowReady(window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(sizes(window), moved);
+  }
+
   // The name box has the keys when the dialog opens; Enter saves a new name without a question, and a
   // name that differs from a saved one only in case is that layout, replaced only after Yes.
   void theAddLayoutDialogTakesANewNameWithEnter() {

@@ -374,6 +374,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
       FContext.Settings().CurrentCollection.clear();
       tree->FollowList(folder);
     }
+    // A folder may have ended a collection or flat mode.
+    FFilter.UpdateModeLabels();
     if (FFlatMode.KeepFlatMode()) {
       FFlatMode.SetKeepFlatMode(false);
       FContext.Schedule(QStringLiteral("acTimerRebuildFlat"));

@@ -79,6 +79,12 @@ TFilterCommands::TFilterCommands(TPanelContext &context)
   for (QAction *action : filterMenu->actions()) action->setVisible(true);
   connect(fileType, &QMenu::aboutToShow, this, [this] { RebuildFileTypeMenu(); });
   connect(rating, &QMenu::aboutToShow, this, [this] { RebuildRatingMenu(); });
+  // A submenu is marked while its quick filter holds a condition, on or off.
+  for (QMenu *sub : {fileType, rating}) sub->menuAction()->setCheckable(true);
+  connect(filterMenu, &QMenu::aboutToShow, this, [this, fileType, rating] {
+    fileType->menuAction()->setChecked(FFilter->GetGroup(TFileFilter::FileTypeGroup)->GetCount() > 0);
+    rating->menuAction()->setChecked(FFilter->GetGroup(TFileFilter::RatingGroup)->GetCount() > 0);
+  });
   // The submenus take their captions in the language of the moment each time the View menu opens.
   const auto setTitles = [filterMenu, fileType, rating] {
     filterMenu->setTitle(TranslateText(QStringLiteral("Filter")));
@@ -281,6 +287,8 @@ void TFilterCommands::ApplyFilter() {
     if (OnVisibilityChanged && !(hidden.isEmpty() && shownAgain.isEmpty())) OnVisibilityChanged(hidden, shownAgain);
     const bool restored = list && list->RestoreSelection();
     if (!restored && focused && !focused->Visible) FocusNearest(shownBefore, focused, false, true);
+    // A list without a focus (the filter had hidden every file) gives it to the first file shown.
+    else if (!restored && !focused && list) list->SelectFirstFile();
   }
   FPendingFiles.clear();
   FFilesHidden = false;

@@ -10,6 +10,7 @@
 #include "settings/actions/ReservedShortcuts.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -105,7 +106,9 @@ void TLayoutCommands::ConnectPanelToggles() {
     if (!toggle || !dock) continue;
     toggle->setVisible(true);
     toggle->setChecked(!dock->isHidden());
-    connect(toggle, &QAction::triggered, dock, [dock](bool checked) {
+    const bool map = QLatin1String(panel) == QLatin1String("Map");
+    connect(toggle, &QAction::triggered, dock, [dock, map](bool checked) {
+      if (map) qDebug().noquote() << "TfrmQuorvelMain.acViewDockMapExecute()";
       dock->setVisible(checked);
       if (checked) dock->raise();
     });

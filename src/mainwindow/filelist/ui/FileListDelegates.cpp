@@ -266,7 +266,7 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     // A long name keeps its end (the extension and the numbers before it) after "..."; what still does
     // not fit, as a name of a few wide characters, is cut at its end.
     const QString name = ShortenThumbnailCaption(item->FileName(), cell.width(), width);
-    painter->drawText(NameRect(cell, metrics), Qt::AlignHCenter, ElideTextEnd(name, cell.width() - 10, width));
+    painter->drawText(NameRect(cell, metrics), Qt::AlignHCenter, ElideTextEnd(name, cell.width() - 11, width));
   }
 
   // Badges: waiting to be saved, position, direction, destination.
