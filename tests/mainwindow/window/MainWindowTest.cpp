@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -278,6 +279,22 @@ class MainWindowTest : public QObject {
     QVERIFY(window.CurrentState().MetadataRows.contains(QStringLiteral("File Name: b.jpg")));
     QVERIFY(window.MetadataPanel()->lblChangedInfo->isVisible());
     SaveWidgetPicture(&window, QStringLiteral("main_window_metadata_opened_again"));
+  }
+
+  // A panel the user floats off the window is drawn anew by the window system: it takes the theme again.
+  void aFloatedPanelTakesTheThemeAgain() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    window.show();
+    WaitWindowReady(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    QDockWidget *dock = window.Dock(QStringLiteral("aqdockPreview"));
+    QVERIFY(dock->isVisible() && !dock->isFloating());
+    QSignalSpy refreshed(window.Action(QStringLiteral("acTimerRefreshSkinning")), &QAction::triggered);
+    // A double click on the panel's title floats it.
+    QTest::mouseDClick(dock, Qt::LeftButton, {}, QPoint(dock->width() / 2, 6));
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isFloating(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!refreshed.isEmpty(), test::kUiWaitMs);
   }
 
   // The file list's commands show the hourglass through the program's one wait-cursor stack: a cursor

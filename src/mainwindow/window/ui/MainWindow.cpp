@@ -465,6 +465,16 @@ void TfrmQuorvelMain::CreatePanels() {
     dock->setObjectName(name);
     dock->setWidget(Placeholder(name));
     FDocks.insert(name, dock);
+    // A panel that floats, docks or shows again is repainted by the window system: it takes the theme's
+    // colours again.
+    const auto refreshSkinning = [this] {
+      if (FReady) FActionTimer->Schedule(Action(QStringLiteral("acTimerRefreshSkinning")));
+    };
+    connect(dock, &QDockWidget::topLevelChanged, this, refreshSkinning);
+    connect(dock, &QDockWidget::dockLocationChanged, this, refreshSkinning);
+    connect(dock, &QDockWidget::visibilityChanged, this, [refreshSkinning](bool visible) {
+      if (visible) refreshSkinning();
+    });
   }
   FPreviewHost = new TPreviewHost(*FContext);
   FPreviewHost->ShowMessage = [this](const QString &text) {
