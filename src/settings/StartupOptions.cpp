@@ -118,7 +118,7 @@ void TStartupOptions::Parse(const QByteArrayList &arguments) {
   CompleteFileList();
 }
 
-bool TStartupOptions::ParseOption(const QByteArray &argument, bool &rightSide, bool parameterFileAllowed) {
+bool TStartupOptions::ParseOption(const QByteArray &argument, bool &rightSide, bool fromCommandLine) {
   const auto onOff = [](const QByteArray &value, uint8_t &target) {
     if (value == "ON") target = 1;
     else if (value == "OFF") target = 2;
@@ -137,8 +137,10 @@ bool TStartupOptions::ParseOption(const QByteArray &argument, bool &rightSide, b
     CompareDone = false;
   } else if (upper.startsWith("/SHOWALLMARKERS=")) onOff(upper.mid(16, 20), ShowAllMarkers);
   else if (upper.startsWith("/LOADDIRTRACKS=")) onOff(upper.mid(15, 20), LoadDirTracks);
+  // Which files the settings and favourites are read from and written to, only the command line says.
+  else if (!fromCommandLine) return false;
   else if (upper.startsWith("/CONFIG=")) ConfigFile = QString::fromUtf8(argument.mid(8));
-  else if (parameterFileAllowed && upper.startsWith("/PARAMS=")) ReadParameterFile(UnquoteFileName(argument.mid(8)));
+  else if (upper.startsWith("/PARAMS=")) ReadParameterFile(UnquoteFileName(argument.mid(8)));
   else if (upper.startsWith("/FAVORITES=")) FavoritesFile = QString::fromUtf8(argument.mid(11));
   else return false;
   return true;
@@ -154,8 +156,9 @@ bool TStartupOptions::AddPath(const QByteArray &argument, bool rightSide) {
 }
 
 // One argument a line, bytes as the launcher wrote them: an absolute path, else an option word as on
-// the command line. Names are not looked up in the folder the program runs in, and a parameter file
-// names no other (one naming itself would be read without end).
+// the command line, but for the files of the settings and favourites. Names are not looked up in the
+// folder the program runs in, and a parameter file names no other (one naming itself would be read
+// without end).
 void TStartupOptions::ReadParameterFile(const QByteArray &name) {
   QFile file(QString::fromUtf8(name));
   if (!file.open(QIODevice::ReadOnly)) return;

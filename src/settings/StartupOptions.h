@@ -78,8 +78,8 @@ class TStartupOptions {
   // Adds the argument to its side's list when it names an existing file or folder.
   bool AddPath(const QByteArray &argument, bool rightSide);
   // Sets the option an argument names; false for an argument that names none. A parameter file's own
-  // lines name no further parameter file.
-  bool ParseOption(const QByteArray &argument, bool &rightSide, bool parameterFileAllowed);
+  // lines name no further parameter file, nor the files of the settings and favourites.
+  bool ParseOption(const QByteArray &argument, bool &rightSide, bool fromCommandLine);
   void ReadParameterFile(const QByteArray &name);
   void CompleteFileList();
 };

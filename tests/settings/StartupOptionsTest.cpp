@@ -185,11 +185,11 @@ TEST_F(StartupOptionsTest, ParameterFileFillsBothSidesOfAComparison) {
 // with it.
 TEST_F(StartupOptionsTest, AParameterFileCarriesOptionsAsTheCommandLine) {
   const QString params = P("params.txt");
-  const QByteArrayList notRead = {"compare", " COMPARE", "1.jpg", "/PARAMS=" + params.toUtf8(), "/NOSUCHOPTION"};
+  // The files of the settings and favourites are the command line's to name, not a file's.
+  const QByteArrayList notRead = {"compare",   " COMPARE", "1.jpg", "/PARAMS=" + params.toUtf8(), "/NOSUCHOPTION",
+                                  "/CONFIG=" + P("c.ini").toUtf8(), "/FAVORITES=/f"};
   QByteArray lines = P("a/1.jpg").toUtf8() + "\r\n";
-  for (const QByteArray &line : QByteArrayList{"/EDIT", "/CONFIG=" + P("c.ini").toUtf8(), "/FAVORITES=/f", "/zoom",
-                                               "/showallmarkers=off"})
-    lines += line + "\r\n";
+  for (const QByteArray &line : QByteArrayList{"/EDIT", "/zoom", "/showallmarkers=off"}) lines += line + "\r\n";
   for (const QByteArray &line : notRead) lines += line + "\r\n";
   lines += "COMPARE\r\n" + P("d/4.jpg").toUtf8() + "\n";  // a plain line feed ends a line too
   ASSERT_TRUE(test::WriteFile(params, lines));
@@ -205,8 +205,8 @@ TEST_F(StartupOptionsTest, AParameterFileCarriesOptionsAsTheCommandLine) {
   EXPECT_TRUE(options.Edit);
   EXPECT_TRUE(options.Zoom);
   EXPECT_EQ(options.ShowAllMarkers, 2);
-  EXPECT_EQ(options.ConfigFile, P("c.ini"));
-  EXPECT_EQ(options.FavoritesFile, QStringLiteral("/f"));
+  EXPECT_TRUE(options.ConfigFile.isEmpty());
+  EXPECT_TRUE(options.FavoritesFile.isEmpty());
 }
 
 // A name may hold any byte but '/' and NUL. Wherever a path comes from it stays one argument and is
