@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/WaitIcon.h"
+
 #include <QString>
 #include <QVector>
 
@@ -41,7 +43,6 @@ QString FitCoordinatesText(const QString &text, int maxWidth, const std::functio
 // while its thumbnail is being made, a frame of the wait animation (16, 24, 32 or 48 pixels).
 int FileIconSize(int areaWidth, int areaHeight);
 int WaitIconSize(int areaWidth, int areaHeight);
-inline constexpr int kWaitIconFrames = 12;
 inline constexpr int kWaitIconIntervalMs = 200;
 // Neighbouring cells show neighbouring frames.
 int WaitIconFrame(int itemIndex, int tick);

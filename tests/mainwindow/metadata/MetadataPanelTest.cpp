@@ -86,6 +86,20 @@ class MetadataPanelTest : public QObject {
     SaveWidgetPicture(panel.get(), "metadata_panel_grouped");
   }
 
+  // While a read runs, the status icon and the big picture turn together; the read's end takes both away.
+  void theReadingPicturesTurnUntilTheDataShows() {
+    panel->ShowMetadataReading(QStringLiteral("Reading Data"));
+    QVERIFY(panel->lblInfoStatusIcon->isVisible() && panel->imgMetadataReading->isVisible());
+    const QImage first = panel->imgMetadataReading->pixmap().toImage();
+    const QImage firstIcon = panel->lblInfoStatusIcon->pixmap().toImage();
+    QVERIFY(!first.isNull() && !firstIcon.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->imgMetadataReading->pixmap().toImage() != first, test::kUiWaitMs);
+    QVERIFY(panel->lblInfoStatusIcon->pixmap().toImage() != firstIcon);
+    SaveWidgetPicture(panel.get(), "metadata_panel_reading");
+    QVERIFY(Show(Record("Canon.jpg")));
+    QVERIFY(!panel->lblInfoStatusIcon->isVisible() && !panel->imgMetadataReading->isVisible());
+  }
+
   // A width the user set stays over new data; asked to fit, the column widens to the names shown,
   // never narrows and never takes more than three fifths of the tree, until the user sizes it again.
   // The width goes to the settings either way.

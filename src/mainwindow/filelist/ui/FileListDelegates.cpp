@@ -2,6 +2,7 @@
 
 #include "common/files/Paths.h"
 #include "common/ui/ImageLists.h"
+#include "common/ui/WaitIcon.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
@@ -55,29 +56,6 @@ bool IsChanged(TMyExplorerItem &item) { return item.HasRecord() && item.GetImage
 
 bool IsLoaded(const TMyExplorerItem &item) {
   return item.HasRecord() && const_cast<TMyExplorerItem &>(item).GetImageData().IsLoaded();
-}
-
-// One frame of the wait animation, centred in area: twelve spokes, the frame's one the darkest.
-void DrawWaitIcon(QPainter &painter, const QRect &area, int size, int frame) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.translate(QRectF(area).center());
-  const qreal radius = size / 2.0;
-  QPen pen(QColor(120, 120, 120));
-  pen.setWidthF(qMax(1.5, size / 10.0));
-  pen.setCapStyle(Qt::RoundCap);
-  for (int spoke = 0; spoke < kWaitIconFrames; ++spoke) {
-    // The spokes behind the frame's one fade out, as a trail.
-    const int behind = (frame - spoke + kWaitIconFrames) % kWaitIconFrames;
-    QColor colour = pen.color();
-    colour.setAlphaF(1.0 - behind * 0.07);
-    pen.setColor(colour);
-    painter.setPen(pen);
-    const qreal angle = 2 * M_PI * spoke / kWaitIconFrames - M_PI / 2;
-    const QPointF direction(qCos(angle), qSin(angle));
-    painter.drawLine(direction * radius * 0.45, direction * (radius - pen.widthF() / 2));
-  }
-  painter.restore();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "common/files/Logger.h"
 #include "common/files/SafeFileWriter.h"
 #include "common/text/Translation.h"
+#include "common/interaction/WaitCursor.h"
 #include "common/ui/ControlTools.h"
+#include "common/ui/WaitIcon.h"
 
 #include <QAction>
 #include <QFile>
@@ -85,12 +87,16 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *pa
 
   pnlMetadataReading = new QWidget(this);
   auto *overlay = new QVBoxLayout(pnlMetadataReading);
+  imgMetadataReading = new QLabel(pnlMetadataReading);
+  imgMetadataReading->setObjectName(QStringLiteral("imgMetadataReading"));
+  imgMetadataReading->setFixedSize(96, 96);
   lblMetadataReading = new QLabel(pnlMetadataReading);
   QFont big = lblMetadataReading->font();
   big.setPixelSize(16);
   lblMetadataReading->setFont(big);
   lblMetadataReading->setAlignment(Qt::AlignCenter);
   overlay->addStretch(1);
+  overlay->addWidget(imgMetadataReading, 0, Qt::AlignHCenter);
   overlay->addWidget(lblMetadataReading);
   overlay->addStretch(1);
   pnlMetadataReading->hide();
@@ -98,6 +104,11 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *pa
 
   auto *statusBar = new QStatusBar(this);
   statusBar->setSizeGripEnabled(false);
+  lblInfoStatusIcon = new QLabel(statusBar);
+  lblInfoStatusIcon->setObjectName(QStringLiteral("lblInfoStatusIcon"));
+  lblInfoStatusIcon->setFixedSize(16, 16);
+  lblInfoStatusIcon->hide();
+  statusBar->addWidget(lblInfoStatusIcon);
   lblInfoStatus = new QLabel(statusBar);
   lblEmbeddedData = new QLabel(statusBar);
   lblEmbeddedData->setTextFormat(Qt::RichText);
@@ -121,7 +132,7 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *pa
       timWaitIcon->stop();
       return;
     }
-    lblMetadataReading->setText(FReadingText + QString(FAnimation % 4, QLatin1Char('.')));
+    ShowWaitFrame();
   });
   connect(tvImageData, &QTreeView::expanded, this, [this](const QModelIndex &index) {
     const int row = FModel->RowOf(index);
@@ -442,6 +453,7 @@ void TMetadataPanel::ShowImageData(TImageDataPtr record, bool useFocused) {
   if (useFocused && GetFocusedRecord) record = GetFocusedRecord();
   tvImageData->hide();
   if (webImageData) webImageData->hide();
+  lblInfoStatusIcon->hide();
   lblInfoStatus->clear();
   lblEmbeddedData->clear();
   FShownFile.clear();
@@ -450,9 +462,12 @@ void TMetadataPanel::ShowImageData(TImageDataPtr record, bool useFocused) {
     UpdateChangedLabel(record, false);
     return;
   }
-  ReadOptionsFromActions();
-  ApplyMetadataOptions(FKeys, FExifTool.Options, ProgramDms, record->FIptcIsUnicode);
-  if (MetadataReadMode(FKeys) != 5) FExifTool.SetReadMode(MetadataReadMode(FKeys));
+  {
+    const TWaitCursorScope wait;
+    ReadOptionsFromActions();
+    ApplyMetadataOptions(FKeys, FExifTool.Options, ProgramDms, record->FIptcIsUnicode);
+    if (MetadataReadMode(FKeys) != 5) FExifTool.SetReadMode(MetadataReadMode(FKeys));
+  }
   FShownFile = FileToRead(*record);
   FExifTool.ReadFile(FShownFile);
   UpdateChangedLabel(record, false);
@@ -494,8 +509,7 @@ void TMetadataPanel::ApplyExpandedStates() {
 }
 
 void TMetadataPanel::OnDataRead() {
-  pnlMetadataReading->hide();
-  timWaitIcon->stop();
+  HideMetadataReading();
   if (GetFocusedRecord && !GetFocusedRecord()) {
     ShowImageData(nullptr, false);
     return;
@@ -594,12 +608,15 @@ void TMetadataPanel::UpdateImageInfoStatus() {
   QString text;
   if (rows.DataFromImage() || rows.DataFromSidecar()) {
     const bool both = source == 0 && rows.DataFromImage() && rows.DataFromSidecar();
+    // With both sources the two names stand out in black; brackets and "and" keep the bar's colour.
+    const auto name = [both](const QString &caption) {
+      return both ? QStringLiteral("<span style=\"color:black\">") + caption + QStringLiteral("</span>") : caption;
+    };
     QStringList parts;
-    if (source != 2 && rows.DataFromImage()) parts << Tr("Embedded");
-    if (source != 1 && rows.DataFromSidecar()) parts << Tr("Sidecar File");
+    if (source != 2 && rows.DataFromImage()) parts << name(Tr("Embedded"));
+    if (source != 1 && rows.DataFromSidecar()) parts << name(Tr("Sidecar File"));
     text = QStringLiteral("(") + parts.join(both ? QStringLiteral("&nbsp;") + Tr("and") + QStringLiteral("&nbsp;") : QString()) +
            QStringLiteral(")");
-    if (both) text = QStringLiteral("<span style=\"color:black\">") + text + QStringLiteral("</span>");
   }
   lblEmbeddedData->setText(text);
   lblEmbeddedData->show();
@@ -607,18 +624,31 @@ void TMetadataPanel::UpdateImageInfoStatus() {
 
 void TMetadataPanel::ShowMetadataReading(const QString &text) {
   if (text.isEmpty()) return;
-  FReadingText = text;
   lblMetadataReading->setText(text);
   tvImageData->hide();
   if (webImageData) webImageData->hide();
+  ShowWaitFrame();
   pnlMetadataReading->show();
+  lblInfoStatusIcon->show();
   timWaitIcon->start();
+}
+
+void TMetadataPanel::HideMetadataReading() {
+  pnlMetadataReading->hide();
+  lblInfoStatusIcon->hide();
+  timWaitIcon->stop();
+}
+
+// The status icon and the big picture turn together.
+void TMetadataPanel::ShowWaitFrame() {
+  const int frame = FAnimation % kWaitIconFrames;
+  lblInfoStatusIcon->setPixmap(WaitIconPixmap(16, frame));
+  imgMetadataReading->setPixmap(WaitIconPixmap(96, frame));
 }
 
 void TMetadataPanel::OnExifToolReady() {
   subImageInfoView->setEnabled(true);
-  pnlMetadataReading->hide();
-  timWaitIcon->stop();
+  HideMetadataReading();
 }
 
 QString TMetadataPanel::SelectedRowsText() const { return FModel->Rows().CopyText(SelectedRows(), MetadataTagFormat(FKeys)); }

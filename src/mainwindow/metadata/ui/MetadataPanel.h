@@ -56,6 +56,7 @@ class TMetadataPanel : public QWidget {
   void ApplySettings();
   void UpdateImageInfoStatus();
   void ShowMetadataReading(const QString &text);
+  void HideMetadataReading();
   int GetImageInfoSource() const;
   // From now until the user sizes the Name column, it widens to the longest name shown (values keep
   // at least two fifths of the tree). For a first start, whose stored width is only the default.
@@ -82,8 +83,10 @@ class TMetadataPanel : public QWidget {
   QLabel *lblChangedInfo;
   QTreeView *tvImageData;
   QWebEngineView *webImageData = nullptr;
+  QLabel *lblInfoStatusIcon;
   QLabel *lblInfoStatus;
   QLabel *lblEmbeddedData;
+  QLabel *imgMetadataReading;
   QLabel *lblMetadataReading;
   QWidget *pnlMetadataReading;
 
@@ -104,6 +107,7 @@ class TMetadataPanel : public QWidget {
   QMenu *subImageInfoViewFields;
 
  private:
+  void ShowWaitFrame();
   QAction *AddOption(QMenu *menu, QActionGroup *group, const QString &caption);
   void BuildActions();
   // The view menu's checks as the settings hold them.
@@ -139,7 +143,6 @@ class TMetadataPanel : public QWidget {
   QTimer *timImageInfoSearch;
   QTimer *timWaitIcon;
   int FAnimation = 0;
-  QString FReadingText;
 };
 
 }  // namespace quorvel
