@@ -11,10 +11,16 @@
 
 namespace {
 
+// A transparent picture to draw an icon on.
+QImage BlankIcon(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  return image;
+}
+
 // A pin 24 x 32 pixels with its tip at the bottom centre and a star in its head.
 QImage FavoriteMarker() {
-  QImage image(24, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
+  QImage image = BlankIcon(24, 32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath pin;
@@ -39,8 +45,7 @@ QImage FavoriteMarker() {
 
 // A 24 x 24 target: the point the camera looks at.
 QImage PovMarker() {
-  QImage image(24, 24, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
+  QImage image = BlankIcon(24, 24);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(0xff, 0xff, 0xff), 4));
@@ -60,8 +65,7 @@ QImage PovMarker() {
 
 // A 16 x 16 dot as the map draws a waypoint: orange with a dark red ring.
 QImage WaypointMarker() {
-  QImage image(16, 16, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
+  QImage image = BlankIcon(16, 16);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(0x8b, 0x00, 0x00), 2));

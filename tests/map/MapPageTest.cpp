@@ -223,6 +223,14 @@ class MapPageTest : public QObject {
         .split(QLatin1Char(','));
   }
 
+  // An empty map at zoom 12 with its zoom buttons, and the position at the given fractions of its size.
+  QStringList PositionBesideTheZoomButtons(double x, double y) {
+    ClearMap();
+    RunAll({MapCalls::ShowZoomControl(true), MapCalls::SetCenter(12, 48.137, 11.575)});
+    TMapPageHarness::Wait(300);
+    return PositionAt(x, y);
+  }
+
   // The centre of a page element in view pixels; the expression names the element.
   QPoint Centre(const QString &element) {
     const QString text = Page->Eval(QStringLiteral("(function () { var e = %1; var r = e.getBoundingClientRect();"
@@ -731,10 +739,7 @@ class MapPageTest : public QObject {
       double x, y;  // the position's place, as fractions of the map's size
     } cases[] = {{"upper left", 0.05, 0.03}, {"left edge", 0.01, 0.15}, {"top edge", 0.12, 0.01}};
     for (const Case &c : cases) {
-      ClearMap();
-      RunAll({MapCalls::ShowZoomControl(true), MapCalls::SetCenter(12, 48.137, 11.575)});
-      TMapPageHarness::Wait(300);
-      const QStringList at = PositionAt(c.x, c.y);
+      const QStringList at = PositionBesideTheZoomButtons(c.x, c.y);
       QVERIFY2(at.size() == 2, c.where);
       RunAll({MapCalls::ShowMapPopup(at[0].toDouble(), at[1].toDouble(),
                                      MapPositionPopupHtml(at[0].toDouble(), at[1].toDouble(), false))});
@@ -759,10 +764,7 @@ class MapPageTest : public QObject {
       double x, y;  // the point's place, as fractions of the map's size, beside the zoom buttons
     } cases[] = {{"right of the buttons", 0.08, 0.02}, {"below the buttons", 0.03, 0.16}, {"top edge", 0.12, 0.01}};
     for (const Case &c : cases) {
-      ClearMap();
-      RunAll({MapCalls::ShowZoomControl(true), MapCalls::SetCenter(12, 48.137, 11.575)});
-      TMapPageHarness::Wait(300);
-      const QStringList at = PositionAt(c.x, c.y);
+      const QStringList at = PositionBesideTheZoomButtons(c.x, c.y);
       QVERIFY2(at.size() == 2, c.where);
       RunAll({MapCalls::AddCustomObject(1, QStringLiteral("ObjPoint"), QStringLiteral("red"),
                                         QStringLiteral("{\"type\":\"Point\",\"coordinates\":[%1,%2]}").arg(at[1], at[0]))});

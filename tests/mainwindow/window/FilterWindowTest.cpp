@@ -123,6 +123,15 @@ void Take(TfrmQuorvelMain &window, TStep step) {
   Settle(window);
 }
 
+// False once a step failed the test.
+bool TakeAll(TfrmQuorvelMain &window, const QList<TStep> &steps) {
+  for (const TStep step : steps) {
+    Take(window, step);
+    if (QTest::currentTestFailed()) return false;
+  }
+  return true;
+}
+
 // The listed rows' paths relative to the folder, sorted; folders end with "/".
 QStringList Shown(TfrmQuorvelMain &window, const QString &folder) {
   QStringList shown;
@@ -209,10 +218,7 @@ class FilterWindowTest : public QObject {
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFolders(home));
     QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
-    for (const TStep step : steps) {
-      Take(window, step);
-      if (QTest::currentTestFailed()) return;
-    }
+    if (!TakeAll(window, steps)) return;
     QStringList shownFiles = Shown(window, FTree.path()).filter(QRegularExpression(QStringLiteral("[^/]$")));
     QStringList expected = files;
     expected.sort();
@@ -307,10 +313,7 @@ class FilterWindowTest : public QObject {
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFolders(home));
     QVERIFY(OpenFolderInWindow(window, FTree.path(), 5));
-    for (const TStep step : steps) {
-      Take(window, step);
-      if (QTest::currentTestFailed()) return;
-    }
+    if (!TakeAll(window, steps)) return;
     QMenu *view = window.Menu(QStringLiteral("mnuView"));
     QMenu *filter = window.Menu(QStringLiteral("subFilesFilter2"));
     QVERIFY(test::OpenMenuBarMenu(window.menuBar(), view));
