@@ -48,6 +48,8 @@ TCamerasPage::TCamerasPage(int tag, const QList<QPair<QString, double>> &cameras
   vtCameras->setSelectionMode(QAbstractItemView::SingleSelection);
   vtCameras->verticalHeader()->hide();
   vtCameras->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // The factor's column is as wide as its caption, which is wider than any factor.
+  vtCameras->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   vtCameras->setEditTriggers(QAbstractItemView::NoEditTriggers);
   vtCameras->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(vtCameras, 1);
