@@ -299,9 +299,13 @@ class ExifToolCommandsWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(commandsMenu, test::kUiWaitMs));
     test::ClickMenuItem(*commandsMenu, commandsMenu->actions().at(0));
 
+    // The files are read again after the command on the list's own reading thread: wait for what
+    // they hold, then for the window to settle.
+    for (const QString &file : files)
+      QTRY_COMPARE_WITH_TIMEOUT(list.FocusFileByPath(file)->GetImageData().GetRating(TImageDataItemType::Rating), 3,
+                                test::kUiWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     QVERIFY2(!window.CurrentState().Status.contains(QStringLiteral("Reading")), qPrintable(window.CurrentState().Status));
-    for (const QString &file : files) QCOMPARE(list.FocusFileByPath(file)->GetImageData().GetRating(TImageDataItemType::Rating), 3);
     QVERIFY(prompter.Requests().isEmpty());
   }
 
