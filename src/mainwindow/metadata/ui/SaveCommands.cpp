@@ -221,7 +221,8 @@ void TSaveCommands::ShowSaveLog(bool errorsOnly) {
 
 void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *log) {
   if (FContext.Window().Closing()) return;
-  FSaveProgress->Saved();
+  // The bar counts the files written, also those whose reports still wait behind this one.
+  FSaveProgress->Saved(FContext.SaveQueue()->GetUnreportedCount());
   FBar->ShowProgress(*FSaveProgress);
   try {
     if (FContext.HasSelection() && !copy->FLastSaveError) {
@@ -259,7 +260,7 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
 
 void TSaveCommands::OnQueueStarted() {
   if (FContext.Window().Closing()) return;
-  FSaveProgress->Started(FContext.SaveQueue()->GetPendingCount());
+  FSaveProgress->Started(FContext.SaveQueue()->GetPendingCount(), FContext.SaveQueue()->GetUnreportedCount());
   FBar->ShowProgress(*FSaveProgress);
 }
 
