@@ -249,7 +249,9 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
   if (queue && queue->GetPendingCount() == 0) {
     FSaveRunning = false;
     FContext.Window().UpdateActionStates();
-    if (FSaveLog->GetErrorCount() > 0) ShowSaveLog(true);
+    // After a cancel nothing is pending while the saves that ran still report, one by one: the report
+    // opens once, after the last of them.
+    if (!queue->IsBusy() && FSaveLog->GetErrorCount() > 0) ShowSaveLog(true);
     // After the queue's call has returned: a step may show a modal window, which would run the queue's
     // next events inside it.
     std::vector<std::function<void()>> steps;
