@@ -15,6 +15,8 @@
 #include <QLockFile>
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -328,15 +330,19 @@ void TImageDataQueue::RemoveRecords(const std::vector<TImageDataPtr> &records) {
 }
 
 void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
+  std::deque<Job> dropped;
   {
     std::lock_guard guard(FJobsLock);
-    FPending.clear();
-    ClearCancelled();
-    for (Job &job : FJobs) {
-      if (keepAsUnsaved) FUnsaved.push_back(job.Record);
-    }
-    FJobs.clear();
+    dropped.swap(FJobs);
   }
+  FPending.clear();
+  ClearCancelled();
+  if (keepAsUnsaved) {
+    for (Job &job : dropped) FUnsaved.push_back(job.Record);
+  }
+  // The dropped changes are the list items' again, as any change not saved: a run after a crash must
+  // not offer them as changes the user left to be saved.
+  WriteQueueFile();
   if (OnEmpty) OnEmpty();
 }
 
@@ -353,6 +359,11 @@ bool TImageDataQueue::IsBusy() const {
 int TImageDataQueue::GetWaitingCount() const {
   std::lock_guard guard(FJobsLock);
   return static_cast<int>(FJobs.size());
+}
+
+int TImageDataQueue::GetUnreportedCount() const {
+  std::lock_guard guard(FJobsLock);
+  return static_cast<int>(FDone.size());
 }
 
 TImageDataPtr TImageDataQueue::GetUnsaved(int index) const {
@@ -422,7 +433,12 @@ void TImageDataQueue::StopThreads() {
   FCancel = true;
   for (std::thread &thread : FThreads) thread.join();
   FThreads.clear();
-  DeliverDone();
+  std::deque<Done> done;
+  {
+    std::lock_guard guard(FJobsLock);
+    done.swap(FDone);
+  }
+  for (Done &item : done) HandleJobDone(item.Record, *item.Log);
 }
 
 void TImageDataQueue::SaveThread() {
@@ -463,17 +479,19 @@ void TImageDataQueue::SaveThread() {
       log->AddResult(record->GetFileName(), QString(), QByteArray(), nullptr, 1, QStringLiteral("Error: save failed"), 0);
     }
     QByteArray stored;
+    bool post = false;
     {
       std::lock_guard guard(FJobsLock);
       const auto running = std::find_if(FRunning.begin(), FRunning.end(), [&](const Job &job) { return job.Record == record; });
       if (running != FRunning.end()) stored = running->Stored;
       FDone.push_back({record, std::move(log)});
       --FSaving;
+      post = !std::exchange(FDeliveryPosted, true);
     }
     // Noted at once: the queue file keeps the job a while, and a run after a crash must not offer it.
     if (!record->FLastSaveError && !stored.isEmpty()) FSavedStamps->AddFinishedJob(stored);
     FJobsChanged.notify_all();
-    QMetaObject::invokeMethod(FContext.get(), [this] { DeliverDone(); }, Qt::QueuedConnection);
+    if (post) PostDelivery();
   }
 }
 
@@ -491,13 +509,26 @@ void TImageDataQueue::SaveOne(const TImageDataPtr &record, bool ignoreEncodingPr
   record->Save(args);
 }
 
+void TImageDataQueue::PostDelivery() {
+  QMetaObject::invokeMethod(FContext.get(), [this] { DeliverDone(); }, Qt::QueuedConnection);
+}
+
+// One finished save a turn of the event loop: the saves outrun the window's handling of them, and the
+// user's input (a cancel of the saves) must not wait behind all those done meanwhile.
 void TImageDataQueue::DeliverDone() {
-  std::vector<Done> done;
+  std::optional<Done> done;
+  bool more = false;
   {
     std::lock_guard guard(FJobsLock);
-    done.swap(FDone);
+    if (!FDone.empty()) {
+      done = std::move(FDone.front());
+      FDone.pop_front();
+    }
+    more = FDeliveryPosted = !FDone.empty();
   }
-  for (Done &item : done) HandleJobDone(item.Record, *item.Log);
+  // Before the handling, which may run a modal loop that is to go on delivering.
+  if (more) PostDelivery();
+  if (done) HandleJobDone(done->Record, *done->Log);
 }
 
 void TImageDataQueue::HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log) {

@@ -58,6 +58,8 @@ class TImageDataQueue {
   // Cancels the waiting save of the record's file; a save that is running still completes.
   void Remove(const TImageDataPtr &record, bool rewrite);
   void RemoveRecords(const std::vector<TImageDataPtr> &records);
+  // Drops every save no thread has taken yet, at once, also from the queue file; with keepAsUnsaved
+  // their copies become unsaved records. The saves that run complete and are reported.
   void CancelPending(bool keepAsUnsaved);
 
   bool IsQueued(const TImageData &record) const { return IsQueued(record.GetFileName()); }
@@ -68,6 +70,8 @@ class TImageDataQueue {
   bool IsBusy() const;
   // The jobs no save thread has taken yet.
   int GetWaitingCount() const;
+  // The saves the threads have done whose OnDone is still to come: their files are written (or failed).
+  int GetUnreportedCount() const;
 
   // The unsaved records: those an earlier run left, and the copies of saves cancelled in this run.
   int GetUnsavedCount() const { return static_cast<int>(FUnsaved.size()); }
@@ -130,6 +134,7 @@ class TImageDataQueue {
   void SaveThread();
   void SaveOne(const TImageDataPtr &record, bool ignoreEncodingProblems, TImageDataLogItems &log,
                std::unique_ptr<TExifToolStayOpen> &exifTool);
+  void PostDelivery();
   void DeliverDone();
   void HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log);
   void RemovePending(const QString &fileName);
@@ -146,13 +151,14 @@ class TImageDataQueue {
   int FRecordsInQueueFile = 0;
   int FFinishedSinceWrite = 0;
 
-  // Guards FJobs, FRunning, FDone, FSaving and FStop; the save threads touch nothing else but
-  // FSavedStamps and FCancel, which guard themselves.
+  // Guards FJobs, FRunning, FDone, FDeliveryPosted, FSaving and FStop; the save threads touch nothing
+  // else but FSavedStamps and FCancel, which guard themselves.
   mutable std::mutex FJobsLock;
   std::condition_variable FJobsChanged;
   std::deque<Job> FJobs;
   std::vector<Job> FRunning;
-  std::vector<Done> FDone;
+  std::deque<Done> FDone;
+  bool FDeliveryPosted = false;  // a call to DeliverDone waits in the event queue
   int FSaving = 0;  // saves that the threads run
   bool FStop = false;
   // Set when the queue's end has waited long enough: the saves that still run stop.

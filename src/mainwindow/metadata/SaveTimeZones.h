@@ -24,24 +24,4 @@ QStringList TimeZoneQuestionFiles(const std::vector<TImageDataPtr> &records);
 // Sets every unset zone from the offset the user chose, at that date.
 void ApplyChosenTimeZone(const std::vector<TImageDataPtr> &records, const std::function<double(double date)> &offsetAt);
 
-// What the window's save progress bar shows, driven by the save queue's events.
-struct TSaveProgress {
-  bool Shown = false;
-  int Position = 0;
-  int Maximum = 0;
-
-  void Started(int pendingCount) {
-    Maximum = pendingCount;
-    Position = 0;
-    Shown = true;
-  }
-  void Removed() {
-    if (Maximum > 0) --Maximum;
-  }
-  void Saved() {
-    if (Position < Maximum) ++Position;
-  }
-  void Finished() { Shown = false; }
-};
-
 }  // namespace quorvel

@@ -16,6 +16,7 @@
 #include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/saving/SaveRollback.h"
 #include "settings/Settings.h"
+#include "support/QueueFileNames.h"
 #include "support/ReadFile.h"
 
 #include <QBuffer>
@@ -689,21 +690,6 @@ QString SlowExifTool(const QString &folder) {
   return folder;
 }
 
-// The file names of the records a queue file holds.
-QStringList QueueFileNames(const QString &path) {
-  QStringList names;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return names;
-  StreamReadInt(file);
-  const qint32 count = StreamReadInt(file);
-  for (qint32 i = 0; i < count; ++i) {
-    TImageDataPtr record = TImageData::CreateEmpty();
-    record->LoadFromStream(file);
-    names << record->GetFileName();
-  }
-  return names;
-}
-
 // Whenever a save is done, the queue file holds every change still waiting or being saved, and a failed
 // one; it goes once nothing is left.
 TEST_F(SaveQueueTest, TheQueueFileHoldsEveryUnfinishedChangeAfterEachSave) {
@@ -717,7 +703,7 @@ TEST_F(SaveQueueTest, TheQueueFileHoldsEveryUnfinishedChangeAfterEachSave) {
   int done = 0;
   queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &) {
     ++done;
-    const QStringList held = QueueFileNames(queue.GetSessionFileName());
+    const QStringList held = test::QueueFileNames(queue.GetSessionFileName());
     for (const TImageDataPtr &record : records) {
       if (queue.IsQueued(*record)) {
         EXPECT_TRUE(held.contains(record->GetFileName())) << record->GetFileName().toStdString();
@@ -729,7 +715,7 @@ TEST_F(SaveQueueTest, TheQueueFileHoldsEveryUnfinishedChangeAfterEachSave) {
   WaitFor([&] { return queue.GetPendingCount() == 0; });
   EXPECT_EQ(done, 12);
   ASSERT_EQ(queue.GetFailedCount(), 1);
-  EXPECT_EQ(QueueFileNames(queue.GetSessionFileName()), QStringList{folder.Path("missing.jpg")});
+  EXPECT_EQ(test::QueueFileNames(queue.GetSessionFileName()), QStringList{folder.Path("missing.jpg")});
   queue.ClearFailed();
   queue.Add({records[0]});
   WaitFor([&] { return queue.GetPendingCount() == 0; });
@@ -799,7 +785,7 @@ TEST_F(SaveQueueTest, ARunAfterACrashOffersOnlyTheChangesNotSaved) {
     TImageDataQueue queue(*settings, 1);
     queue.Add(records);
     WaitFor([&] { return QFileInfo::exists(hold) && queue.GetPendingCount() == 2; });
-    QStringList held = QueueFileNames(queue.GetSessionFileName());
+    QStringList held = test::QueueFileNames(queue.GetSessionFileName());
     held.sort();
     ASSERT_EQ(held, files.mid(3));
     // What a crash now would leave, in the next run's queue folder.
@@ -882,6 +868,66 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   EXPECT_EQ(Tag(ReadTags(c->GetFileName()), "IPTC:City"), "Rome");
   EXPECT_EQ(Tag(ReadTags(d->GetFileName()), "IPTC:City"), "");
   EXPECT_EQ(queue.GetFailedCount(), 0);
+}
+
+// The saves outrun the handling of their reports. A cancel that comes while many reports wait, as the
+// user's click comes, is not held up behind them: no save thread takes another job from then on, the
+// queue file keeps only the saves that still run, and each change is either written and reported or
+// kept as unsaved and not written.
+TEST_F(SaveQueueTest, ACancelBehindWaitingReportsStopsTheSavesAtOnce) {
+  constexpr int kThreads = 4;
+  constexpr int kWaitingReports = 12;
+  QStringList names;
+  for (int i = 0; i < 150; ++i) names << QStringLiteral("many %1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+  const QStringList files = test::CopyPhotos(folder.Path("many"), names);
+  ASSERT_EQ(files.size(), names.size());
+  std::vector<TImageDataPtr> records;
+  for (const QString &file : files) {
+    records.push_back(Load(file));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  TImageDataQueue queue(*settings, kThreads);
+  QStringList reported;
+  queue.OnDone = [&](const TImageDataPtr &copy, TImageDataLogItems &log) {
+    EXPECT_FALSE(copy->FLastSaveError) << test::Report(log);
+    reported << copy->GetFileName();
+  };
+  queue.Add(records);
+  // This thread handles no event meanwhile: the reports wait.
+  const QDeadlineTimer deadline(test::kChildWaitMs);
+  while (queue.GetUnreportedCount() < kWaitingReports && !deadline.hasExpired()) QThread::msleep(5);
+  ASSERT_GE(queue.GetUnreportedCount(), kWaitingReports);
+  ASSERT_GT(queue.GetWaitingCount(), 0);
+
+  qsizetype reportedAtCancel = -1;
+  qsizetype doneAtCancel = -1;
+  QStringList heldAtCancel;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] {
+        reportedAtCancel = reported.size();
+        queue.CancelPending(true);
+        doneAtCancel = reported.size() + queue.GetUnreportedCount();
+        heldAtCancel = test::QueueFileNames(queue.GetSessionFileName());
+      },
+      Qt::QueuedConnection);
+  WaitFor([&] { return doneAtCancel >= 0 && !queue.IsBusy(); });
+  EXPECT_LT(reportedAtCancel, kWaitingReports);
+  // Those done after the cancel are the saves that ran then; the queue file keeps none that was dropped.
+  EXPECT_LE(reported.size(), doneAtCancel + kThreads);
+  for (const QString &held : heldAtCancel) EXPECT_TRUE(reported.contains(held)) << held.toStdString();
+
+  QStringList unsaved;
+  for (int i = 0; i < queue.GetUnsavedCount(); ++i) unsaved << queue.GetUnsaved(i)->GetFileName();
+  EXPECT_EQ(reported.size() + unsaved.size(), files.size());
+  const auto tags = test::ExifToolJson({"-j", "-IPTC:City"}, files);
+  ASSERT_EQ(tags.size(), static_cast<size_t>(files.size()));
+  for (const QString &file : files) {
+    const QString city = Tag(tags.at(QFileInfo(file).fileName()), "City");
+    EXPECT_EQ(city, reported.contains(file) ? QStringLiteral("Oslo") : QString()) << file.toStdString();
+    EXPECT_NE(reported.contains(file), unsaved.contains(file)) << file.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(queue.GetSessionFileName()));
 }
 
 // Every save thread keeps an ExifTool open; the queue's end ends them all, with whatever a user's

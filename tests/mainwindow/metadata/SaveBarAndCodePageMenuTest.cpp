@@ -23,11 +23,11 @@ class SaveBarAndCodePageMenuTest : public QObject {
     TSaveProgress progress;
     bar.ShowProgress(progress);
     QVERIFY(!bar.isVisible());
-    progress.Started(3);
+    progress.Started(3, 0);
     bar.ShowProgress(progress);
     QVERIFY(bar.isVisible());
-    progress.Saved();
-    progress.Saved();
+    progress.Saved(0);
+    progress.Saved(0);
     bar.ShowProgress(progress);
     QCOMPARE(bar.pbSave->value(), 2);
     QCOMPARE(bar.pbSave->maximum(), 3);

@@ -100,18 +100,4 @@ TEST_F(SaveTimeZones, NoQuestionWhenTheSaveWritesNoZone) {
   EXPECT_TRUE(FindTimeZoneCandidates({Changed("Canon.jpg")}, *settings).empty());
 }
 
-TEST(SaveProgress, FollowsTheQueueEvents) {
-  TSaveProgress progress;
-  progress.Started(3);
-  progress.Removed();
-  progress.Saved();
-  progress.Saved();
-  progress.Saved();  // never past the end
-  EXPECT_TRUE(progress.Shown);
-  EXPECT_EQ(progress.Position, 2);
-  EXPECT_EQ(progress.Maximum, 2);
-  progress.Finished();
-  EXPECT_FALSE(progress.Shown);
-}
-
 }  // namespace

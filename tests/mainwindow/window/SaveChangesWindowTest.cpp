@@ -1,3 +1,4 @@
+#include "../../imagedata/ExifToolJson.h"
 #include "../../support/ChildRun.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
@@ -16,12 +17,14 @@
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/context/ui/PanelContext.h"
+#include "support/QueueFileNames.h"
 #include "support/TestMain.h"
 #include "support/WriteFile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -36,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -551,6 +555,94 @@ sys.exit(real.wait())
     };
     // A settled window has seen every save that had started end.
     QVERIFY(accounted());
+  }
+
+  // The saves outrun the window's handling of their reports. A click on Cancel while many reports wait
+  // is not held up behind them: no save starts after it, the bar has shown the files written, the queue
+  // file keeps only the saves that still run, and the list shows the files whose saves were dropped as
+  // changed and the others as saved. A failed save's report opens once, after the last save that ran.
+  void aCancelClickedWhileReportsWaitStopsTheSavesAtOnce() {
+    constexpr int kWaitingReports = 12;
+    QStringList names;
+    for (int i = 0; i < 240; ++i) names << QStringLiteral("copy %1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), names);
+    QCOMPARE(files.size(), names.size());
+    QVERIFY(QFile::setPermissions(files[0], QFile::ReadOwner));  // its save fails
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
+    TFileListModel &model = window.FileList().Model();
+    const auto record = [&model](const QString &file) -> TImageData & {
+      return model.ItemsOfPath(file).front()->GetImageData();
+    };
+    for (const QString &file : files) {
+      GiveZones(record(file));
+      record(file).SetValue(T::IptcCaption, Variant(QStringLiteral("cancelled?")));
+    }
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, files.size());
+    const auto readAgain = [&] {
+      return std::count_if(files.begin(), files.end(), [&](const QString &file) { return !record(file).HasChanges(); });
+    };
+    TImageDataQueue &queue = *window.SaveQueue();
+    TSaveProgressBar &bar = *window.Saving().SaveBar();
+    const TModalCatcher report;
+
+    PressSave(window);
+    // The window handles no event meanwhile: the reports wait.
+    const QDeadlineTimer deadline(test::kUiWaitMs);
+    while (queue.GetUnreportedCount() < kWaitingReports && !deadline.hasExpired()) QThread::msleep(5);
+    QVERIFY(queue.GetUnreportedCount() >= kWaitingReports);
+    QVERIFY(queue.GetWaitingCount() > 0);
+    // The click comes as the user's does: an event behind the reports'.
+    qsizetype readAgainAtClick = -1;
+    qsizetype doneAtClick = -1;
+    int barAtClick = -1;
+    bool barShownAfterClick = true;
+    QStringList heldAtClick;
+    QMetaObject::invokeMethod(
+        &window,
+        [&] {
+          readAgainAtClick = readAgain();
+          barAtClick = bar.pbSave->value();
+          QTest::mouseClick(bar.widgetForAction(bar.acSaveCancel), Qt::LeftButton);
+          doneAtClick = readAgain() + queue.GetUnreportedCount();
+          heldAtClick = test::QueueFileNames(queue.GetSessionFileName());
+          barShownAfterClick = bar.isVisible();
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(doneAtClick >= 0 && window.IsSettled(), test::kUiWaitMs);
+    // (The failed save is reported, not read again.)
+    QVERIFY2(readAgainAtClick < kWaitingReports - 1, qPrintable(QString::number(readAgainAtClick)));
+    QVERIFY2(barAtClick >= kWaitingReports, qPrintable(QString::number(barAtClick)));
+    const int threads = window.Settings().GetProcessorCount();
+    QVERIFY(!barShownAfterClick);
+    QVERIFY(!window.Saving().SaveRunning());
+    QCOMPARE(report.Shown, QStringList{QStringLiteral("quorvel::TfrmSaveReport")});
+
+    const auto tags = test::ExifToolJson({QStringLiteral("-j"), QStringLiteral("-IPTC:Caption-Abstract")}, files);
+    QCOMPARE(tags.size(), size_t(files.size()));
+    int written = 0;
+    for (const QString &file : files) {
+      const bool saved = tags.at(QFileInfo(file).fileName()).value(QStringLiteral("Caption-Abstract")).toString() ==
+                         QStringLiteral("cancelled?");
+      written += saved ? 1 : 0;
+      // A written file is read again; one not written keeps its change, and the list shows it changed.
+      QVERIFY2(record(file).HasChanges() != saved, qPrintable(file));
+      // The queue file kept no save that was dropped.
+      QVERIFY2(saved || file == files[0] || !heldAtClick.contains(file), qPrintable(file));
+    }
+    QVERIFY2(written <= doneAtClick + threads, qPrintable(QStringLiteral("%1 %2").arg(written).arg(doneAtClick)));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, files.size() - written);
+    QVERIFY(written < files.size() - 1);
+    // Every save that ended, the failed one too, has been counted.
+    QCOMPARE(window.CurrentState().SavingPosition, written + 1);
+    QVERIFY(window.Action(QStringLiteral("acSaveChanges"))->isEnabled());
+    QCOMPARE(queue.GetFailedCount(), 1);
+    // The picture shows where the written files end and those that stay changed begin.
+    window.FileList().FocusFileByPath(files[written + 1]);
+    SaveWidgetPicture(&window, QStringLiteral("main_window_save_cancelled"));
   }
 
   // Before the question about unsaved changes the list shows every file, also after "Unchanged Images

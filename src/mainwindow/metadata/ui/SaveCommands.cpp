@@ -221,7 +221,8 @@ void TSaveCommands::ShowSaveLog(bool errorsOnly) {
 
 void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *log) {
   if (FContext.Window().Closing()) return;
-  FSaveProgress->Saved();
+  // The bar counts the files written, also those whose reports still wait behind this one.
+  FSaveProgress->Saved(FContext.SaveQueue()->GetUnreportedCount());
   FBar->ShowProgress(*FSaveProgress);
   try {
     if (FContext.HasSelection() && !copy->FLastSaveError) {
@@ -248,7 +249,9 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
   if (queue && queue->GetPendingCount() == 0) {
     FSaveRunning = false;
     FContext.Window().UpdateActionStates();
-    if (FSaveLog->GetErrorCount() > 0) ShowSaveLog(true);
+    // After a cancel nothing is pending while the saves that ran still report, one by one: the report
+    // opens once, after the last of them.
+    if (!queue->IsBusy() && FSaveLog->GetErrorCount() > 0) ShowSaveLog(true);
     // After the queue's call has returned: a step may show a modal window, which would run the queue's
     // next events inside it.
     std::vector<std::function<void()>> steps;
@@ -259,7 +262,7 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
 
 void TSaveCommands::OnQueueStarted() {
   if (FContext.Window().Closing()) return;
-  FSaveProgress->Started(FContext.SaveQueue()->GetPendingCount());
+  FSaveProgress->Started(FContext.SaveQueue()->GetPendingCount(), FContext.SaveQueue()->GetUnreportedCount());
   FBar->ShowProgress(*FSaveProgress);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/metadata/SaveTimeZones.h"
+#include "mainwindow/metadata/SaveProgress.h"
 
 #include <QToolBar>
 
