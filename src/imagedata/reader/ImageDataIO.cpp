@@ -414,37 +414,46 @@ const TLibraryMetadata &TQelImageDataIO::Library() {
 }
 
 void TQelImageDataIO::ReadLibraryExifValues() {
-  const QByteArray exif = Library().Exif;
-  if (!exif.isEmpty()) {
-    // The EXIF block of a HEIF, PNG or WebP file is walked as a TIFF file of its own.
-    const TByteCursor file = FFile;
-    struct Restore {
-      TByteCursor &cursor;
-      TByteCursor saved;
-      ~Restore() { cursor = saved; }
-    } restore{FFile, file};
-    FFile = TByteCursor(reinterpret_cast<const uint8_t *>(exif.constData()), exif.size());
-    bool walked = false;
-    try {
-      const int64_t ifd0 = FindTiffHeader();
-      if (ifd0 >= 0) {
-        walked = true;
-        FFile.Seek(ifd0);
-        ReadIfd(ifdIfd0);
-        ComputeDerivedCropFactor(*FList);
-        ReadThumbnail();
-      }
-    } catch (const ImageReadError &) {
-      // a damaged block keeps what was read of it; the file's XMP and size are still to come
-    }
-    // Its positions lie in the block, not in the file: nothing may copy from the file by them.
-    FList->IsTiff = false;
-    FList->MakerNoteOffset = 0;
-    FPreviewOffset = FPreviewLength = 0;
-    if (walked) return;
+  const TLibraryMetadata &library = Library();
+  if (library.Exif.isEmpty() && library.ExifIfd.isEmpty() && library.GpsIfd.isEmpty()) {
+    // Without an EXIF block the list switches to text mode, as callers expect for such files.
+    FList->SetTextMode(true);
+    return;
   }
-  // Without an EXIF block the list switches to text mode, as callers expect for such files.
-  FList->SetTextMode(true);
+  bool walked = WalkExifBlock(library.Exif, ifdIfd0);
+  walked = WalkExifBlock(library.ExifIfd, ifdExif) || walked;
+  walked = WalkExifBlock(library.GpsIfd, ifdGps) || walked;
+  if (walked) ComputeDerivedCropFactor(*FList);
+  // Their positions lie in the blocks, not in the file: nothing may copy from the file by them.
+  FList->IsTiff = false;
+  FList->MakerNoteOffset = 0;
+  FPreviewOffset = FPreviewLength = 0;
+  if (!walked) FList->SetTextMode(true);
+}
+
+bool TQelImageDataIO::WalkExifBlock(const QByteArray &block, int kind) {
+  if (block.isEmpty()) return false;
+  struct Restore {
+    TByteCursor &cursor;
+    TByteCursor saved;
+    ~Restore() { cursor = saved; }
+  } restore{FFile, FFile};
+  FFile = TByteCursor(reinterpret_cast<const uint8_t *>(block.constData()), block.size());
+  // Positions are the block's own: those of another block say nothing here.
+  FVisitedIfds.clear();
+  bool walked = false;
+  try {
+    const int64_t first = FindTiffHeader();
+    if (first >= 0) {
+      walked = true;
+      FFile.Seek(first);
+      ReadIfd(kind);
+      if (kind == ifdIfd0) ReadThumbnail();
+    }
+  } catch (const ImageReadError &) {
+    // a damaged block keeps what was read of it; the file's XMP and size are still to come
+  }
+  return walked;
 }
 
 }  // namespace quorvel
