@@ -1,5 +1,6 @@
 #include "imagedata/reader/ImageDataIO.h"
 
+#include "imagedata/reader/CanonVrd.h"
 #include "imagedata/reader/DateTimeParts.h"
 #include "imagedata/reader/DerivedCropFactor.h"
 #include "imagedata/reader/ImageDataFuncs.h"
@@ -106,29 +107,34 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
     FList->AddItems(kCropFactorSources);
   }
 
+  const bool crw = fileName.endsWith(QLatin1String(".crw"), Qt::CaseInsensitive);
   if (FList->RequestedExifCount() > 0 || FReadAll) {
-    if (fileName.endsWith(QLatin1String(".crw"), Qt::CaseInsensitive))
+    if (crw)
       ReadCrwData();
     else
       ReadTiffData();
   }
   if (FList->RequestedIptcCount() > 0 || FList->HasItem(ikPhotoshopUrl)) ReadIptcData();
   if (FList->HasItem(ikImageHeight) || FList->HasItem(ikMegapixels)) ReadImageSize();
-  if (FList->HasItem(ikXmpPacket)) {
-    int64_t position = 0;
-    int64_t length = 0;
-    if (FindXmpSegment(TByteCursor(FFile.Data(), FFile.Size()), position, length)) {
-      FFile.Seek(position);
-      QByteArray packet = FFile.Bytes(length);
-      packet += ReadExtendedXmp(TByteCursor(FFile.Data(), FFile.Size()), packet);
-      FList->GetItem(ikXmpPacket)->RawValue = packet;
-    } else {
-      FList->GetItem(ikXmpPacket)->RawValue = Library().Xmp;
-    }
-  }
+  if (FList->HasItem(ikXmpPacket)) FList->GetItem(ikXmpPacket)->RawValue = ReadXmpPacket(crw);
   FList->RemoveEmptyItems();
   FList->ClearChangedFlags();
   return true;
+}
+
+QByteArray TQelImageDataIO::ReadXmpPacket(bool crw) {
+  const TByteCursor jpeg(FFile.Data(), FFile.Size());
+  int64_t position = 0;
+  int64_t length = 0;
+  if (FindXmpSegment(jpeg, position, length)) {
+    TByteCursor c = jpeg;
+    c.Seek(position);
+    const QByteArray packet = c.Bytes(length);
+    return packet + ReadExtendedXmp(jpeg, packet);
+  }
+  // A CRW file has no place for XMP but the trailer that editors append to it.
+  if (crw) return ReadCanonVrdXmp(FFile);
+  return Library().Xmp;
 }
 
 int64_t TQelImageDataIO::FindTiffHeader() {

@@ -84,6 +84,7 @@ class TQelImageDataIO {
   // Walks a block that starts with a TIFF header, its first directory as the given kind; false when the
   // block has no TIFF header.
   bool WalkExifBlock(const QByteArray &block, int kind);
+  QByteArray ReadXmpPacket(bool crw);
   void ReadThumbnail();
   const TLibraryMetadata &Library();
   void ReadMakerNote(const QByteArray &note, int64_t base);

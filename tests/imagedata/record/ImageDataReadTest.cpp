@@ -428,6 +428,15 @@ TEST(ImageDataRead, ACrwTakesItsMetadataFromTheThmBesideIt) {
   EXPECT_TRUE(record->HasPosition(0));
 }
 
+// A CRW file keeps its XMP in the trailer behind its heap: the record shows it, and a save knows that
+// the file holds XMP.
+TEST(ImageDataRead, ACrwReadsTheXmpOfItsTrailer) {
+  QTemporaryDir dir;
+  auto record = Read(CopyFixtureAs(dir, "CanonRaw.crw", "raw.crw"));
+  EXPECT_TRUE(record->FHasEmbeddedXmp);
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCaption, SourceXmp)), "CRW with embedded XMP");
+}
+
 // A CR3 file keeps its directories in boxes of Canon's and its XMP in a box of its own.
 TEST(ImageDataRead, ACr3GivesItsCameraDateExposureAndXmp) {
   QTemporaryDir dir;
