@@ -123,7 +123,7 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
 }
 
 QByteArray TQelImageDataIO::ReadXmpPacket(bool crw) {
-  const TByteCursor jpeg(FFile.Data(), FFile.Size());
+  const TByteCursor jpeg = MetadataJpeg();
   int64_t position = 0;
   int64_t length = 0;
   if (FindXmpSegment(jpeg, position, length)) {

@@ -85,6 +85,8 @@ class TQelImageDataIO {
   // block has no TIFF header.
   bool WalkExifBlock(const QByteArray &block, int kind);
   QByteArray ReadXmpPacket(bool crw);
+  // The JPEG whose segments hold the IPTC and XMP: the one a Fujifilm RAF file embeds, else the file.
+  TByteCursor MetadataJpeg() const;
   void ReadThumbnail();
   const TLibraryMetadata &Library();
   void ReadMakerNote(const QByteArray &note, int64_t base);

@@ -333,6 +333,28 @@ TEST(ExifToolComparison, MadeHeifPngWebpCr3AndDamagedJpegFilesMatchExifTool) {
   }
 }
 
+// A RAF file keeps its IPTC and XMP in the JPEG it embeds, where ExifTool writes them.
+TEST(ExifToolComparison, ARafTakesItsIptcAndXmpFromItsEmbeddedJpeg) {
+  QTemporaryDir dir;
+  const QString raf = dir.filePath(QStringLiteral("made.raf"));
+  ASSERT_TRUE(QFile::copy(kImages + "FujiFilm.raf", raf));
+  QFile::setPermissions(raf, QFile::ReadOwner | QFile::WriteOwner);
+  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"),
+                                       {"-q", "-overwrite_original", "-IPTC:Keywords=kw1", "-IPTC:Keywords=kw2",
+                                        "-IPTC:City=Oslo", "-XMP-dc:Subject=kw1", raf},
+                                       60000);
+  ASSERT_TRUE(run.Exited() && run.ExitCode == 0) << run.Errors.toStdString();
+  const QJsonObject tags = test::ExifToolTags(raf, {"-j", "-n", "-G1", "-a"});
+  ASSERT_EQ(Text(tags.value(QStringLiteral("IPTC:City"))), QStringLiteral("Oslo"));
+  std::vector<std::string> details;
+  Comparison comparison(dir.path(), QStringLiteral("made.raf"), tags, test::ExifToolTags(raf, {"-j", "-b", "-XMP"}));
+  comparison.Run(details);
+  for (const std::string &d : details) {
+    // LibRaw's frame against ExifTool's raw size, as for the fixture itself
+    if (d.find(" ImageSize:") == std::string::npos) ADD_FAILURE() << d;
+  }
+}
+
 // The thumbnail of IFD1, byte for byte; in a raw file it may lie in an embedded JPEG with a header of its own.
 TEST(ExifToolComparison, ThumbnailsMatchExifTool) {
   const QStringList files = ImageFiles();

@@ -134,8 +134,8 @@ TEST_F(SaveRoundTripTest, ASaveChangesWhatTheUserChangedAndNothingElse) {
 }
 
 // Raw files saved into themselves (no sidecar, XMP only where the file holds it): a CR3 holds no IPTC and
-// takes the keywords as XMP subjects. It reads back what the save wrote, so that the next save replaces
-// the list instead of adding to it.
+// takes the keywords as XMP subjects, a RAF keeps them in the IPTC of the JPEG it embeds. Each reads back
+// what the save wrote, so that the next save replaces the list instead of adding to it.
 TEST_F(SaveRoundTripTest, ARawSavedIntoItselfReadsBackItsKeywords) {
   const QString cr3 = folder.Path("IMG_0001.CR3");
   ASSERT_TRUE(test::WriteCr3(cr3, test::CameraCr3Parts()));
@@ -145,7 +145,9 @@ TEST_F(SaveRoundTripTest, ARawSavedIntoItselfReadsBackItsKeywords) {
     const char *written;  // the tag the keywords go to
     const char *absent;   // a tag the file cannot hold
   };
-  const Case cases[] = {{cr3, TFileFormatGroupType::RawCanon, "XMP-dc:Subject", "IPTC:Keywords"}};
+  const Case cases[] = {{cr3, TFileFormatGroupType::RawCanon, "XMP-dc:Subject", "IPTC:Keywords"},
+                        {Fixture("images/FujiFilm.raf", "fuji.raf"), TFileFormatGroupType::RawFuji, "IPTC:Keywords",
+                         "XMP-dc:Subject"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     Options(c.group).SetOption(TFileFormatOption::UseSidecarFile, false);
