@@ -13,8 +13,8 @@ int FuzzContainer(const uint8_t *data, size_t size);
 int FuzzMakerNote(const uint8_t *data, size_t size);
 // IPTC records and Photoshop resource blocks in a JPEG APP13 segment and in TIFF tags.
 int FuzzIptc(const uint8_t *data, size_t size);
-// Files without a TIFF header of their own: HEIF, PNG and WebP, whose EXIF block and XMP come through
-// libheif or their chunks. The first byte chooses between the bytes as a whole file and the bytes as the
+// Files without a TIFF header of their own: HEIF, PNG, WebP and CR3, whose EXIF blocks and XMP come
+// through libheif, their chunks or their boxes. The first byte chooses between the bytes as a whole file and the bytes as the
 // EXIF block of a PNG or a WebP.
 int FuzzLibrary(const uint8_t *data, size_t size);
 

@@ -2,6 +2,7 @@
 
 #include "imagedata/reader/ByteCursor.h"
 #include "imagedata/reader/MappedFile.h"
+#include "imagedata/reader/RafJpeg.h"
 #include "imagedata/reader/TiffTags.h"
 
 namespace quorvel {
@@ -9,7 +10,6 @@ namespace quorvel {
 namespace {
 
 constexpr int kMaxRw2IfdEntries = 1000;
-constexpr int64_t kRafJpegLocation = 84;  // offset and length of the JPEG, big-endian
 
 }  // namespace
 
@@ -43,11 +43,9 @@ bool ExtractRafJpeg(QByteArray &stream, const QString &fileName) {
   try {
     TMappedFile file(fileName);
     TByteCursor cursor(file.Data(), file.Size(), false);
-    if (!cursor.LookingAt("FUJIFILMCCD-RAW", 15)) return false;
-    cursor.Seek(kRafJpegLocation);
-    const uint32_t offset = cursor.U32();
-    const uint32_t length = cursor.U32();
-    if (length == 0 || !cursor.Fits(offset, length)) return false;
+    int64_t offset = 0;
+    int64_t length = 0;
+    if (!FindRafJpeg(cursor, offset, length)) return false;
     cursor.Seek(offset);
     stream = cursor.Bytes(length);
     return true;

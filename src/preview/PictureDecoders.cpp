@@ -1,5 +1,7 @@
 #include "preview/PictureDecoders.h"
 
+#include "imagedata/reader/EmbeddedPreviews.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -62,6 +64,26 @@ int OrientationOfTransformation(const QImageReader &reader) {
   return 1;
 }
 
+// The orientation a read turns the picture by: the plug-in's own where it turns pictures (JPEG, TIFF),
+// else the one our reader finds in the file, which the caller applies (WebP, PNG).
+int ReadOrientation(const QImageReader &reader, const QString &fileName) {
+  if (reader.supportsOption(QImageIOHandler::ImageTransformation)) return OrientationOfTransformation(reader);
+  const int orientation = GetImageOrientation(fileName);
+  return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+// Reads the picture upright, scaled into the box when it is larger; false when it cannot be read.
+bool ReadUpright(QImageReader &reader, const QString &fileName, const QSize &box, TDecodedPicture &result) {
+  reader.setAutoTransform(true);
+  const int orientation = ReadOrientation(reader, fileName);
+  ScaleIntoBox(reader, reader.size(), box, orientation);
+  if (!reader.read(&result.Picture)) return false;
+  if (!reader.supportsOption(QImageIOHandler::ImageTransformation))
+    result.Picture = ApplyOrientation(result.Picture, orientation);
+  result.Orientation = orientation;
+  return true;
+}
+
 }  // namespace
 
 QString LowerExtension(const QString &fileName) {
@@ -79,24 +101,18 @@ TDecodedPicture DecodeWithQt(const QString &fileName, const QSize &box, const ch
   QImageReader reader(fileName, format);
   reader.setDecideFormatFromContent(format == nullptr);
   LimitReader(reader);
-  reader.setAutoTransform(true);
   TDecodedPicture result;
   result.Decoder = QStringLiteral("qt");
   const QSize stored = reader.size();
-  result.Orientation = OrientationOfTransformation(reader);
-  ScaleIntoBox(reader, stored, box, result.Orientation);
-  if (!reader.read(&result.Picture)) {
+  if (ReadUpright(reader, fileName, box, result)) {
+    result.FullSize = stored.isValid() ? stored : result.Picture.size();
+  } else {
     // The suffix may lie (a PNG named ".jpg"); let the content decide once more.
     if (format == nullptr) return {};
     QImageReader byContent(fileName);
     LimitReader(byContent);
-    byContent.setAutoTransform(true);
-    ScaleIntoBox(byContent, byContent.size(), box, OrientationOfTransformation(byContent));
-    if (!byContent.read(&result.Picture)) return {};
-    result.Orientation = OrientationOfTransformation(byContent);
+    if (!ReadUpright(byContent, fileName, box, result)) return {};
     result.FullSize = byContent.size().isValid() ? byContent.size() : result.Picture.size();
-  } else {
-    result.FullSize = stored.isValid() ? stored : result.Picture.size();
   }
   if (OrientationTransposes(result.Orientation) && stored.isValid()) result.FullSize.transpose();
   return result;

@@ -148,6 +148,40 @@ TEST(DecodeWithQt, TurnsLikeImageMagickAutoOrient) {
   }
 }
 
+// Qt's WebP and PNG plug-ins turn nothing: the orientation the file's EXIF states is applied after the
+// read, as Qt's JPEG plug-in applies it, also to a read scaled into a box.
+TEST(DecodeWithQt, TurnsWebpAndPngByTheirExifOrientation) {
+  if (QStandardPaths::findExecutable("exiftool").isEmpty()) GTEST_SKIP() << "exiftool missing";
+  QTemporaryDir dir;
+  QImage plain(64, 40, QImage::Format_RGB32);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 64; ++x) plain.setPixel(x, y, qRgb(x * 4, y * 6, x < 32 ? 200 : 20));
+  }
+  struct Case {
+    const char *format;
+    int orientation;
+  };
+  const Case cases[] = {{"webp", 6}, {"webp", 8}, {"webp", 3}, {"webp", 1}, {"png", 6}, {"jpeg", 6}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.orientation));
+    const QString file = dir.filePath(QStringLiteral("o%1.%2").arg(c.orientation).arg(QString::fromLatin1(c.format)));
+    ASSERT_TRUE(plain.save(file, c.format, 100));
+    ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-n",
+                                                QStringLiteral("-EXIF:Orientation=%1").arg(c.orientation), file}));
+    const QImage upright = ApplyOrientation(plain, c.orientation);
+    const TDecodedPicture full = DecodeWithQt(file, {}, DecoderForFile(file).QtFormat);
+    ASSERT_EQ(full.Picture.size(), upright.size());
+    EXPECT_EQ(full.FullSize, upright.size());
+    EXPECT_EQ(full.Orientation, c.orientation);
+    // JPEG's halved chroma blurs the blue step; a wrong turn differs by far more
+    EXPECT_LE(MaxDifference(full.Picture, upright), 48);
+    const TDecodedPicture boxed = DecodeWithQt(file, QSize(20, 20), DecoderForFile(file).QtFormat);
+    EXPECT_EQ(boxed.Picture.width() < boxed.Picture.height(), OrientationTransposes(c.orientation));
+    EXPECT_LE(std::max(boxed.Picture.width(), boxed.Picture.height()), 20);
+    EXPECT_EQ(boxed.FullSize, upright.size());
+  }
+}
+
 TEST(DecodeJpeg2000, LosslessFileDecodesLikeOpenJpegsOwnTool) {
   if (QStandardPaths::findExecutable("opj_compress").isEmpty()) GTEST_SKIP() << "opj_compress missing";
   QTemporaryDir dir;

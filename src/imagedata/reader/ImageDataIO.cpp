@@ -1,5 +1,6 @@
 #include "imagedata/reader/ImageDataIO.h"
 
+#include "imagedata/reader/CanonVrd.h"
 #include "imagedata/reader/DateTimeParts.h"
 #include "imagedata/reader/DerivedCropFactor.h"
 #include "imagedata/reader/ImageDataFuncs.h"
@@ -106,29 +107,34 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
     FList->AddItems(kCropFactorSources);
   }
 
+  const bool crw = fileName.endsWith(QLatin1String(".crw"), Qt::CaseInsensitive);
   if (FList->RequestedExifCount() > 0 || FReadAll) {
-    if (fileName.endsWith(QLatin1String(".crw"), Qt::CaseInsensitive))
+    if (crw)
       ReadCrwData();
     else
       ReadTiffData();
   }
   if (FList->RequestedIptcCount() > 0 || FList->HasItem(ikPhotoshopUrl)) ReadIptcData();
   if (FList->HasItem(ikImageHeight) || FList->HasItem(ikMegapixels)) ReadImageSize();
-  if (FList->HasItem(ikXmpPacket)) {
-    int64_t position = 0;
-    int64_t length = 0;
-    if (FindXmpSegment(TByteCursor(FFile.Data(), FFile.Size()), position, length)) {
-      FFile.Seek(position);
-      QByteArray packet = FFile.Bytes(length);
-      packet += ReadExtendedXmp(TByteCursor(FFile.Data(), FFile.Size()), packet);
-      FList->GetItem(ikXmpPacket)->RawValue = packet;
-    } else {
-      FList->GetItem(ikXmpPacket)->RawValue = Library().Xmp;
-    }
-  }
+  if (FList->HasItem(ikXmpPacket)) FList->GetItem(ikXmpPacket)->RawValue = ReadXmpPacket(crw);
   FList->RemoveEmptyItems();
   FList->ClearChangedFlags();
   return true;
+}
+
+QByteArray TQelImageDataIO::ReadXmpPacket(bool crw) {
+  const TByteCursor jpeg = MetadataJpeg();
+  int64_t position = 0;
+  int64_t length = 0;
+  if (FindXmpSegment(jpeg, position, length)) {
+    TByteCursor c = jpeg;
+    c.Seek(position);
+    const QByteArray packet = c.Bytes(length);
+    return packet + ReadExtendedXmp(jpeg, packet);
+  }
+  // A CRW file has no place for XMP but the trailer that editors append to it.
+  if (crw) return ReadCanonVrdXmp(FFile);
+  return Library().Xmp;
 }
 
 int64_t TQelImageDataIO::FindTiffHeader() {
@@ -414,37 +420,46 @@ const TLibraryMetadata &TQelImageDataIO::Library() {
 }
 
 void TQelImageDataIO::ReadLibraryExifValues() {
-  const QByteArray exif = Library().Exif;
-  if (!exif.isEmpty()) {
-    // The EXIF block of a HEIF, PNG or WebP file is walked as a TIFF file of its own.
-    const TByteCursor file = FFile;
-    struct Restore {
-      TByteCursor &cursor;
-      TByteCursor saved;
-      ~Restore() { cursor = saved; }
-    } restore{FFile, file};
-    FFile = TByteCursor(reinterpret_cast<const uint8_t *>(exif.constData()), exif.size());
-    bool walked = false;
-    try {
-      const int64_t ifd0 = FindTiffHeader();
-      if (ifd0 >= 0) {
-        walked = true;
-        FFile.Seek(ifd0);
-        ReadIfd(ifdIfd0);
-        ComputeDerivedCropFactor(*FList);
-        ReadThumbnail();
-      }
-    } catch (const ImageReadError &) {
-      // a damaged block keeps what was read of it; the file's XMP and size are still to come
-    }
-    // Its positions lie in the block, not in the file: nothing may copy from the file by them.
-    FList->IsTiff = false;
-    FList->MakerNoteOffset = 0;
-    FPreviewOffset = FPreviewLength = 0;
-    if (walked) return;
+  const TLibraryMetadata &library = Library();
+  if (library.Exif.isEmpty() && library.ExifIfd.isEmpty() && library.GpsIfd.isEmpty()) {
+    // Without an EXIF block the list switches to text mode, as callers expect for such files.
+    FList->SetTextMode(true);
+    return;
   }
-  // Without an EXIF block the list switches to text mode, as callers expect for such files.
-  FList->SetTextMode(true);
+  bool walked = WalkExifBlock(library.Exif, ifdIfd0);
+  walked = WalkExifBlock(library.ExifIfd, ifdExif) || walked;
+  walked = WalkExifBlock(library.GpsIfd, ifdGps) || walked;
+  if (walked) ComputeDerivedCropFactor(*FList);
+  // Their positions lie in the blocks, not in the file: nothing may copy from the file by them.
+  FList->IsTiff = false;
+  FList->MakerNoteOffset = 0;
+  FPreviewOffset = FPreviewLength = 0;
+  if (!walked) FList->SetTextMode(true);
+}
+
+bool TQelImageDataIO::WalkExifBlock(const QByteArray &block, int kind) {
+  if (block.isEmpty()) return false;
+  struct Restore {
+    TByteCursor &cursor;
+    TByteCursor saved;
+    ~Restore() { cursor = saved; }
+  } restore{FFile, FFile};
+  FFile = TByteCursor(reinterpret_cast<const uint8_t *>(block.constData()), block.size());
+  // Positions are the block's own: those of another block say nothing here.
+  FVisitedIfds.clear();
+  bool walked = false;
+  try {
+    const int64_t first = FindTiffHeader();
+    if (first >= 0) {
+      walked = true;
+      FFile.Seek(first);
+      ReadIfd(kind);
+      if (kind == ifdIfd0) ReadThumbnail();
+    }
+  } catch (const ImageReadError &) {
+    // a damaged block keeps what was read of it; the file's XMP and size are still to come
+  }
+  return walked;
 }
 
 }  // namespace quorvel

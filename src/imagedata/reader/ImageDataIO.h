@@ -38,7 +38,7 @@ struct TJpegSegments {
 };
 
 // The program's own reader of image metadata: JPEG (Exif, XMP, APP13), TIFF and TIFF-based raw files,
-// RAF, MRW, ORF, RW2 and Canon CRW. It fills the kinds requested in a list, or every value it meets.
+// RAF, MRW, ORF, RW2, Canon CRW and CR3. It fills the kinds requested in a list, or every value it meets.
 class TQelImageDataIO {
  public:
   // Reads the file's metadata into the list (of a JPEG only the segments before its image data). False
@@ -81,6 +81,12 @@ class TQelImageDataIO {
   void ReadCrwData();
   void ReadImageSize();
   void ReadLibraryExifValues();
+  // Walks a block that starts with a TIFF header, its first directory as the given kind; false when the
+  // block has no TIFF header.
+  bool WalkExifBlock(const QByteArray &block, int kind);
+  QByteArray ReadXmpPacket(bool crw);
+  // The JPEG whose segments hold the IPTC and XMP: the one a Fujifilm RAF file embeds, else the file.
+  TByteCursor MetadataJpeg() const;
   void ReadThumbnail();
   const TLibraryMetadata &Library();
   void ReadMakerNote(const QByteArray &note, int64_t base);

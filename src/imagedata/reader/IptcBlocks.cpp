@@ -53,8 +53,9 @@ void TQelImageDataIO::ReadIptcBlocks() {
     ReadIptcRecords(tagBlock);
     return;
   }
-  const TJpegSegments segments = ScanJpegSegments(TByteCursor(FFile.Data(), FFile.Size()));
-  const QByteArray resources = JoinedResources(FFile, segments.PhotoshopRun);
+  const TByteCursor jpeg = MetadataJpeg();
+  const TJpegSegments segments = ScanJpegSegments(jpeg);
+  const QByteArray resources = JoinedResources(jpeg, segments.PhotoshopRun);
   if (!resources.isEmpty() && ReadPhotoshopResources(resources, 0)) return;
   if (!tagBlock.isEmpty()) ReadIptcRecords(tagBlock);
 }

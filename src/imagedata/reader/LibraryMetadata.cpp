@@ -1,6 +1,7 @@
 #include "imagedata/reader/LibraryMetadata.h"
 
 #include "imagedata/reader/ByteCursor.h"
+#include "imagedata/reader/CanonCr3.h"
 
 #include <QByteArrayList>
 
@@ -214,6 +215,10 @@ bool ReadLibraryMetadata(const uint8_t *data, int64_t size, TLibraryMetadata &me
     }
     if (Starts(data, size, "RIFF", 4) && Starts(data, size, "WEBP", 4, 8)) {
       ReadWebp(TByteCursor(data, size), metadata);
+      return true;
+    }
+    if (IsCr3File(data, size)) {
+      ReadCr3Metadata(data, size, metadata);
       return true;
     }
   } catch (const ImageReadError &) {

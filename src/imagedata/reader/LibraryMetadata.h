@@ -6,9 +6,13 @@
 namespace quorvel {
 
 // The metadata of image files that carry no TIFF header of their own: HEIF/HEIC and AVIF (through
-// libheif), PNG and WebP.
+// libheif), PNG, WebP and Canon CR3.
 struct TLibraryMetadata {
   QByteArray Exif;  // the EXIF block, starting at its TIFF header ("MM" or "II")
+  // A CR3 file keeps its Exif and GPS directories apart from IFD0, each as the first directory of a TIFF
+  // of its own.
+  QByteArray ExifIfd;
+  QByteArray GpsIfd;
   QByteArray Xmp;   // the XMP packet
   bool ExifAsText = false;  // a PNG holds EXIF values as text properties ("exif:DateTime"), not as a block
 };

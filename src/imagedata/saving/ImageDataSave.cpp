@@ -202,9 +202,9 @@ bool WritesInPlace(const TImageDataSaveArgs &args) {
          args.AdditionalCommandsAfter.toLower().contains("overwrite_original_in_place");
 }
 
-// What the reader of PNG, WebP and HEIF files found in a file.
+// What the reader of PNG, WebP, HEIF and CR3 files found in a file.
 struct LibraryFormat {
-  bool Is = false;  // the file is one of these formats, whose IPTC the reader does not read
+  bool Is = false;  // the file is one of these formats, whose IPTC the reader does not read (a CR3 holds none)
   // A PNG that keeps its EXIF values as text properties, as image tools write them, has no EXIF block for
   // ExifTool to update: an EXIF tag written would start a second block that readers take for the file's.
   // Such a file gets no EXIF tags; its XMP takes the values.

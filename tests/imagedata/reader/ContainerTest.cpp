@@ -215,6 +215,38 @@ TEST(Containers, ReadsTheCaptureTimeOfACrwFile) {
   EXPECT_TRUE(looped.ok);
 }
 
+// A CRW file keeps its XMP in the Canon VRD trailer behind its heap; the trailer's lengths stay within it.
+TEST(Containers, ReadsTheXmpOfACrwFromItsVrdTrailer) {
+  const QByteArray crw = test::Crw(0x180E, test::Le32(1068485966) + QByteArray(8, 0), false);
+  const QByteArray xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+  const QByteArray edits(12, '\x7');
+  const QByteArray tail = crw.right(4);
+  const QByteArray trailer = test::VrdTrailer({{0xFFFF00F4, edits}, {0xFFFF00F6, xmp}}, tail);
+  QByteArray longFooter = crw + trailer;
+  longFooter.replace(longFooter.size() - 44, 4, QByteArray("\x7F\0\0\0", 4));
+  QByteArray longBlock = crw + test::VrdTrailer({{0xFFFF00F6, xmp}}, tail);
+  longBlock.replace(crw.size() + 0x1C + 4, 4, QByteArray("\0\0\x10\0", 4));
+  const struct Case {
+    const char *what;
+    QByteArray bytes;
+    const char *name;
+    QByteArray packet;
+  } cases[] = {
+      {"after another block", crw + trailer, "IMG_0001.CRW", xmp},
+      {"a footer whose length reaches before the file", longFooter, "IMG_0001.CRW", {}},
+      {"a block longer than the trailer", longBlock, "IMG_0001.CRW", {}},
+      {"a trailer without an XMP block", crw + test::VrdTrailer({{0xFFFF00F4, edits}}, tail), "IMG_0001.CRW", {}},
+      {"no trailer", crw, "IMG_0001.CRW", {}},
+  };
+  for (const Case &c : cases) {
+    const Read r = ReadBytes(c.bytes, {ikDateTimeOriginal, ikXmpPacket}, false, QString::fromLatin1(c.name));
+    EXPECT_TRUE(r.ok) << c.what;
+    EXPECT_EQ(r.Text(ikDateTimeOriginal), QStringLiteral("2003:11:10 17:39:26")) << c.what;
+    const TQelImageDataItem *packet = r.list->FindItem(ikXmpPacket);
+    EXPECT_EQ(packet ? packet->RawValue : QByteArray(), c.packet) << c.what;
+  }
+}
+
 TEST(Containers, ReadsTheFileDateAndSize) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("a.jpg"));

@@ -1,4 +1,5 @@
 // Compares what the reader finds in every fixture image with what the real ExifTool reports.
+#include "../Cr3File.h"
 #include "../ExifToolJson.h"
 #include "../PngChunks.h"
 #include "../../support/SharedFixtures.h"
@@ -265,8 +266,8 @@ TEST(ExifToolComparison, EveryFixtureImageMatchesExifToolOrHasAListedReason) {
 }
 
 // Image files made here by Qt, heif-enc and exiftool: HEIC, PNG and WebP carry their EXIF block and XMP in
-// boxes and chunks of their own (one PNG its EXIF as a raw profile in a text chunk), and a JPEG has a
-// stray byte between its segments.
+// boxes and chunks of their own (one PNG its EXIF as a raw profile in a text chunk), a CR3 its directories
+// in boxes of Canon's, and a JPEG has a stray byte between its segments.
 class MadeFiles {
  public:
   MadeFiles() {
@@ -276,14 +277,15 @@ class MadeFiles {
     const QString png = Path("made.png");
     Ok = image.save(png, "PNG") && image.save(Path("made.webp"), "WEBP") && image.save(Path("made.jpg"), "JPEG") &&
          QFile::copy(png, Path("made-packed.png")) && QFile::copy(png, Path("made-profile.png")) &&
-         Run(QStringLiteral("heif-enc"), {QStringLiteral("-o"), Path("made.heic"), png});
+         Run(QStringLiteral("heif-enc"), {QStringLiteral("-o"), Path("made.heic"), png}) &&
+         test::WriteCr3(Path("made.cr3"), test::Cr3Parts());
     const QStringList tags = {"-Make=Quorvel", "-Model=Made 1", "-DateTimeOriginal=2021:03:04 05:06:07",
                               "-ExposureTime=1/2801", "-FNumber=2.8", "-ISO=200", "-FocalLength=4.2",
                               "-GPSLatitude=48.5", "-GPSLatitudeRef=S", "-GPSLongitude=11.25", "-GPSLongitudeRef=W",
                               "-GPSAltitude=123.4", "-GPSAltitudeRef=1", "-XMP-photoshop:City=Oslo",
                               "-XMP-xmp:Rating=1.0", "-OffsetTimeOriginal=+05:30", "-GPSDateStamp=2021:03:04",
                               "-GPSTimeStamp=23:36:07.25"};
-    for (const char *file : {"made.png", "made.webp", "made.jpg", "made.heic"})
+    for (const char *file : {"made.png", "made.webp", "made.jpg", "made.heic", "made.cr3"})
       Ok = Ok && ExifTool(tags + QStringList{Path(file)});
     Ok = Ok && ExifTool(tags + QStringList{"-z", Path("made-packed.png")});
     // The EXIF block as other image tools keep it in a PNG: hex in a text chunk.
@@ -312,11 +314,11 @@ class MadeFiles {
   }
 };
 
-TEST(ExifToolComparison, MadeHeifPngWebpAndDamagedJpegFilesMatchExifTool) {
+TEST(ExifToolComparison, MadeHeifPngWebpCr3AndDamagedJpegFilesMatchExifTool) {
   MadeFiles made;
   ASSERT_TRUE(made.Ok);
   const QStringList files = QDir(made.Dir.path()).entryList(QDir::Files, QDir::Name);
-  ASSERT_EQ(files.size(), 7);
+  ASSERT_EQ(files.size(), 8);
   QStringList paths;
   for (const QString &file : files) paths << made.Dir.filePath(file);
   const auto tags = test::ExifToolJson({"-j", "-n", "-G1", "-a"}, paths);
@@ -328,6 +330,28 @@ TEST(ExifToolComparison, MadeHeifPngWebpAndDamagedJpegFilesMatchExifTool) {
     Comparison comparison(made.Dir.path(), file, tags.at(file), xmp.count(file) ? xmp.at(file) : QJsonObject());
     comparison.Run(details);
     for (const std::string &d : details) ADD_FAILURE() << d;
+  }
+}
+
+// A RAF file keeps its IPTC and XMP in the JPEG it embeds, where ExifTool writes them.
+TEST(ExifToolComparison, ARafTakesItsIptcAndXmpFromItsEmbeddedJpeg) {
+  QTemporaryDir dir;
+  const QString raf = dir.filePath(QStringLiteral("made.raf"));
+  ASSERT_TRUE(QFile::copy(kImages + "FujiFilm.raf", raf));
+  QFile::setPermissions(raf, QFile::ReadOwner | QFile::WriteOwner);
+  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"),
+                                       {"-q", "-overwrite_original", "-IPTC:Keywords=kw1", "-IPTC:Keywords=kw2",
+                                        "-IPTC:City=Oslo", "-XMP-dc:Subject=kw1", raf},
+                                       60000);
+  ASSERT_TRUE(run.Exited() && run.ExitCode == 0) << run.Errors.toStdString();
+  const QJsonObject tags = test::ExifToolTags(raf, {"-j", "-n", "-G1", "-a"});
+  ASSERT_EQ(Text(tags.value(QStringLiteral("IPTC:City"))), QStringLiteral("Oslo"));
+  std::vector<std::string> details;
+  Comparison comparison(dir.path(), QStringLiteral("made.raf"), tags, test::ExifToolTags(raf, {"-j", "-b", "-XMP"}));
+  comparison.Run(details);
+  for (const std::string &d : details) {
+    // LibRaw's frame against ExifTool's raw size, as for the fixture itself
+    if (d.find(" ImageSize:") == std::string::npos) ADD_FAILURE() << d;
   }
 }
 

@@ -117,4 +117,21 @@ inline QByteArray Crw(uint16_t recordType, const QByteArray &record, bool selfLo
   return QByteArray("II\x1a\0\0\0HEAPCCDR", 14) + QByteArray(12, '\0') + heap;
 }
 
+// A Canon VRD trailer holding the blocks (type, payload), as editors append it to a CRW file: a header and
+// a footer that each open with the signature and state the blocks' length, all big-endian. The footer
+// ends with the file's last 4 bytes (tail), so that the CRW heap still finds its table.
+inline QByteArray VrdTrailer(const std::vector<std::pair<uint32_t, QByteArray>> &blocks, const QByteArray &tail) {
+  const auto be32 = [](uint32_t v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[3 - i] = char((v >> (8 * i)) & 0xFF);
+    return b;
+  };
+  QByteArray data;
+  for (const auto &[type, payload] : blocks) data += be32(type) + be32(uint32_t(payload.size())) + payload;
+  const QByteArray signature("CANON OPTIONAL DATA\0", 20);
+  const QByteArray header = signature + QByteArray("\0\1\0\0", 4) + be32(uint32_t(data.size()));
+  const QByteArray footer = signature + be32(uint32_t(data.size())) + QByteArray(36, '\0') + tail;
+  return header + data + footer;
+}
+
 }  // namespace quorvel::test

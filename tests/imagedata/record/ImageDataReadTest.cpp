@@ -1,4 +1,5 @@
 #include "../../support/ChildRun.h"
+#include "../Cr3File.h"
 #include "../ExifToolJson.h"
 #include "../../support/RecordTestSupport.h"
 
@@ -425,6 +426,31 @@ TEST(ImageDataRead, ACrwTakesItsMetadataFromTheThmBesideIt) {
   auto record = Read(raw);
   EXPECT_EQ(VariantText(record->GetValue(T::ExifMake)), "FUJIFILM");
   EXPECT_TRUE(record->HasPosition(0));
+}
+
+// A CRW file keeps its XMP in the trailer behind its heap: the record shows it, and a save knows that
+// the file holds XMP.
+TEST(ImageDataRead, ACrwReadsTheXmpOfItsTrailer) {
+  QTemporaryDir dir;
+  auto record = Read(CopyFixtureAs(dir, "CanonRaw.crw", "raw.crw"));
+  EXPECT_TRUE(record->FHasEmbeddedXmp);
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCaption, SourceXmp)), "CRW with embedded XMP");
+}
+
+// A CR3 file keeps its directories in boxes of Canon's and its XMP in a box of its own.
+TEST(ImageDataRead, ACr3GivesItsCameraDateExposureAndXmp) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("IMG_0001.CR3");
+  ASSERT_TRUE(test::WriteCr3(file, test::CameraCr3Parts()));
+  auto record = Read(file);
+  EXPECT_EQ(VariantText(record->GetValue(T::ExifMake)), "Canon");
+  EXPECT_EQ(VariantText(record->GetValue(T::ExifModel)), "Canon EOS M50");
+  EXPECT_NEAR(record->GetSourceValue(T::ExifTakenDate, SourceExif).ToDouble(), Days(2018, 2, 21, 12, 8, 56), 1e-8);
+  EXPECT_EQ(VariantText(record->GetValue(T::ExifExposureTime)), "1/200");
+  EXPECT_EQ(VariantText(record->GetValue(T::ExifISO)), "400");
+  EXPECT_EQ(VariantText(record->GetValue(T::GpsCoordinates)), "48.50000000 11.25000000");
+  EXPECT_TRUE(record->FHasEmbeddedXmp);
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::Rating, SourceXmp)), "3");
 }
 
 // Sidecar and embedded packet as ExifTool writes them: face regions of both region schemas, the

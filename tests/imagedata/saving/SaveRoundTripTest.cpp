@@ -1,7 +1,8 @@
-// Saves with the real ExifTool on copies of real files and on PNG, WebP and HEIC files made here,
+// Saves with the real ExifTool on copies of real files and on PNG, WebP, HEIC and CR3 files made here,
 // compared tag by tag with exiftool before and after: a save changes what the user changed and what it
 // adds by design, and nothing else; a file another program changed keeps that change; a save that fails
 // leaves the file as it was.
+#include "../Cr3File.h"
 #include "../ExifToolJson.h"
 #include "../PngChunks.h"
 #include "SaveFixture.h"
@@ -129,6 +130,38 @@ TEST_F(SaveRoundTripTest, ASaveChangesWhatTheUserChangedAndNothingElse) {
     EXPECT_EQ(read, (QStringList{"clouds", "sky"}));
     EXPECT_NEAR(reread->GetLatitude(0), -33.5, 1e-7);
     EXPECT_NEAR(reread->GetLongitude(0), 151.25, 1e-7);
+  }
+}
+
+// Raw files saved into themselves (no sidecar, XMP only where the file holds it): a CR3 holds no IPTC and
+// takes the keywords as XMP subjects, a RAF keeps them in the IPTC of the JPEG it embeds. Each reads back
+// what the save wrote, so that the next save replaces the list instead of adding to it.
+TEST_F(SaveRoundTripTest, ARawSavedIntoItselfReadsBackItsKeywords) {
+  const QString cr3 = folder.Path("IMG_0001.CR3");
+  ASSERT_TRUE(test::WriteCr3(cr3, test::CameraCr3Parts()));
+  struct Case {
+    QString file;
+    TFileFormatGroupType group;
+    const char *written;  // the tag the keywords go to
+    const char *absent;   // a tag the file cannot hold
+  };
+  const Case cases[] = {{cr3, TFileFormatGroupType::RawCanon, "XMP-dc:Subject", "IPTC:Keywords"},
+                        {Fixture("images/FujiFilm.raf", "fuji.raf"), TFileFormatGroupType::RawFuji, "IPTC:Keywords",
+                         "XMP-dc:Subject"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    Options(c.group).SetOption(TFileFormatOption::UseSidecarFile, false);
+    for (const QString &keywords : {QStringLiteral("kw1\nkw2"), QStringLiteral("kw2\nkw3")}) {
+      SCOPED_TRACE(keywords.toStdString());
+      TImageDataPtr record = Load(c.file);
+      record->SetValue(T::IptcKeywords, Variant(keywords));
+      TImageDataLogItems log;
+      ASSERT_TRUE(Save(*record, log)) << Report(log);
+      const QJsonObject tags = test::ExifToolTags(c.file, {"-j", "-G1"});
+      EXPECT_EQ(Tag(tags, c.written), keywords);
+      EXPECT_EQ(Tag(tags, c.absent), "");
+      EXPECT_EQ(VariantText(Load(c.file)->GetValue(T::IptcKeywords)), keywords);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include "imagedata/saving/ThmFile.h"
 
 #include "common/files/Process.h"
+#include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"
@@ -136,6 +137,25 @@ TEST_F(ThmFileTest, SaveCreatesMissingCompanionAndWritesIntoIt) {
   EXPECT_EQ(QImageReader(thm).size(), QSize(160, 120));
   EXPECT_EQ(Tag(thm, QStringLiteral("City")), "Oslo");
   EXPECT_FALSE(QFileInfo::exists(thm + QStringLiteral("_original")));
+}
+
+// A CRW file that holds XMP (in its trailer) is updated beside its sidecar, as the raw formats' options
+// ask: a new taken date goes into the raw file too.
+TEST_F(ThmFileTest, ACrwHoldingXmpIsUpdatedBesideItsSidecar) {
+  ASSERT_FALSE(exifTool.isEmpty());
+  const QString crw = MakeCrw(QSize(90, 60));
+  auto record = TImageData::CreateEmpty(crw);
+  record->SetTakenDateShift(1.0 / 24);
+  const TFileFormatOptions options(TFileFormatGroupType::RawCanon);
+  ASSERT_TRUE(options.GetOption(TFileFormatOption::UseSidecarFile));
+  TImageDataLogItems log;
+  TImageDataSaveArgs args;
+  args.ExifToolPath = exifTool;
+  args.Options = &options;
+  args.Log = &log;
+  ASSERT_TRUE(record->Save(args));
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("IMG_0001.xmp"))));
+  EXPECT_EQ(Tag(crw, QStringLiteral("DateTimeOriginal")), "2003:11:10 18:39:26");
 }
 
 // A change that only the companion can hold (the raw file takes no IPTC) is not dropped in silence when

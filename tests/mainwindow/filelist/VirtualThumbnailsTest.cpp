@@ -130,6 +130,26 @@ TEST(LoadThumbnail, UsesTheExifThumbnailOnlyWhenItCoversTheBox) {
   }
 }
 
+// A WebP photograph turned by its EXIF orientation, as the camera of a phone stores it, shows upright.
+TEST(LoadThumbnail, AWebpIsTurnedByItsExifOrientation) {
+  if (QStandardPaths::findExecutable("exiftool").isEmpty()) GTEST_SKIP() << "exiftool missing";
+  QTemporaryDir dir;
+  QImage photo(160, 80, QImage::Format_RGB32);
+  photo.fill(Qt::darkGreen);
+  const QString file = dir.filePath("photo.webp");
+  ASSERT_TRUE(photo.save(file, "WEBP"));
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-n", "-EXIF:Orientation=6", file}));
+  TThumbnailRequest request;
+  request.BoxWidth = request.BoxHeight = 100;
+  QImage target;
+  int width = 0;
+  int height = 0;
+  TThumbInfo made;
+  ASSERT_TRUE(LoadThumbnail(file, target, request, width, height, &made));
+  EXPECT_EQ(QSize(width, height), QSize(80, 160));
+  EXPECT_EQ(target.size(), QSize(50, 100));
+}
+
 // Copies a fixture into the folder under a new name.
 QString CopyOf(const QTemporaryDir &dir, const QString &fixture, const QString &name) {
   const QString copy = dir.filePath(name);
