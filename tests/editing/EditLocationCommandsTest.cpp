@@ -503,6 +503,58 @@ class EditLocationCommandsTest : public QObject {
     QCOMPARE(ReadEditHistory(ini, GetImageDataItemFieldNumber(T::IptcCity)).value(0), QStringLiteral("Grasbrunn"));
   }
 
+  // Esc pressed while the place look-up for all images waits for the service stops the run after the
+  // image at hand, whichever control the run left the focus on.
+  void escStopsThePlaceLookUpForAll() {
+    test::TLocalHttpServer places;
+    places.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(
+        "<geonames><geoname><name>Haar</name><countryCode>DE</countryCode><countryName>Germany</countryName>"
+        "<distance>0.4</distance></geoname></geonames>");
+    places.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(
+        "<geonames><code><name>Haar</name><countryCode>DE</countryCode><adminName1>Bayern</adminName1>"
+        "<distance>1</distance></code></geonames>");
+    places.DelaysMs["/findNearbyPlaceName"] = 300;
+    const QString savedUrl = GetGeoNamesSettings().FreeBaseUrl;
+    GetGeoNamesSettings().SetFreeBaseUrl(places.Url(QStringLiteral("/")));
+    GetGeoNamesSettings().UseCommercial = false;
+    GetLocationCache().Clear();
+    TLocationDialogsUi dialogs;
+    SetLocationDialogs(&dialogs);
+    const auto restore = qScopeGuard([savedUrl] {
+      SetLocationDialogs(nullptr);
+      GetGeoNamesSettings().FreeBaseUrl = savedUrl;
+      GetLocationCache().Clear();
+    });
+    auto settings = MakeSettings();
+    auto records = Records({"Canon.jpg", "Canon.jpg", "Canon.jpg", "Canon.jpg", "Canon.jpg"});
+    for (size_t i = 0; i < records.size(); ++i)
+      records[i]->SetPosition(false, 0, 48.1 + 0.1 * static_cast<double>(i), 11.7, 1000, 1000, 1000, false);
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    form.ShowPage(1);
+    ShowActive(form);
+    // Esc as the keyboard gives it, once the second image's request is on its way.
+    bool pressed = false;
+    QTimer escape;
+    connect(&escape, &QTimer::timeout, this, [&] {
+      const auto asked = std::count_if(places.Requests.begin(), places.Requests.end(),
+                                       [](const QByteArray &target) { return target.startsWith("/findNearbyPlaceName"); });
+      if (pressed || asked < 2) return;
+      pressed = true;
+      SaveWidgetPicture(&form, QStringLiteral("edit_location_place_lookup_running"));
+      QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    });
+    escape.start(10);
+    QTest::mouseClick(form.btnGetLocationInfoForAll, Qt::LeftButton);
+    escape.stop();
+    QVERIFY(pressed);
+    QVERIFY(form.isVisible());
+    int written = 0;
+    for (const auto &record : records) written += VariantText(record->GetValue(T::IptcCity)).isEmpty() ? 0 : 1;
+    QCOMPARE(written, 2);
+    QVERIFY(form.pbGetLocationInfos->isHidden() && !form.btnGetLocationInfoForAll->isHidden());
+  }
+
   void typedValuesOutliveTheDialog() {
     auto settings = MakeSettings();
     auto records = Records({"GPS.jpg"});
