@@ -131,6 +131,7 @@ void TEditDataForm::Load(TImageData &record) {
   }
   FLoaded.direction = FDirection;
   FLoaded.directionRef = FDirectionRef;
+  FWrittenDirection = {FDirection, FLoaded.directionValue};
   if (record.HasAltitude()) {
     FLoaded.altitudeValue = record.GetValue(TField::GpsAltitude).ToDouble();
     FAltitude = FOptions.feet ? QString::number(FLoaded.altitudeValue / kMetresPerFoot, 'f', 2)
@@ -203,9 +204,11 @@ void TEditDataForm::LeaveCoordinate(int slot, TCoordinateEdit edit) {
     texts[Index(edit)] = IsDecimal(edit) ? DecimalText(value) : SexagesimalText(latitude, value);
   }
   if (slot == 1 && HasValidPosition(0) && HasValidPosition(1)) {
-    FDirection = QString::number(GeoBearing(Coordinate(0, true), Coordinate(0, false), Coordinate(1, true),
-                                            Coordinate(1, false)),
-                                 'f', 2);
+    // The bearing is kept whole: the save aims the destination along it.
+    const double bearing =
+        GeoBearing(Coordinate(0, true), Coordinate(0, false), Coordinate(1, true), Coordinate(1, false));
+    FDirection = QString::number(bearing, 'f', 2);
+    FWrittenDirection = {FDirection, bearing};
     FDirectionRef = 1;
   }
 }
@@ -219,7 +222,12 @@ bool TEditDataForm::HasValidPosition(int slot) const {
   return IsValidCoordinate(Coordinate(slot, true), Coordinate(slot, false));
 }
 
+bool TEditDataForm::DirectionWritten() const {
+  return !FWrittenDirection.text.isEmpty() && FDirection == FWrittenDirection.text;
+}
+
 double TEditDataForm::Direction() const {
+  if (DirectionWritten()) return FWrittenDirection.value;
   double value = 0;
   return ReadEditNumber(FDirection, value) ? value : kUnset;
 }

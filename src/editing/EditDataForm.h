@@ -73,6 +73,8 @@ class TEditDataForm {
   void SetDirectionReference(int reference) { FDirectionRef = reference; }
   // Leaving the direction edit: false (and the message) when the text lies outside [0, 359.999].
   std::optional<QString> LeaveDirection();
+  // The direction read from the edit; a direction the form wrote there itself (the record's, or the
+  // bearing to a typed destination) at full precision while the edit shows it. 1000 when unreadable.
   double Direction() const;
 
   QString AltitudeText() const { return FAltitude; }
@@ -117,6 +119,8 @@ class TEditDataForm {
   QString SexagesimalText(bool latitude, double value) const;
   void SetCoordinate(int slot, bool latitude, double value);
   void UpdateDestinationFromDirection();
+  // Whether the direction edit shows what the form wrote there, not what was typed.
+  bool DirectionWritten() const;
   std::vector<TEditListEntry> &ListOf(TImageDataItemType field);
   bool CoordinatesUnchanged(int slot) const;
   // The value a coordinate store writes: the loaded value while the texts are unchanged, so
@@ -129,6 +133,11 @@ class TEditDataForm {
   std::array<TCoordinateTexts, 2> FCoordinates;
   QString FDirection;
   int FDirectionRef = 0;
+  // The last direction the form wrote into the edit, as text and as the value it stands for.
+  struct TWrittenDirection {
+    QString text;
+    double value = 1000;
+  } FWrittenDirection;
   QString FAltitude;
   std::vector<TEditListEntry> FKeywords;
   std::vector<TEditListEntry> FSuppCategories;

@@ -191,6 +191,24 @@ TEST(EditDataForm, DestinationTurnsTheDirection) {
   EXPECT_EQ(form.DirectionReference(), 1);
 }
 
+// The save aims the destination of a copy along the direction: the direction of a typed destination is
+// its whole bearing, not the two decimals the edit shows, so the copy keeps the destination as typed.
+TEST(EditDataForm, TypedDestinationStaysWhereTyped) {
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  record->SetPosition(false, 0, 44.6, 13.3, 1000, 1000, 1000, false);
+  TEditDataForm form = Form();
+  form.Load(*record);
+  form.TypeCoordinate(1, E::LatitudeDecimal, QStringLiteral("44.0"));
+  form.LeaveCoordinate(1, E::LatitudeDecimal);
+  form.TypeCoordinate(1, E::LongitudeDecimal, QStringLiteral("12.5"));
+  form.LeaveCoordinate(1, E::LongitudeDecimal);
+  ASSERT_FALSE(form.Store(*record, true).has_value());
+  const auto copy = TImageData::CreateCopy(*record, false);
+  EXPECT_NEAR(copy->GetLatitude(1), 44.0, 1e-9);
+  EXPECT_NEAR(copy->GetLongitude(1), 12.5, 1e-9);
+  EXPECT_EQ(copy->FDirectionRef, 1);
+}
+
 TEST(EditDataForm, KeywordListMarksAndRevives) {
   auto record = ReadFixtureRecord(QStringLiteral("IPTC.jpg"));
   TEditDataForm form = Form();

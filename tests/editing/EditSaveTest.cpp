@@ -55,6 +55,29 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   }
 }
 
+// The save writes a copy of the record, which aims the destination along the image direction: a typed
+// destination stays where it was typed, not where two decimals of its bearing point.
+TEST(EditSave, ATypedDestinationIsWrittenAsTyped) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("typed destination.jpg"));
+  ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_CHILD_OK(quorvel::test::RunChild(QStringLiteral("exiftool"),
+                                          {"-q", "-overwrite_original", "-GPSLatitude=44.6", "-GPSLatitudeRef=N",
+                                           "-GPSLongitude=13.3", "-GPSLongitudeRef=E", file}));
+  ASSERT_CHILD_OK(quorvel::test::RunChild(
+      kQvinfo, {"edit", "--save", file, "DestLatitude=44.0", "DestLongitude=12.5"}, OwnHome(dir)));
+
+  const quorvel::test::TChildRun result = quorvel::test::RunChild(
+      QStringLiteral("exiftool"), {"-n", "-s3", "-GPS:GPSDestLatitude", "-GPS:GPSDestLongitude", file});
+  ASSERT_CHILD_OK(result);
+  const QStringList values = QString::fromUtf8(result.Output()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(values.size(), 2) << result.Output().toStdString();
+  EXPECT_NEAR(values[0].toDouble(), 44.0, 1e-7);
+  EXPECT_NEAR(values[1].toDouble(), 12.5, 1e-7);
+}
+
 // As the window's OK: a position cleared in the form takes its altitude, speed and direction along, so
 // that none of them stays in the file or is copied into the XMP the save makes.
 TEST(EditSave, AClearedPositionTakesTheRestOfTheGpsDataAlong) {
