@@ -113,6 +113,43 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(records[0]->GetLatitude(0), 45.5);
   }
 
+  // A direction refused on leaving its edit is refused by OK too: the dialog stays open with the focus
+  // in the edit and the image keeps its direction.
+  void okRefusesTheDirectionLeavingRefuses() {
+    TScriptedPrompter prompter;
+    auto records = Records({QStringLiteral("GPS.jpg")});
+    const double direction = records[0]->GetImageDirection();
+    TfrmEditLocation form(nullptr, EditOptions(), records);
+    ShowActive(form);
+    form.edDirection->setFocus();
+    QTest::keyClick(form.edDirection, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.edDirection, QStringLiteral("360"));
+    prompter.Answer(mrOk);
+    QTest::keyClick(form.edDirection, Qt::Key_Tab);
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(prompter.Requests().back().Text, QStringLiteral("Value between 0 and 360"));
+    QVERIFY(form.edDirection->hasFocus());
+
+    prompter.Answer(mrOk);
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(prompter.Requests().size(), 2);
+    QCOMPARE(prompter.Requests().back().Text, QStringLiteral("Value between 0 and 360"));
+    QVERIFY(form.isVisible());
+    QVERIFY(form.edDirection->hasFocus());
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_direction_refused"));
+    QVERIFY(!records[0]->HasChanges());
+    QCOMPARE(records[0]->GetImageDirection(), direction);
+
+    // Typed again within the range, OK takes it with the geographic reference.
+    QTest::keyClick(form.edDirection, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.edDirection, QStringLiteral("359"));
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(prompter.Requests().size(), 2);
+    QCOMPARE(records[0]->GetImageDirection(), 359.0);
+    QCOMPARE(int(records[0]->FDirectionRef), 1);
+  }
+
   void keywordsByEnterAndDelete() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
     TfrmEditLocation form(nullptr, EditOptions(), records);
