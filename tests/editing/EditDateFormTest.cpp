@@ -181,9 +181,17 @@ TEST(EditDateForm, ZonesOfEqualOffsetPreferTheCountryShown) {
   withoutDst.ConsiderDst = false;
   withoutDst.Fill(Zones, 40000, QString(), 0);
   EXPECT_EQ(withoutDst.SelectedId(), QStringLiteral("Europe/London"));
-  // A zone asked for by id wins over the offset.
-  withoutDst.Fill(Zones, 40000, QStringLiteral("America/New_York"), kHour);
-  EXPECT_EQ(withoutDst.SelectedId(), QStringLiteral("America/New_York"));
+  // A zone asked for by id is chosen with the offset given, or with none; with another offset (the
+  // record's offset was set without its zone) the zone of that offset is.
+  struct ByIdCase {
+    double offset;
+    QString expected;
+  } byId[] = {{-5 * kHour, "America/New_York"}, {1000, "America/New_York"}, {kHour, "Europe/Berlin"}};
+  for (const ByIdCase &c : byId) {
+    TTimeZoneBox box;
+    box.Fill(Zones, 40000, QStringLiteral("America/New_York"), c.offset);
+    EXPECT_EQ(box.SelectedId(), c.expected) << c.offset;
+  }
 }
 
 TEST(EditDateForm, CreatedDateFollowsTheTakenDateUnderTheSync) {

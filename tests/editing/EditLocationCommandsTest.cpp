@@ -381,6 +381,59 @@ class EditLocationCommandsTest : public QObject {
     QVERIFY(!releaseShown);
   }
 
+  // The taken date's zone given to all images, "time zone only", changes the other images' offsets
+  // and not their zone ids: stepping back, the box shows a zone of the new offset, not the old zone.
+  void zoneGivenToAllShowsOnTheOtherImage() {
+    constexpr double kHour = 1.0 / 24;
+    TEditDataOptions options;
+    options.dates = {true, QString(), [](double) {
+                       return std::vector<TTimeZoneChoice>{
+                           {"America/Detroit", "(UTC-05:00) America / Detroit", -5 * kHour, kHour, "USA"},
+                           {"America/New_York", "(UTC-05:00) America / New York", -5 * kHour, kHour, "USA"},
+                           {"Asia/Tokyo", "(UTC+09:00) Asia / Tokyo", 9 * kHour, 0, "JPN"}};
+                     }};
+    auto settings = MakeSettings();
+    auto records = Records({"Canon.jpg", "Nikon.jpg"});
+    records[0]->SetTimeZone(-4 * kHour);
+    records[1]->SetTimeZone(9 * kHour);
+    TfrmEditLocation form(nullptr, options, records);
+    form.UseSettings(settings.get());
+    form.ShowPage(4);
+    ShowActive(form);
+    QCOMPARE(form.coTakenDateTimeZone->currentText(), QStringLiteral("(UTC-05:00) America / Detroit"));
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    QCOMPARE(form.CurrentIndex(), 1);
+    QCOMPARE(records[0]->TimeZoneId(), QStringLiteral("America/Detroit"));
+    QCOMPARE(form.coTakenDateTimeZone->currentText(), QStringLiteral("(UTC+09:00) Asia / Tokyo"));
+
+    bool chosen = false;
+    AnswerModals({[&](QWidget *modal) {
+      if (auto *choice = qobject_cast<TfrmEditDataSelectFields *>(modal)) {
+        for (QCheckBox *box : {choice->FieldBox(T::ExifTakenDate), choice->OptionBox(TDataSelectFields::TakenZoneOnly)})
+          if (!box->isChecked()) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+          }
+        chosen = choice->FieldBox(T::ExifTakenDate)->isChecked() &&
+                 choice->OptionBox(TDataSelectFields::TakenZoneOnly)->isChecked();
+        QTest::mouseClick(choice->btnOk, Qt::LeftButton);
+      }
+      if (modal->isVisible()) modal->metaObject()->invokeMethod(modal, "reject");
+    }});
+    QTest::mouseClick(form.btnSetForAll, Qt::LeftButton);
+    QVERIFY(chosen);
+    QCOMPARE(records[0]->TakenDateZone(), 9 * kHour);
+
+    QTest::mouseClick(form.btnPrior, Qt::LeftButton);
+    QCOMPARE(form.CurrentIndex(), 0);
+    QCOMPARE(form.coTakenDateTimeZone->currentText(), QStringLiteral("(UTC+09:00) Asia / Tokyo"));
+    SaveWidgetPicture(&form, QStringLiteral("edit_location_zone_given_to_all"));
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(records[0]->TakenDateZone(), 9 * kHour);
+    QCOMPARE(records[0]->TimeZoneId(), QStringLiteral("Asia/Tokyo"));
+  }
+
   void setForAllTakesTheKeywordStillInItsBox() {
     auto settings = MakeSettings();
     auto records = Records({"GPS.jpg", "Canon.jpg"});
