@@ -214,6 +214,37 @@ TEST(EditDateForm, CreatedDateFollowsTheTakenDateUnderTheSync) {
   EXPECT_EQ(form.ZoneBox(T::IptcCreatedDate).SelectedId(), QStringLiteral("America/New_York"));
 }
 
+// A target moved across a daylight-saving change takes the taken date's zone to its new offset; the
+// created date that follows the taken date follows it there, in the same zone.
+TEST(EditDateForm, CreatedDateFollowsTheTakenZoneAcrossDaylightSaving) {
+  const double change = test::Days(2024, 3, 10, 2);
+  const auto zones = [change](double date) {
+    const double saving = date >= change ? kHour : 0;
+    return std::vector<TTimeZoneChoice>{{"America/Chicago", "", -6 * kHour, saving, "USA"},
+                                        {"America/Detroit", "", -5 * kHour, saving, "USA"}};
+  };
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  record->SetValue(T::ExifTakenDate, Variant::FromDate(test::Days(2024, 3, 10, 1, 30)));
+  record->SetTimeZone(-5 * kHour);
+  TEditDateForm form(TEditDateOptions{true, QString(), zones});
+  form.SetCountryCode(QStringLiteral("USA"));
+  QString zoneId;
+  form.Load(*record, zoneId);
+  ASSERT_EQ(form.TakenZone().SelectedId(), QStringLiteral("America/Detroit"));
+  form.ChooseShift(true);
+  form.SetShift(-2 * kHour);
+  form.SetSyncCreatedDate(true);
+  form.SetTarget(test::Days(2024, 3, 10, 23, 30));
+
+  EXPECT_EQ(form.TakenZone().SelectedId(), QStringLiteral("America/Detroit"));
+  EXPECT_NEAR(form.TakenZone().Offset(), -4 * kHour, 1e-9);
+  EXPECT_EQ(form.ZoneBox(T::IptcCreatedDate).SelectedId(), QStringLiteral("America/Detroit"));
+  form.Store(zoneId);
+  EXPECT_NEAR(NumberIn(*record, T::IptcCreatedDate), test::Days(2024, 3, 10, 23, 30), kSecond / 2);
+  EXPECT_NEAR(record->TakenDateZone(), -4 * kHour, 1e-9);
+  EXPECT_NEAR(record->FCreatedZone, -4 * kHour, 1e-9);
+}
+
 TEST(EditDateForm, CreatedAndReleaseDatesInsertAndRemove) {
   auto record = ReadFixtureRecord(QStringLiteral("GPS.jpg"));
   TEditDateForm form = DateForm();
