@@ -40,7 +40,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -72,6 +71,36 @@ void AnswerModals(QList<std::function<void(QWidget *)>> answers) {
   });
   timer->start(20);
 }
+
+// The place service as a server on 127.0.0.1 naming one place, Haar, with the postal codes given; the
+// place look-ups and their dialogs use it while this lives.
+class TLocalPlaces {
+ public:
+  explicit TLocalPlaces(const QByteArray &postalCodes) : FSavedUrl(GetGeoNamesSettings().FreeBaseUrl) {
+    Server.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(
+        "<geonames><geoname><name>Haar</name><countryCode>DE</countryCode><countryName>Germany</countryName>"
+        "<distance>0.4</distance></geoname></geonames>");
+    Server.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(postalCodes);
+    Server.PathResponses["/search"] = test::TLocalHttpServer::Ok("<geonames/>");
+    GetGeoNamesSettings().SetFreeBaseUrl(Server.Url(QStringLiteral("/")));
+    GetGeoNamesSettings().UseCommercial = false;
+    GetLocationCache().Clear();
+    SetLocationDialogs(&FDialogs);
+  }
+  ~TLocalPlaces() {
+    SetLocationDialogs(nullptr);
+    GetGeoNamesSettings().FreeBaseUrl = FSavedUrl;
+    GetLocationCache().Clear();
+  }
+  TLocalPlaces(const TLocalPlaces &) = delete;
+  TLocalPlaces &operator=(const TLocalPlaces &) = delete;
+
+  test::TLocalHttpServer Server;
+
+ private:
+  QString FSavedUrl;
+  TLocationDialogsUi FDialogs;
+};
 
 }  // namespace
 
@@ -500,26 +529,10 @@ class EditLocationCommandsTest : public QObject {
   // A city typed in the place candidate dialog joins the edit dialog's city history, which the edit
   // dialog stores when it closes. Distances come in miles for any imperial length unit.
   void placeChoicesJoinTheEditHistories() {
-    test::TLocalHttpServer places;
-    places.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(
-        "<geonames><geoname><name>Haar</name><countryCode>DE</countryCode><countryName>Germany</countryName>"
-        "<distance>0.4</distance></geoname></geonames>");
-    places.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(
+    const TLocalPlaces places(
         "<geonames><code><name>Haar</name><countryCode>DE</countryCode><adminName1>Bayern</adminName1>"
         "<distance>1.609344</distance></code><code><name>Vaterstetten</name><countryCode>DE</countryCode>"
         "<adminName1>Bayern</adminName1><distance>3</distance></code></geonames>");
-    places.PathResponses["/search"] = test::TLocalHttpServer::Ok("<geonames/>");
-    const QString savedUrl = GetGeoNamesSettings().FreeBaseUrl;
-    GetGeoNamesSettings().SetFreeBaseUrl(places.Url(QStringLiteral("/")));
-    GetGeoNamesSettings().UseCommercial = false;
-    GetLocationCache().Clear();
-    TLocationDialogsUi dialogs;
-    SetLocationDialogs(&dialogs);
-    const auto restore = qScopeGuard([savedUrl] {
-      SetLocationDialogs(nullptr);
-      GetGeoNamesSettings().FreeBaseUrl = savedUrl;
-      GetLocationCache().Clear();
-    });
     auto settings = MakeSettings();
     settings->LengthUnit = 2;
     auto records = Records({"GPS.jpg"});
@@ -559,25 +572,10 @@ class EditLocationCommandsTest : public QObject {
   // Esc pressed while the place look-up for all images waits for the service stops the run after the
   // image at hand, whichever control the run left the focus on.
   void escStopsThePlaceLookUpForAll() {
-    test::TLocalHttpServer places;
-    places.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(
-        "<geonames><geoname><name>Haar</name><countryCode>DE</countryCode><countryName>Germany</countryName>"
-        "<distance>0.4</distance></geoname></geonames>");
-    places.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(
+    TLocalPlaces places(
         "<geonames><code><name>Haar</name><countryCode>DE</countryCode><adminName1>Bayern</adminName1>"
         "<distance>1</distance></code></geonames>");
-    places.DelaysMs["/findNearbyPlaceName"] = 300;
-    const QString savedUrl = GetGeoNamesSettings().FreeBaseUrl;
-    GetGeoNamesSettings().SetFreeBaseUrl(places.Url(QStringLiteral("/")));
-    GetGeoNamesSettings().UseCommercial = false;
-    GetLocationCache().Clear();
-    TLocationDialogsUi dialogs;
-    SetLocationDialogs(&dialogs);
-    const auto restore = qScopeGuard([savedUrl] {
-      SetLocationDialogs(nullptr);
-      GetGeoNamesSettings().FreeBaseUrl = savedUrl;
-      GetLocationCache().Clear();
-    });
+    places.Server.DelaysMs["/findNearbyPlaceName"] = 300;
     auto settings = MakeSettings();
     auto records = Records({"Canon.jpg", "Canon.jpg", "Canon.jpg", "Canon.jpg", "Canon.jpg"});
     for (size_t i = 0; i < records.size(); ++i)
@@ -590,7 +588,7 @@ class EditLocationCommandsTest : public QObject {
     bool pressed = false;
     QTimer escape;
     connect(&escape, &QTimer::timeout, this, [&] {
-      const auto asked = std::count_if(places.Requests.begin(), places.Requests.end(),
+      const auto asked = std::count_if(places.Server.Requests.begin(), places.Server.Requests.end(),
                                        [](const QByteArray &target) { return target.startsWith("/findNearbyPlaceName"); });
       if (pressed || asked < 2) return;
       pressed = true;

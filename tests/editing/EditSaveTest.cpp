@@ -22,6 +22,14 @@ quorvel::test::TChildSetup OwnHome(const QTemporaryDir &dir) {
   return setup;
 }
 
+// A writable copy of Canon.jpg (no GPS data) under the name in the folder.
+QString WritableCanon(const QTemporaryDir &dir, const QString &name) {
+  const QString file = dir.filePath(name);
+  if (!QFile::copy(kImages + QStringLiteral("Canon.jpg"), file)) return QString();
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  return file;
+}
+
 TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   struct Case {
     QStringList typed;
@@ -36,9 +44,8 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   const quorvel::test::TChildSetup ownHome = OwnHome(dir);
   int number = 0;
   for (const Case &c : cases) {
-    const QString file = dir.filePath(QStringLiteral("typed%1.jpg").arg(++number));
-    ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QString file = WritableCanon(dir, QStringLiteral("typed%1.jpg").arg(++number));
+    ASSERT_FALSE(file.isEmpty());
     QStringList arguments{QStringLiteral("edit"), QStringLiteral("--save")};
     if (c.feet) arguments << QStringLiteral("--feet");
     ASSERT_CHILD_OK(quorvel::test::RunChild(kQvinfo, arguments + QStringList{file} + c.typed, ownHome));
@@ -60,9 +67,8 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
 TEST(EditSave, ATypedDestinationIsWrittenAsTyped) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("typed destination.jpg"));
-  ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  const QString file = WritableCanon(dir, QStringLiteral("typed destination.jpg"));
+  ASSERT_FALSE(file.isEmpty());
   ASSERT_CHILD_OK(quorvel::test::RunChild(QStringLiteral("exiftool"),
                                           {"-q", "-overwrite_original", "-GPSLatitude=44.6", "-GPSLatitudeRef=N",
                                            "-GPSLongitude=13.3", "-GPSLongitudeRef=E", file}));
@@ -83,9 +89,8 @@ TEST(EditSave, ATypedDestinationIsWrittenAsTyped) {
 TEST(EditSave, AClearedPositionTakesTheRestOfTheGpsDataAlong) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("cleared position.jpg"));
-  ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  const QString file = WritableCanon(dir, QStringLiteral("cleared position.jpg"));
+  ASSERT_FALSE(file.isEmpty());
   ASSERT_CHILD_OK(quorvel::test::RunChild(
       QStringLiteral("exiftool"),
       {"-q", "-overwrite_original", "-XMP:all=", "-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=20",
