@@ -131,6 +131,7 @@ void TEditDataForm::Load(TImageData &record) {
   }
   FLoaded.direction = FDirection;
   FLoaded.directionRef = FDirectionRef;
+  FWrittenDirection = {FDirection, FLoaded.directionValue};
   if (record.HasAltitude()) {
     FLoaded.altitudeValue = record.GetValue(TField::GpsAltitude).ToDouble();
     FAltitude = FOptions.feet ? QString::number(FLoaded.altitudeValue / kMetresPerFoot, 'f', 2)
@@ -203,9 +204,11 @@ void TEditDataForm::LeaveCoordinate(int slot, TCoordinateEdit edit) {
     texts[Index(edit)] = IsDecimal(edit) ? DecimalText(value) : SexagesimalText(latitude, value);
   }
   if (slot == 1 && HasValidPosition(0) && HasValidPosition(1)) {
-    FDirection = QString::number(GeoBearing(Coordinate(0, true), Coordinate(0, false), Coordinate(1, true),
-                                            Coordinate(1, false)),
-                                 'f', 2);
+    // The bearing is kept whole: the save aims the destination along it.
+    const double bearing =
+        GeoBearing(Coordinate(0, true), Coordinate(0, false), Coordinate(1, true), Coordinate(1, false));
+    FDirection = QString::number(bearing, 'f', 2);
+    FWrittenDirection = {FDirection, bearing};
     FDirectionRef = 1;
   }
 }
@@ -219,20 +222,36 @@ bool TEditDataForm::HasValidPosition(int slot) const {
   return IsValidCoordinate(Coordinate(slot, true), Coordinate(slot, false));
 }
 
+bool TEditDataForm::DirectionWritten() const {
+  return !FWrittenDirection.text.isEmpty() && FDirection == FWrittenDirection.text;
+}
+
 double TEditDataForm::Direction() const {
+  if (DirectionWritten()) return FWrittenDirection.value;
   double value = 0;
   return ReadEditNumber(FDirection, value) ? value : kUnset;
 }
 
-std::optional<QString> TEditDataForm::LeaveDirection() {
+std::optional<QString> TEditDataForm::DirectionFault() const {
+  // What the form wrote itself is the record's value or a bearing: kept as it stands.
+  if (DirectionWritten() || FDirection.trimmed().isEmpty()) return std::nullopt;
   const double value = Direction();
-  const bool empty = FDirection.trimmed().isEmpty();
-  if (!empty && !(value >= 0 && value <= 359.999)) return TranslateText(QStringLiteral("Value between 0 and 360"));
-  if (!empty && IsValidDirection(value)) {
+  if (value >= 0 && value <= 359.999) return std::nullopt;
+  return TranslateText(QStringLiteral("Value between 0 and 360"));
+}
+
+void TEditDataForm::TakeDirectionReference() {
+  if (DirectionWritten()) return;
+  if (!FDirection.trimmed().isEmpty() && IsValidDirection(Direction())) {
     if (FDirectionRef == 0) FDirectionRef = 1;
   } else {
     FDirectionRef = 0;
   }
+}
+
+std::optional<QString> TEditDataForm::LeaveDirection() {
+  if (auto fault = DirectionFault()) return fault;
+  TakeDirectionReference();
   UpdateDestinationFromDirection();
   return std::nullopt;
 }
@@ -366,12 +385,18 @@ std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bo
       }
     }
   }
+  const std::optional<QString> directionFault = DirectionFault();
+  if (directionFault && checkPosition)
+    return TEditDataCheckFailure{*directionFault, 0, TCoordinateEdit::LatitudeDecimal, true};
+  if (!directionFault) TakeDirectionReference();
 
   const bool positionUnchanged = CoordinatesUnchanged(0) && CoordinatesUnchanged(1) &&
                                  FDirection == FLoaded.direction && FDirectionRef == FLoaded.directionRef;
   if (!positionUnchanged) {
-    const double direction = FDirection == FLoaded.direction ? FLoaded.directionValue : Direction();
-    record.SetPosition(true, static_cast<uint8_t>(FDirectionRef), StoredCoordinate(0, true),
+    const double direction = directionFault                    ? kUnset
+                             : FDirection == FLoaded.direction ? FLoaded.directionValue
+                                                               : Direction();
+    record.SetPosition(true, static_cast<uint8_t>(directionFault ? 0 : FDirectionRef), StoredCoordinate(0, true),
                        StoredCoordinate(0, false), direction, StoredCoordinate(1, true),
                        StoredCoordinate(1, false), false);
   }

@@ -35,6 +35,7 @@ struct TEditDataCheckFailure {
   QString message;
   int slot = 0;  // 0 position, 1 destination
   TCoordinateEdit edit = TCoordinateEdit::LatitudeDecimal;
+  bool direction = false;  // the direction edit, not a coordinate edit
 };
 
 // The data side of the edit dialog: the texts of its controls for one record, the typing rules of
@@ -50,8 +51,10 @@ class TEditDataForm {
   static const std::vector<TImageDataItemType> &TextFields();
 
   void Load(TImageData &record);
-  // Checks the texts and writes them into the record; on a failed check nothing is written. Only what
-  // changed since the last load or store is written, so storing twice writes nothing new.
+  // Checks the texts as leaving their edits does and writes them into the record; on a failed check
+  // nothing is written. Without the position check only the destination is refused, and a direction
+  // out of range is stored as none. Only what changed since the last load or store is written, so
+  // storing twice writes nothing new.
   std::optional<TEditDataCheckFailure> Store(TImageData &record, bool checkPosition);
 
   QString Text(TImageDataItemType field) const;
@@ -71,8 +74,10 @@ class TEditDataForm {
   void TypeDirection(const QString &text) { FDirection = text; }
   int DirectionReference() const { return FDirectionRef; }
   void SetDirectionReference(int reference) { FDirectionRef = reference; }
-  // Leaving the direction edit: false (and the message) when the text lies outside [0, 359.999].
+  // Leaving the direction edit: the message when a typed text lies outside [0, 359.999].
   std::optional<QString> LeaveDirection();
+  // The direction read from the edit; a direction the form wrote there itself (the record's, or the
+  // bearing to a typed destination) at full precision while the edit shows it. 1000 when unreadable.
   double Direction() const;
 
   QString AltitudeText() const { return FAltitude; }
@@ -117,6 +122,12 @@ class TEditDataForm {
   QString SexagesimalText(bool latitude, double value) const;
   void SetCoordinate(int slot, bool latitude, double value);
   void UpdateDestinationFromDirection();
+  // Whether the direction edit shows what the form wrote there, not what was typed.
+  bool DirectionWritten() const;
+  // The message when the typed direction lies outside [0, 359.999].
+  std::optional<QString> DirectionFault() const;
+  // A typed valid direction without a reference gets the geographic one; no direction has none.
+  void TakeDirectionReference();
   std::vector<TEditListEntry> &ListOf(TImageDataItemType field);
   bool CoordinatesUnchanged(int slot) const;
   // The value a coordinate store writes: the loaded value while the texts are unchanged, so
@@ -129,6 +140,11 @@ class TEditDataForm {
   std::array<TCoordinateTexts, 2> FCoordinates;
   QString FDirection;
   int FDirectionRef = 0;
+  // The last direction the form wrote into the edit, as text and as the value it stands for.
+  struct TWrittenDirection {
+    QString text;
+    double value = 1000;
+  } FWrittenDirection;
   QString FAltitude;
   std::vector<TEditListEntry> FKeywords;
   std::vector<TEditListEntry> FSuppCategories;

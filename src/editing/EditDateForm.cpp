@@ -100,7 +100,15 @@ void TEditDateForm::LoadDate(TField field) {
   date.zone.Visible = date.value > 1e-6;
   if (!date.zone.Visible) return;
   const double zone = !FRecord ? 1000 : field == TField::IptcReleaseDate ? FRecord->FReleaseZone : FRecord->FCreatedZone;
-  date.zone.Fill(FOptions.zones, date.value, QString(), zone);
+  // A created date that follows the taken date shows the taken date's zone among those of its offset.
+  const bool follows = FSync && field == TField::IptcCreatedDate;
+  date.zone.Fill(FOptions.zones, date.value, follows ? FTakenZone.SelectedId() : QString(), zone);
+}
+
+void TEditDateForm::FollowTakenDate() {
+  FRecord->SetValue(TField::IptcCreatedDate, Variant::FromDate(Target()));
+  FRecord->SetCreatedDateTimeZone(FTakenZone.Offset());
+  LoadDate(TField::IptcCreatedDate);
 }
 
 void TEditDateForm::Store(QString &zoneId) {
@@ -178,20 +186,14 @@ void TEditDateForm::SetTarget(double target) {
 void TEditDateForm::ShowTarget() {
   // The zone keeps its place; its offset may change with the date's daylight saving.
   FTakenZone.Fill(FOptions.zones, Target(), QString(), 1000);
-  if (FSync && FRecord) {
-    FRecord->SetValue(TField::IptcCreatedDate, Variant::FromDate(Target()));
-    LoadDate(TField::IptcCreatedDate);
-  }
+  if (FSync && FRecord) FollowTakenDate();
 }
 
 void TEditDateForm::InsertTakenDate(double original, double now) { SetFixedTakenDate(original > 0 ? original : now); }
 
 void TEditDateForm::SelectTakenZone(int index) {
   FTakenZone.SelectIndex(index);
-  if (FSync && FRecord) {
-    FRecord->SetCreatedDateTimeZone(FTakenZone.Offset());
-    LoadDate(TField::IptcCreatedDate);
-  }
+  if (FSync && FRecord) FollowTakenDate();
 }
 
 double TEditDateForm::DateValue(TField field) const {
@@ -227,8 +229,10 @@ void TEditDateForm::SetSyncCreatedDate(bool on) {
     if (FFixed != FLoadedFixed) FRecord->SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
     if (!SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone)) FRecord->SetTimeZone(FTakenZone.Offset());
     FRecord->SetTakenDateShift(FShift);
+    FollowTakenDate();
+  } else {
+    LoadDate(TField::IptcCreatedDate);
   }
-  LoadDate(TField::IptcCreatedDate);
 }
 
 bool TEditDateForm::TakenDateDiffers() const {

@@ -93,6 +93,8 @@ class TEditDateForm {
   // The target moved: the zone box follows its date, and the created date under the sync.
   void ShowTarget();
   void LoadDate(TImageDataItemType field);
+  // Under the sync: the created date becomes the target, in the taken date's zone.
+  void FollowTakenDate();
   void StoreDate(TImageDataItemType field);
 
   TEditDateOptions FOptions;

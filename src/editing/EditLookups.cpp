@@ -64,7 +64,10 @@ TLookupRun GetTimeZones(const std::vector<std::shared_ptr<TImageData>> &images, 
     double longitude = 0;
     if (ReadPosition(image, latitude, longitude)) {
       double date = 0;
-      if (!VariantToDouble(image.GetValue(TImageDataItemType::ExifTakenDate), date) || date <= 0)
+      // The zone of the date the photo will have: a pending shift may cross a daylight-saving change.
+      if (VariantToDouble(image.GetValue(TImageDataItemType::ExifTakenDate), date) && date > 0)
+        date += image.TakenDateShift();
+      else
         date = ToDateTimeValue(QDateTime::currentDateTime());
       QString zoneId;
       double offset = 1000;

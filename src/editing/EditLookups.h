@@ -29,7 +29,8 @@ using TTimeZoneSource =
 // as without a height). Cancel is read before each image; step runs after each.
 TLookupRun GetAltitudes(const std::vector<std::shared_ptr<TImageData>> &images, const TAltitudeSource &source,
                         const std::atomic<bool> &cancel, const std::function<void()> &step);
-// Sets each image's taken-date zone; zoneFound receives the image's index and the zone id.
+// Sets each image's taken-date zone, asked for its taken date with the pending shift (now when it has
+// none); zoneFound receives the image's index and the zone id.
 TLookupRun GetTimeZones(const std::vector<std::shared_ptr<TImageData>> &images, const TTimeZoneSource &source,
                         const std::atomic<bool> &cancel, const std::function<void()> &step,
                         const std::function<void(int index, const QString &zoneId)> &zoneFound);

@@ -70,9 +70,15 @@ void TTimeZoneBox::Fill(const TTimeZoneChoices &choices, double date, const QStr
     SelectByOffset(offset, previous);
     return;
   }
-  if (!zoneId.isEmpty())
+  if (!zoneId.isEmpty()) {
     Selected = IndexOfId(zoneId);
-  else if (!previous.isEmpty())
+    // The offset may have been set without the zone (given to other images, say): the zone kept by id
+    // would show an offset the record no longer holds.
+    if (Selected >= 0 && IsValidTimeZoneOffset(offset) && !SameOffset(EntryOffset(Entries[Selected]), offset)) {
+      Selected = -1;
+      SelectByOffset(offset, previous);
+    }
+  } else if (!previous.isEmpty())
     Selected = IndexOfId(previous);
   else
     Selected = IndexOfId(DefaultZoneId);

@@ -30,8 +30,8 @@ class TTimeZoneBox {
  public:
   // Refills the entries for a date. With a valid offset and no other zone asked for (zoneId empty or
   // the zone already selected) the entry of that offset is selected, preferring the selected zone,
-  // then a zone of the country, then the loaded zone; otherwise the asked zone, the selected zone or
-  // the default zone, by id.
+  // then a zone of the country, then the loaded zone; otherwise the asked zone (by offset when it has
+  // another offset than the valid one given), the selected zone or the default zone, by id.
   void Fill(const TTimeZoneChoices &choices, double date, const QString &zoneId, double offset);
 
   // The selected entry's offset, with its daylight saving when that counts; 1000 when hidden or none.

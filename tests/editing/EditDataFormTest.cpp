@@ -161,23 +161,57 @@ TEST(EditDataForm, DirectionRangeAndReference) {
       {"0", false, 1},
       {"", false, 0},
   };
-  for (const Case &c : cases) {
-    TEditDataForm form = Form();
+  const auto typeInto = [](TEditDataForm &form, const QString &direction) {
     form.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("50"));
     form.TypeCoordinate(0, E::LongitudeDecimal, QStringLiteral("8"));
     form.TypeCoordinate(1, E::LatitudeDecimal, QStringLiteral("50.01"));
     form.TypeCoordinate(1, E::LongitudeDecimal, QStringLiteral("8"));
-    form.TypeDirection(c.typed);
+    form.TypeDirection(direction);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    TEditDataForm form = Form();
+    typeInto(form, c.typed);
     const auto message = form.LeaveDirection();
-    EXPECT_EQ(message.has_value(), c.refused) << c.typed.toStdString();
+    EXPECT_EQ(message.has_value(), c.refused);
     if (message) {
       EXPECT_EQ(*message, QStringLiteral("Value between 0 and 360"));
-      continue;
+    } else {
+      EXPECT_EQ(form.DirectionReference(), c.reference);
+      // An empty direction clears the destination; a valid one turns it around the position.
+      EXPECT_EQ(form.HasValidPosition(1), !c.typed.isEmpty());
     }
-    EXPECT_EQ(form.DirectionReference(), c.reference) << c.typed.toStdString();
-    // An empty direction clears the destination; a valid one turns it around the position.
-    EXPECT_EQ(form.HasValidPosition(1), !c.typed.isEmpty()) << c.typed.toStdString();
+
+    // OK with the focus still in the edit checks as leaving it does.
+    auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+    TEditDataForm ok = Form();
+    ok.Load(*record);
+    typeInto(ok, c.typed);
+    const auto failure = ok.Store(*record, true);
+    EXPECT_EQ(failure.has_value(), c.refused);
+    if (failure) {
+      EXPECT_EQ(failure->message, QStringLiteral("Value between 0 and 360"));
+      EXPECT_TRUE(failure->direction);
+      EXPECT_FALSE(record->HasChanges());
+      // A command that stores without the checks stores no direction out of range: the record turns
+      // towards its destination, due north.
+      EXPECT_FALSE(ok.Store(*record, false).has_value());
+      EXPECT_TRUE(record->HasPosition(0));
+      EXPECT_NEAR(record->GetImageDirection(), 0, 1e-6);
+    } else if (!c.typed.isEmpty()) {
+      EXPECT_EQ(record->FDirectionRef, c.reference);
+    }
   }
+
+  // A direction the record holds is kept as it stands, even outside the range typing takes.
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  record->SetPosition(false, 2, 50, 8, 365, 1000, 1000, false);
+  TEditDataForm form = Form();
+  form.Load(*record);
+  EXPECT_FALSE(form.LeaveDirection().has_value());
+  EXPECT_FALSE(form.Store(*record, true).has_value());
+  EXPECT_EQ(record->GetImageDirection(), 365);
+  EXPECT_EQ(record->FDirectionRef, 2);
 }
 
 TEST(EditDataForm, DestinationTurnsTheDirection) {
@@ -189,6 +223,24 @@ TEST(EditDataForm, DestinationTurnsTheDirection) {
   form.LeaveCoordinate(1, E::LongitudeDecimal);
   EXPECT_NEAR(form.Direction(), 90.0, 0.01);
   EXPECT_EQ(form.DirectionReference(), 1);
+}
+
+// The save aims the destination of a copy along the direction: the direction of a typed destination is
+// its whole bearing, not the two decimals the edit shows, so the copy keeps the destination as typed.
+TEST(EditDataForm, TypedDestinationStaysWhereTyped) {
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  record->SetPosition(false, 0, 44.6, 13.3, 1000, 1000, 1000, false);
+  TEditDataForm form = Form();
+  form.Load(*record);
+  form.TypeCoordinate(1, E::LatitudeDecimal, QStringLiteral("44.0"));
+  form.LeaveCoordinate(1, E::LatitudeDecimal);
+  form.TypeCoordinate(1, E::LongitudeDecimal, QStringLiteral("12.5"));
+  form.LeaveCoordinate(1, E::LongitudeDecimal);
+  ASSERT_FALSE(form.Store(*record, true).has_value());
+  const auto copy = TImageData::CreateCopy(*record, false);
+  EXPECT_NEAR(copy->GetLatitude(1), 44.0, 1e-9);
+  EXPECT_NEAR(copy->GetLongitude(1), 12.5, 1e-9);
+  EXPECT_EQ(copy->FDirectionRef, 1);
 }
 
 TEST(EditDataForm, KeywordListMarksAndRevives) {

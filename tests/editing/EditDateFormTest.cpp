@@ -181,9 +181,17 @@ TEST(EditDateForm, ZonesOfEqualOffsetPreferTheCountryShown) {
   withoutDst.ConsiderDst = false;
   withoutDst.Fill(Zones, 40000, QString(), 0);
   EXPECT_EQ(withoutDst.SelectedId(), QStringLiteral("Europe/London"));
-  // A zone asked for by id wins over the offset.
-  withoutDst.Fill(Zones, 40000, QStringLiteral("America/New_York"), kHour);
-  EXPECT_EQ(withoutDst.SelectedId(), QStringLiteral("America/New_York"));
+  // A zone asked for by id is chosen with the offset given, or with none; with another offset (the
+  // record's offset was set without its zone) the zone of that offset is.
+  struct ByIdCase {
+    double offset;
+    QString expected;
+  } byId[] = {{-5 * kHour, "America/New_York"}, {1000, "America/New_York"}, {kHour, "Europe/Berlin"}};
+  for (const ByIdCase &c : byId) {
+    TTimeZoneBox box;
+    box.Fill(Zones, 40000, QStringLiteral("America/New_York"), c.offset);
+    EXPECT_EQ(box.SelectedId(), c.expected) << c.offset;
+  }
 }
 
 TEST(EditDateForm, CreatedDateFollowsTheTakenDateUnderTheSync) {
@@ -204,6 +212,37 @@ TEST(EditDateForm, CreatedDateFollowsTheTakenDateUnderTheSync) {
   form.SelectTakenZone(0);
   EXPECT_NEAR(record->FCreatedZone, -5 * kHour, 1e-9);
   EXPECT_EQ(form.ZoneBox(T::IptcCreatedDate).SelectedId(), QStringLiteral("America/New_York"));
+}
+
+// A target moved across a daylight-saving change takes the taken date's zone to its new offset; the
+// created date that follows the taken date follows it there, in the same zone.
+TEST(EditDateForm, CreatedDateFollowsTheTakenZoneAcrossDaylightSaving) {
+  const double change = test::Days(2024, 3, 10, 2);
+  const auto zones = [change](double date) {
+    const double saving = date >= change ? kHour : 0;
+    return std::vector<TTimeZoneChoice>{{"America/Chicago", "", -6 * kHour, saving, "USA"},
+                                        {"America/Detroit", "", -5 * kHour, saving, "USA"}};
+  };
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  record->SetValue(T::ExifTakenDate, Variant::FromDate(test::Days(2024, 3, 10, 1, 30)));
+  record->SetTimeZone(-5 * kHour);
+  TEditDateForm form(TEditDateOptions{true, QString(), zones});
+  form.SetCountryCode(QStringLiteral("USA"));
+  QString zoneId;
+  form.Load(*record, zoneId);
+  ASSERT_EQ(form.TakenZone().SelectedId(), QStringLiteral("America/Detroit"));
+  form.ChooseShift(true);
+  form.SetShift(-2 * kHour);
+  form.SetSyncCreatedDate(true);
+  form.SetTarget(test::Days(2024, 3, 10, 23, 30));
+
+  EXPECT_EQ(form.TakenZone().SelectedId(), QStringLiteral("America/Detroit"));
+  EXPECT_NEAR(form.TakenZone().Offset(), -4 * kHour, 1e-9);
+  EXPECT_EQ(form.ZoneBox(T::IptcCreatedDate).SelectedId(), QStringLiteral("America/Detroit"));
+  form.Store(zoneId);
+  EXPECT_NEAR(NumberIn(*record, T::IptcCreatedDate), test::Days(2024, 3, 10, 23, 30), kSecond / 2);
+  EXPECT_NEAR(record->TakenDateZone(), -4 * kHour, 1e-9);
+  EXPECT_NEAR(record->FCreatedZone, -4 * kHour, 1e-9);
 }
 
 TEST(EditDateForm, CreatedAndReleaseDatesInsertAndRemove) {

@@ -40,7 +40,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -72,6 +71,36 @@ void AnswerModals(QList<std::function<void(QWidget *)>> answers) {
   });
   timer->start(20);
 }
+
+// The place service as a server on 127.0.0.1 naming one place, Haar, with the postal codes given; the
+// place look-ups and their dialogs use it while this lives.
+class TLocalPlaces {
+ public:
+  explicit TLocalPlaces(const QByteArray &postalCodes) : FSavedUrl(GetGeoNamesSettings().FreeBaseUrl) {
+    Server.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(
+        "<geonames><geoname><name>Haar</name><countryCode>DE</countryCode><countryName>Germany</countryName>"
+        "<distance>0.4</distance></geoname></geonames>");
+    Server.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(postalCodes);
+    Server.PathResponses["/search"] = test::TLocalHttpServer::Ok("<geonames/>");
+    GetGeoNamesSettings().SetFreeBaseUrl(Server.Url(QStringLiteral("/")));
+    GetGeoNamesSettings().UseCommercial = false;
+    GetLocationCache().Clear();
+    SetLocationDialogs(&FDialogs);
+  }
+  ~TLocalPlaces() {
+    SetLocationDialogs(nullptr);
+    GetGeoNamesSettings().FreeBaseUrl = FSavedUrl;
+    GetLocationCache().Clear();
+  }
+  TLocalPlaces(const TLocalPlaces &) = delete;
+  TLocalPlaces &operator=(const TLocalPlaces &) = delete;
+
+  test::TLocalHttpServer Server;
+
+ private:
+  QString FSavedUrl;
+  TLocationDialogsUi FDialogs;
+};
 
 }  // namespace
 
@@ -381,6 +410,59 @@ class EditLocationCommandsTest : public QObject {
     QVERIFY(!releaseShown);
   }
 
+  // The taken date's zone given to all images, "time zone only", changes the other images' offsets
+  // and not their zone ids: stepping back, the box shows a zone of the new offset, not the old zone.
+  void zoneGivenToAllShowsOnTheOtherImage() {
+    constexpr double kHour = 1.0 / 24;
+    TEditDataOptions options;
+    options.dates = {true, QString(), [](double) {
+                       return std::vector<TTimeZoneChoice>{
+                           {"America/Detroit", "(UTC-05:00) America / Detroit", -5 * kHour, kHour, "USA"},
+                           {"America/New_York", "(UTC-05:00) America / New York", -5 * kHour, kHour, "USA"},
+                           {"Asia/Tokyo", "(UTC+09:00) Asia / Tokyo", 9 * kHour, 0, "JPN"}};
+                     }};
+    auto settings = MakeSettings();
+    auto records = Records({"Canon.jpg", "Nikon.jpg"});
+    records[0]->SetTimeZone(-4 * kHour);
+    records[1]->SetTimeZone(9 * kHour);
+    TfrmEditLocation form(nullptr, options, records);
+    form.UseSettings(settings.get());
+    form.ShowPage(4);
+    ShowActive(form);
+    QCOMPARE(form.coTakenDateTimeZone->currentText(), QStringLiteral("(UTC-05:00) America / Detroit"));
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    QCOMPARE(form.CurrentIndex(), 1);
+    QCOMPARE(records[0]->TimeZoneId(), QStringLiteral("America/Detroit"));
+    QCOMPARE(form.coTakenDateTimeZone->currentText(), QStringLiteral("(UTC+09:00) Asia / Tokyo"));
+
+    bool chosen = false;
+    AnswerModals({[&](QWidget *modal) {
+      if (auto *choice = qobject_cast<TfrmEditDataSelectFields *>(modal)) {
+        for (QCheckBox *box : {choice->FieldBox(T::ExifTakenDate), choice->OptionBox(TDataSelectFields::TakenZoneOnly)})
+          if (!box->isChecked()) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+          }
+        chosen = choice->FieldBox(T::ExifTakenDate)->isChecked() &&
+                 choice->OptionBox(TDataSelectFields::TakenZoneOnly)->isChecked();
+        QTest::mouseClick(choice->btnOk, Qt::LeftButton);
+      }
+      if (modal->isVisible()) modal->metaObject()->invokeMethod(modal, "reject");
+    }});
+    QTest::mouseClick(form.btnSetForAll, Qt::LeftButton);
+    QVERIFY(chosen);
+    QCOMPARE(records[0]->TakenDateZone(), 9 * kHour);
+
+    QTest::mouseClick(form.btnPrior, Qt::LeftButton);
+    QCOMPARE(form.CurrentIndex(), 0);
+    QCOMPARE(form.coTakenDateTimeZone->currentText(), QStringLiteral("(UTC+09:00) Asia / Tokyo"));
+    SaveWidgetPicture(&form, QStringLiteral("edit_location_zone_given_to_all"));
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(records[0]->TakenDateZone(), 9 * kHour);
+    QCOMPARE(records[0]->TimeZoneId(), QStringLiteral("Asia/Tokyo"));
+  }
+
   void setForAllTakesTheKeywordStillInItsBox() {
     auto settings = MakeSettings();
     auto records = Records({"GPS.jpg", "Canon.jpg"});
@@ -447,26 +529,10 @@ class EditLocationCommandsTest : public QObject {
   // A city typed in the place candidate dialog joins the edit dialog's city history, which the edit
   // dialog stores when it closes. Distances come in miles for any imperial length unit.
   void placeChoicesJoinTheEditHistories() {
-    test::TLocalHttpServer places;
-    places.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(
-        "<geonames><geoname><name>Haar</name><countryCode>DE</countryCode><countryName>Germany</countryName>"
-        "<distance>0.4</distance></geoname></geonames>");
-    places.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(
+    const TLocalPlaces places(
         "<geonames><code><name>Haar</name><countryCode>DE</countryCode><adminName1>Bayern</adminName1>"
         "<distance>1.609344</distance></code><code><name>Vaterstetten</name><countryCode>DE</countryCode>"
         "<adminName1>Bayern</adminName1><distance>3</distance></code></geonames>");
-    places.PathResponses["/search"] = test::TLocalHttpServer::Ok("<geonames/>");
-    const QString savedUrl = GetGeoNamesSettings().FreeBaseUrl;
-    GetGeoNamesSettings().SetFreeBaseUrl(places.Url(QStringLiteral("/")));
-    GetGeoNamesSettings().UseCommercial = false;
-    GetLocationCache().Clear();
-    TLocationDialogsUi dialogs;
-    SetLocationDialogs(&dialogs);
-    const auto restore = qScopeGuard([savedUrl] {
-      SetLocationDialogs(nullptr);
-      GetGeoNamesSettings().FreeBaseUrl = savedUrl;
-      GetLocationCache().Clear();
-    });
     auto settings = MakeSettings();
     settings->LengthUnit = 2;
     auto records = Records({"GPS.jpg"});
@@ -501,6 +567,43 @@ class EditLocationCommandsTest : public QObject {
     answer.stop();
     const TIniFile ini(settings->SettingsFile());
     QCOMPARE(ReadEditHistory(ini, GetImageDataItemFieldNumber(T::IptcCity)).value(0), QStringLiteral("Grasbrunn"));
+  }
+
+  // Esc pressed while the place look-up for all images waits for the service stops the run after the
+  // image at hand, whichever control the run left the focus on.
+  void escStopsThePlaceLookUpForAll() {
+    TLocalPlaces places(
+        "<geonames><code><name>Haar</name><countryCode>DE</countryCode><adminName1>Bayern</adminName1>"
+        "<distance>1</distance></code></geonames>");
+    places.Server.DelaysMs["/findNearbyPlaceName"] = 300;
+    auto settings = MakeSettings();
+    auto records = Records({"Canon.jpg", "Canon.jpg", "Canon.jpg", "Canon.jpg", "Canon.jpg"});
+    for (size_t i = 0; i < records.size(); ++i)
+      records[i]->SetPosition(false, 0, 48.1 + 0.1 * static_cast<double>(i), 11.7, 1000, 1000, 1000, false);
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    form.ShowPage(1);
+    ShowActive(form);
+    // Esc as the keyboard gives it, once the second image's request is on its way.
+    bool pressed = false;
+    QTimer escape;
+    connect(&escape, &QTimer::timeout, this, [&] {
+      const auto asked = std::count_if(places.Server.Requests.begin(), places.Server.Requests.end(),
+                                       [](const QByteArray &target) { return target.startsWith("/findNearbyPlaceName"); });
+      if (pressed || asked < 2) return;
+      pressed = true;
+      SaveWidgetPicture(&form, QStringLiteral("edit_location_place_lookup_running"));
+      QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    });
+    escape.start(10);
+    QTest::mouseClick(form.btnGetLocationInfoForAll, Qt::LeftButton);
+    escape.stop();
+    QVERIFY(pressed);
+    QVERIFY(form.isVisible());
+    int written = 0;
+    for (const auto &record : records) written += VariantText(record->GetValue(T::IptcCity)).isEmpty() ? 0 : 1;
+    QCOMPARE(written, 2);
+    QVERIFY(form.pbGetLocationInfos->isHidden() && !form.btnGetLocationInfoForAll->isHidden());
   }
 
   void typedValuesOutliveTheDialog() {

@@ -1,12 +1,17 @@
 #include "editing/ui/EditLocation.h"
 
+#include "../support/ChildRun.h"
 #include "../support/EditDialogTesting.h"
 #include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "../support/RecordTestSupport.h"
 #include "../support/SharedFixtures.h"
 #include "imagedata/record/ImageData.h"
+#include "geo/OlsonTZData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "imagedata/saving/SaveLog.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -18,6 +23,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -111,6 +117,43 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(form.CurrentIndex(), 2);
     QVERIFY(!form.btnNext->isEnabled());
     QCOMPARE(records[0]->GetLatitude(0), 45.5);
+  }
+
+  // A direction refused on leaving its edit is refused by OK too: the dialog stays open with the focus
+  // in the edit and the image keeps its direction.
+  void okRefusesTheDirectionLeavingRefuses() {
+    TScriptedPrompter prompter;
+    auto records = Records({QStringLiteral("GPS.jpg")});
+    const double direction = records[0]->GetImageDirection();
+    TfrmEditLocation form(nullptr, EditOptions(), records);
+    ShowActive(form);
+    form.edDirection->setFocus();
+    QTest::keyClick(form.edDirection, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.edDirection, QStringLiteral("360"));
+    prompter.Answer(mrOk);
+    QTest::keyClick(form.edDirection, Qt::Key_Tab);
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(prompter.Requests().back().Text, QStringLiteral("Value between 0 and 360"));
+    QVERIFY(form.edDirection->hasFocus());
+
+    prompter.Answer(mrOk);
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(prompter.Requests().size(), 2);
+    QCOMPARE(prompter.Requests().back().Text, QStringLiteral("Value between 0 and 360"));
+    QVERIFY(form.isVisible());
+    QVERIFY(form.edDirection->hasFocus());
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_direction_refused"));
+    QVERIFY(!records[0]->HasChanges());
+    QCOMPARE(records[0]->GetImageDirection(), direction);
+
+    // Typed again within the range, OK takes it with the geographic reference.
+    QTest::keyClick(form.edDirection, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.edDirection, QStringLiteral("359"));
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(prompter.Requests().size(), 2);
+    QCOMPARE(records[0]->GetImageDirection(), 359.0);
+    QCOMPARE(int(records[0]->FDirectionRef), 1);
   }
 
   void keywordsByEnterAndDelete() {
@@ -277,6 +320,59 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QVERIFY(NumberIn(*records[1], T::IptcReleaseDate) > 1);
     QCOMPARE(records[1]->FReleaseZone, 5.5 * kHour);
+  }
+
+  // A photo taken before the daylight-saving change in the USA, its target moved past it with "Get from
+  // Taken Date" ticked: the created date follows the taken date into its new offset, as the save writes.
+  void createdDateFollowsTheTakenZoneAcrossDaylightSaving() {
+    test::TSettingsHome home;
+    const auto settings = home.MakeSettings();
+    const QString file = home.Path(QStringLiteral("daylight saving.jpg"));
+    QVERIFY(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY_CHILD_OK(test::RunExifTool({"-q", "-overwrite_original", "-DateTimeOriginal=2024:03:10 01:30:00",
+                                        "-OffsetTimeOriginal=-05:00", "-IPTC:Country-PrimaryLocationCode=USA", file}));
+    auto record = TImageData::CreateEmpty(file);
+    QVERIFY(record->EnsureLoaded());
+    TOlsonTZData zones;
+    zones.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
+    TEditDataOptions options = EditOptions();
+    options.dates = {true, QString(), OlsonTimeZoneChoices(zones, true)};
+    TfrmEditLocation form(nullptr, options, {record});
+    form.ShowPage(4);
+    ShowActive(form);
+
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{form.cbtnFromTakenDate,
+                                                                            form.rbtnTakenDateSetDateOffset}) {
+      button->setFocus();
+      QTest::keyClick(button, Qt::Key_Space);
+      QVERIFY(button->isChecked());
+    }
+    form.edTakenDateOffsetTargetTime->setFocus();
+    QTest::keyClick(form.edTakenDateOffsetTargetTime, Qt::Key_Home);
+    for (int hour = 1; hour < 23; ++hour) QTest::keyClick(form.edTakenDateOffsetTargetTime, Qt::Key_Up);
+    QCOMPARE(form.edTakenDateOffsetTargetTime->time(), QTime(23, 30));
+    QCOMPARE(form.edTakenDateOffsetTime->time(), QTime(22, 0));
+    const QString takenZone = form.coTakenDateTimeZone->currentData().toString();
+    QCOMPARE(form.coCreatedDateTimeZone->currentData().toString(), takenZone);
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_date_follows_across_daylight_saving"));
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+
+    TImageDataQueue queue(*settings, 1);
+    QStringList errors;
+    queue.OnDone = [&errors](const TImageDataPtr &, TImageDataLogItems &log) {
+      for (int i = 0; i < log.GetCount(); ++i)
+        if (log.GetItem(i)->IsError()) errors << log.GetItem(i)->GetReportText();
+    };
+    queue.Add({record});
+    QTRY_VERIFY_WITH_TIMEOUT(queue.GetPendingCount() == 0, test::kUiWaitMs);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    QCOMPARE_TAG(file, QStringLiteral("ExifIFD:DateTimeOriginal"), QStringLiteral("2024:03:10 23:30:00"));
+    QCOMPARE_TAG(file, QStringLiteral("ExifIFD:OffsetTimeOriginal"), QStringLiteral("-04:00"));
+    QCOMPARE_TAG(file, QStringLiteral("IPTC:DateCreated"), QStringLiteral("2024:03:10"));
+    QCOMPARE_TAG(file, QStringLiteral("IPTC:TimeCreated"), QStringLiteral("23:30:00-04:00"));
+    QCOMPARE_TAG(file, QStringLiteral("XMP-photoshop:DateCreated"), QStringLiteral("2024:03:10 23:30:00-04:00"));
   }
 
   // The record's zone id picks its zone among those of the same offset, and the zone chosen in the

@@ -22,6 +22,14 @@ quorvel::test::TChildSetup OwnHome(const QTemporaryDir &dir) {
   return setup;
 }
 
+// A writable copy of Canon.jpg (no GPS data) under the name in the folder.
+QString WritableCanon(const QTemporaryDir &dir, const QString &name) {
+  const QString file = dir.filePath(name);
+  if (!QFile::copy(kImages + QStringLiteral("Canon.jpg"), file)) return QString();
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  return file;
+}
+
 TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   struct Case {
     QStringList typed;
@@ -36,9 +44,8 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   const quorvel::test::TChildSetup ownHome = OwnHome(dir);
   int number = 0;
   for (const Case &c : cases) {
-    const QString file = dir.filePath(QStringLiteral("typed%1.jpg").arg(++number));
-    ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QString file = WritableCanon(dir, QStringLiteral("typed%1.jpg").arg(++number));
+    ASSERT_FALSE(file.isEmpty());
     QStringList arguments{QStringLiteral("edit"), QStringLiteral("--save")};
     if (c.feet) arguments << QStringLiteral("--feet");
     ASSERT_CHILD_OK(quorvel::test::RunChild(kQvinfo, arguments + QStringList{file} + c.typed, ownHome));
@@ -55,14 +62,35 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   }
 }
 
+// The save writes a copy of the record, which aims the destination along the image direction: a typed
+// destination stays where it was typed, not where two decimals of its bearing point.
+TEST(EditSave, ATypedDestinationIsWrittenAsTyped) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = WritableCanon(dir, QStringLiteral("typed destination.jpg"));
+  ASSERT_FALSE(file.isEmpty());
+  ASSERT_CHILD_OK(quorvel::test::RunChild(QStringLiteral("exiftool"),
+                                          {"-q", "-overwrite_original", "-GPSLatitude=44.6", "-GPSLatitudeRef=N",
+                                           "-GPSLongitude=13.3", "-GPSLongitudeRef=E", file}));
+  ASSERT_CHILD_OK(quorvel::test::RunChild(
+      kQvinfo, {"edit", "--save", file, "DestLatitude=44.0", "DestLongitude=12.5"}, OwnHome(dir)));
+
+  const quorvel::test::TChildRun result = quorvel::test::RunChild(
+      QStringLiteral("exiftool"), {"-n", "-s3", "-GPS:GPSDestLatitude", "-GPS:GPSDestLongitude", file});
+  ASSERT_CHILD_OK(result);
+  const QStringList values = QString::fromUtf8(result.Output()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(values.size(), 2) << result.Output().toStdString();
+  EXPECT_NEAR(values[0].toDouble(), 44.0, 1e-7);
+  EXPECT_NEAR(values[1].toDouble(), 12.5, 1e-7);
+}
+
 // As the window's OK: a position cleared in the form takes its altitude, speed and direction along, so
 // that none of them stays in the file or is copied into the XMP the save makes.
 TEST(EditSave, AClearedPositionTakesTheRestOfTheGpsDataAlong) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("cleared position.jpg"));
-  ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  const QString file = WritableCanon(dir, QStringLiteral("cleared position.jpg"));
+  ASSERT_FALSE(file.isEmpty());
   ASSERT_CHILD_OK(quorvel::test::RunChild(
       QStringLiteral("exiftool"),
       {"-q", "-overwrite_original", "-XMP:all=", "-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=20",

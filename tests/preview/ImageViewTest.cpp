@@ -6,6 +6,7 @@
 #include "../support/SharedFixtures.h"
 #include "support/TestMain.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QMutex>
 #include <QPainter>
@@ -125,6 +126,36 @@ class ImageViewTest : public QObject {
       QCOMPARE(view.GetZoom(), c.expected);
     }
     QCOMPARE(zoomChanges, 13);  // eight set zooms and five steps; the ends and Shift+= change nothing
+  }
+
+  // A dialog's preview with the focus zooms with its keys and leaves every other key to the dialog:
+  // Esc closes it.
+  void KeysTheViewHasNoUseForReachItsDialog() {
+    QTemporaryDir dir;
+    const QStringList files = MakeFiles(dir, 1);
+    TCountingLoader loader;
+    QDialog dialog;
+    auto *panel = new QWidget(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(panel);
+    dialog.resize(200, 150);
+    TImageView view;
+    view.SetLoader(loader.Loader());
+    view.SetParentPanel(panel);
+    view.LoadImage(files[0], QString(), 0);
+    QVERIFY(WaitIdle(view));
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, test::kUiWaitMs));
+    view.View()->setFocus();
+    QVERIFY(view.View()->hasFocus());
+    view.SetZoom(100);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Plus);
+    QCOMPARE(view.GetZoom(), 150);
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
   }
 
   void SteppingForwardAndBackNeedsNoNewLoad() {

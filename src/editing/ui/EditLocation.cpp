@@ -600,7 +600,7 @@ bool TfrmEditLocation::SaveToImage(bool checkPosition) {
   const auto failure = FForm.Store(*record, checkPosition);
   if (failure) {
     MessageDlgCentered(this, failure->message, mtError, mbOK);
-    CoordinateEdit(failure->slot, failure->edit)->setFocus();
+    (failure->direction ? edDirection : CoordinateEdit(failure->slot, failure->edit))->setFocus();
     return false;
   }
   if (FDateForm.Record() == record) {

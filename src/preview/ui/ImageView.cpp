@@ -317,15 +317,19 @@ void TImageView::MarkRegion(double x, double y, double width, double height) {
 }
 
 void TImageView::HandleKey(QKeyEvent *event) {
+  // Keys the view has no use for go on to its window: Esc closes a dialog or stops its run.
+  event->ignore();
   if (OnViewKeyDown) OnViewKeyDown(event);
   const double zoom = FView->Zoom();
   // The main keyboard's plus key is "=" unshifted on some layouts.
   const bool plus = event->key() == Qt::Key_Plus ||
                     (event->key() == Qt::Key_Equal && !(event->modifiers() & Qt::ShiftModifier));
   if (plus) {
+    event->accept();
     const double next = NextZoomStep(zoom);
     if (next != zoom) SetZoom(next);
   } else if (event->key() == Qt::Key_Minus) {
+    event->accept();
     const double previous = PreviousZoomStep(zoom);
     if (previous != zoom) SetZoom(previous);
   }
