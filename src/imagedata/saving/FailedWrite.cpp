@@ -43,11 +43,17 @@ QString WithMinorErrorsLeftOut(const QString &exifToolMessage) {
     return line.startsWith(QLatin1String("Warning: [Minor]")) && !line.contains(QLatin1String("(truncated)")) &&
            !line.contains(QLatin1String("(padded)"));
   };
+  // A defect that would only be a warning under "-m" made ExifTool refuse the file as a whole.
+  const auto refused = [](const QString &line) { return line.startsWith(QLatin1String("Error: [minor]")); };
+  const QString hint = QStringLiteral("turning on \"Ignore Minor Errors\" for this file type (Settings > File "
+                                      "Options) has the changes written");
   const QStringList lines = exifToolMessage.split(u'\n');
-  if (std::none_of(lines.begin(), lines.end(), leftOut)) return exifToolMessage;
-  return exifToolMessage + QStringLiteral("\nError: part of the changes was not written because of the [Minor] "
-                                          "warning; turning on \"Ignore Minor Errors\" for this file type "
-                                          "(Settings > File Options) writes them");
+  if (std::any_of(lines.begin(), lines.end(), leftOut))
+    return exifToolMessage + QStringLiteral("\nError: ExifTool left a block of the file unwritten because of the "
+                                            "[Minor] warning; ") + hint;
+  if (std::any_of(lines.begin(), lines.end(), refused))
+    return exifToolMessage + QStringLiteral("\nExifTool wrote nothing because of the [minor] error; ") + hint;
+  return exifToolMessage;
 }
 
 }  // namespace quorvel

@@ -607,7 +607,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
                                    BytesForNewCopy(targetInfo.size(), params->GetArgsText().size()))) {
         fullDiskFile = target;
         fullDiskStamp = stampBeforeSave;
-      } else if (outcome.ExitCode == 0 && !ignoreMinorErrors) {
+      } else if (!ignoreMinorErrors) {
         outcome.Message = WithMinorErrorsLeftOut(outcome.Message);
       }
     }

@@ -238,15 +238,17 @@ QString TSaveRollback::Restore() {
   QStringList lines;
   if (!removed.isEmpty())
     lines << QStringLiteral("Removed what ExifTool left of its write: %1").arg(removed.join(QStringLiteral(", ")));
-  // Its report had the file as saved.
+  // Said beside ExifTool's messages, which may tell of a part written or a file saved.
+  if (problems.isEmpty() && (!made.isEmpty() || !restored.isEmpty()))
+    lines << QStringLiteral("The failed save was undone: nothing of it was written");
   if (!made.isEmpty())
-    lines << QStringLiteral("The failed save was undone; removed again what it had made: %1").arg(made.join(QStringLiteral(", ")));
+    lines << QStringLiteral("Removed again what the failed save had made: %1").arg(made.join(QStringLiteral(", ")));
   if (!problems.isEmpty()) {
     lines << problems;
   } else if (!restored.isEmpty()) {
     QStringList quoted;
     for (const QString &file : restored) quoted << u'"' + file + u'"';
-    lines << QStringLiteral("The failed save was undone; left as before it: %1").arg(quoted.join(QStringLiteral(", ")));
+    lines << QStringLiteral("Left as before the failed save: %1").arg(quoted.join(QStringLiteral(", ")));
   }
   return lines.join(u'\n');
 }

@@ -597,9 +597,11 @@ TEST_F(SaveFaultsTest, AFailedSaveOfARawRemovesItsNewSidecarAndSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(sidecar)) << Report(log);
   const TImageDataLogItem *raw = log.FindByFileName(file);
   ASSERT_TRUE(raw != nullptr && raw->IsError()) << Report(log);
-  EXPECT_TRUE(raw->Message().contains(QStringLiteral("The failed save was undone; removed again what it had made: \"%1\"").arg(sidecar)))
+  EXPECT_TRUE(raw->Message().contains(QStringLiteral("The failed save was undone: nothing of it was written\n"
+                                                     "Removed again what the failed save had made: \"%1\"")
+                                          .arg(sidecar)))
       << Report(log);
-  EXPECT_FALSE(raw->Message().contains(QLatin1String("left as before it"))) << Report(log);
+  EXPECT_FALSE(raw->Message().contains(QLatin1String("Left as before"))) << Report(log);
   QStringList lines = raw->Message().split(u'\n');
   EXPECT_EQ(lines.removeDuplicates(), 0) << Report(log);
   EXPECT_TRUE(record->GetItemChanged(T::IptcCity));
