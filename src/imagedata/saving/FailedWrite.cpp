@@ -1,6 +1,7 @@
 #include "imagedata/saving/FailedWrite.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStringList>
 
@@ -34,6 +35,23 @@ QString FullDiskMessage(const QString &file, bool unchanged) {
                         .arg(folder, QFileInfo(file).fileName());
   if (unchanged) message += QStringLiteral("; the file is as it was before the save");
   return message;
+}
+
+bool ReportsFileUnchanged(const QByteArray &exifToolOutput) {
+  static const QRegularExpression count(QStringLiteral(R"(^\s*(\d+) image files (updated|unchanged)\s*$)"),
+                                        QRegularExpression::MultilineOption);
+  qint64 updated = 0;
+  qint64 unchanged = 0;
+  for (const QRegularExpressionMatch &match : count.globalMatch(QString::fromUtf8(exifToolOutput))) {
+    (match.captured(2) == QLatin1String("updated") ? updated : unchanged) += match.captured(1).toLongLong();
+  }
+  return updated == 0 && unchanged > 0;
+}
+
+QString UnchangedFileMessage(const QString &file) {
+  return QStringLiteral("Error: ExifTool wrote none of the changes into \"%1\" and reported it unchanged; it may "
+                        "not be able to write these values into a file of this type")
+      .arg(file);
 }
 
 QString WithMinorErrorsLeftOut(const QString &exifToolMessage) {

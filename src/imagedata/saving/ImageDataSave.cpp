@@ -64,6 +64,7 @@ class TempFileList {
 struct RunOutcome {
   int ExitCode = 0;
   QString Message;
+  bool Unchanged = false;  // ExifTool ran to its end and reported the file unchanged
 };
 
 // A program that could not start, crashed or exited non-zero is an error, even without error output; one
@@ -71,6 +72,7 @@ struct RunOutcome {
 RunOutcome OutcomeOf(const TRunResult &run, int timeoutMs = 0) {
   RunOutcome outcome;
   outcome.Message = ShownExifToolMessages(QString::fromUtf8(run.Errors)).trimmed();
+  outcome.Unchanged = run.Exited() && ReportsFileUnchanged(run.Output);
   if (!run.Started()) {
     outcome.ExitCode = 1;
     outcome.Message = kExecutionFailed;
@@ -221,6 +223,15 @@ LibraryFormat ReadLibraryFormat(const QString &file) {
   } catch (const std::exception &) {
   }
   return format;
+}
+
+// Whether the arguments set a value, rather than only remove ones the file may not hold.
+bool SetsValues(const TExifToolParams &params) {
+  for (int i = 0; i < params.GetCount(); ++i) {
+    const TExifToolParam &param = *params.GetItem(i);
+    if (param.Operator() == "+=" || (param.Operator() == "=" && !param.Value().isEmpty())) return true;
+  }
+  return false;
 }
 
 // A save that ends before its run: the reason as an error of the file.
@@ -598,6 +609,10 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
                                   .arg(target);
       }
       outcome = run.Outcome;
+      if (outcome.ExitCode == 0 && outcome.Unchanged && SetsValues(*params)) {
+        outcome.ExitCode = 1;
+        outcome.Message = (outcome.Message + u'\n' + UnchangedFileMessage(target)).trimmed();
+      }
       if (outcome.ExitCode != 0 && targetInfo.exists() && !QFileInfo::exists(target)) {
         // Another program removed it while the save ran: the save brings nothing of it back.
         rollback.Drop(target);

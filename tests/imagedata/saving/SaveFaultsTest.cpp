@@ -503,6 +503,33 @@ TEST_F(SaveFaultsTest, ASaveOfAFileThatIsGoneSaysOnlyThatItIsGone) {
   }
 }
 
+// ExifTool told by the user's extra arguments to make new tags only ("-wm cg") leaves a value the file
+// holds as it was and reports the file unchanged: none of the change was written, and the save says so.
+TEST_F(SaveFaultsTest, ASaveExifToolReportsAsLeavingTheFileUnchangedIsNotSaved) {
+  const QString file = MakeImage(folder.Path("kept as it was.jpg"),
+                                 {"-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Old", "-XMP-photoshop:City=Old"});
+  const QByteArray before = ReadFile(file);
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("New")));
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  TImageDataLogItems log;
+  TImageDataSaveArgs args = Args(*record, log, exifTool);
+  args.AdditionalCommandsBefore = "-wm cg";
+  EXPECT_FALSE(record->Save(args)) << Report(log);
+  ASSERT_EQ(log.GetCount(), 1) << Report(log);
+  EXPECT_TRUE(log.GetItem(0)->IsError());
+  EXPECT_TRUE(log.GetItem(0)->Message().contains(
+      QStringLiteral("Error: ExifTool wrote none of the changes into \"%1\" and reported it unchanged").arg(file)))
+      << Report(log);
+  EXPECT_TRUE(ReadFile(file) == before);
+  EXPECT_TRUE(record->GetItemChanged(T::IptcCity));
+
+  // Without the extra arguments the change goes in.
+  TImageDataLogItems again;
+  EXPECT_TRUE(record->Save(Args(*record, again, exifTool))) << Report(again);
+  EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "New");
+}
+
 // How a save of City=Lima through "qvinfo set" went on a copy of a fixture, and whether the copy was
 // left byte for byte as it was.
 struct FailedWriteRun {

@@ -336,7 +336,7 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     bool saved;
     bool error;
     bool warning;
-    QString message;  // of the one result item
+    QString message;  // of the one result item, FILE standing for the file's name
   };
   const Case cases[] = {
       {"renaming fails every time", true, R"(echo "Error renaming temporary file to /x/$n" >&2; exit 1)", 4, false,
@@ -352,6 +352,12 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
        "Error: ExifTool ended with exit code 1"},
       {"no program", true, "", 0, false, true, false, "Error: Execution of ExifTool failed..."},
       {"nothing changed", false, "exit 0", 0, true, false, false, ""},
+      // A command asked to set a value that leaves the file as it was wrote none of it.
+      {"file reported unchanged", true, R"(printf '    0 image files updated\n    1 image files unchanged\n')", 1,
+       false, true, false,
+       "Error: ExifTool wrote none of the changes into \"FILE\" and reported it unchanged; it may not be able to "
+       "write these values into a file of this type"},
+      {"file reported updated", true, R"(printf '    1 image files updated\n')", 1, true, false, false, ""},
   };
   int index = 0;
   for (const Case &c : cases) {
@@ -382,9 +388,26 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     }
     ASSERT_EQ(log.GetCount(), 1);
     EXPECT_EQ(log.GetItem(0)->FileName(), record->GetFileName());
-    EXPECT_EQ(log.GetItem(0)->Message(), c.message);
+    const QString message = QString(c.message).replace(QLatin1String("FILE"), record->GetFileName());
+    EXPECT_EQ(log.GetItem(0)->Message(), message);
     EXPECT_EQ(log.GetItem(0)->IsError(), c.error);
   }
+}
+
+// A removal of a value the file does not hold changes nothing: a save that only removes values and finds
+// the file reported unchanged went through.
+TEST_F(SaveQueueTest, ASaveThatOnlyRemovesValuesMayFindTheFileUnchanged) {
+  const QString toolFolder = folder.Path("removals");
+  const QString tool = FakeExifTool(toolFolder, R"(printf '    0 image files updated\n    1 image files unchanged\n')");
+  const QString file = MakeBlankImage(folder.Path("label.jpg"));
+  ASSERT_TRUE(test::ExifToolRewrites({"-XMP-xmp:Label=Red", file}));
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::ColorLabel, Variant(QString()));
+  TImageDataLogItems log;
+  TImageDataSaveArgs args = settings->SaveArgs(&Options(TFileFormatGroupType::Jpeg), &log);
+  args.ExifToolPath = tool;
+  EXPECT_TRUE(record->Save(args)) << test::Report(log);
+  EXPECT_TRUE(test::ReadFile(toolFolder + "/runs.txt").contains("-XMP:Label= ")) << test::Report(log);
 }
 
 TEST_F(SaveQueueTest, IgnoringEncodingProblemsLeavesOutOnlyWhatTheCodePageCannotHold) {
