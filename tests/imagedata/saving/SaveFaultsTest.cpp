@@ -34,6 +34,7 @@
 #include <future>
 #include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace quorvel {
 namespace {
@@ -528,6 +529,35 @@ TEST_F(SaveFaultsTest, ASaveExifToolReportsAsLeavingTheFileUnchangedIsNotSaved) 
   TImageDataLogItems again;
   EXPECT_TRUE(record->Save(Args(*record, again, exifTool))) << Report(again);
   EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "New");
+}
+
+// A save killed between making the file's kept state and giving it its own name left it under the name
+// of its process: a whole copy of the photo as it was before. The next save of the photo removes it once
+// that process is gone; one of a process that runs stays, as do names that are no such copy.
+TEST_F(SaveFaultsTest, ACopyAKilledSaveLeftUnderItsProcessNameGoesWithTheNextSave) {
+  const QString file = MakeImage(folder.Path("shared.jpg"));
+  const QString kept = SaveRollbackFileName(file);
+  qint64 dead = ReadFile(QStringLiteral("/proc/sys/kernel/pid_max")).trimmed().toLongLong() - 1;
+  while (dead > 1 && ProcessIsAlive(dead)) --dead;
+  ASSERT_GT(dead, 1);
+  struct Case {
+    QString name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {kept + QStringLiteral(".%1").arg(dead), true},
+      {kept + QStringLiteral(".%1").arg(::getppid()), false},
+      {kept + QStringLiteral(".old"), false},
+      {SaveRollbackFileName(folder.Path("other.jpg")) + QStringLiteral(".%1").arg(dead), false},
+  };
+  for (const Case &c : cases) ASSERT_TRUE(QFile::copy(file, c.name)) << c.name.toStdString();
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  TImageDataLogItems log;
+  EXPECT_TRUE(record->Save(Args(*record, log, exifTool))) << Report(log);
+  for (const Case &c : cases) EXPECT_EQ(QFileInfo::exists(c.name), !c.removed) << c.name.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(kept));
 }
 
 // How a save of City=Lima through "qvinfo set" went on a copy of a fixture, and whether the copy was
