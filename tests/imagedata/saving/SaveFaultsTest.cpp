@@ -17,6 +17,7 @@
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/SaveRollback.h"
 #include "support/ReadFile.h"
+#include "support/WriteFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -501,6 +502,60 @@ TEST_F(SaveFaultsTest, ASaveOfAFileThatIsGoneSaysOnlyThatItIsGone) {
                   .toStdString());
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
+  }
+}
+
+// An ExifTool that is not there, cannot be run, or ends before it answers (a Perl without ExifTool's
+// modules) is told as such, with where it was looked for and how to get it, at each save; nothing is
+// written and the queue keeps the change.
+TEST_F(SaveFaultsTest, AnExifToolThatIsMissingOrDoesNotStartIsToldAsSuch) {
+  struct Case {
+    const char *name;
+    QByteArray script;  // the program in the folder named for ExifTool; empty: none
+    bool executable;
+    std::vector<const char *> said;
+  };
+  const Case cases[] = {
+      {"missing", "", false,
+       {"ExifTool was not found: it was looked for as \"", "sudo apt install libimage-exiftool-perl"}},
+      {"not a program", "#!/bin/sh\n", false, {"ExifTool does not start: \"", "could not be run", "--reinstall"}},
+      {"without its modules", "#!/bin/sh\necho \"Can't locate Image/ExifTool.pm in @INC (you may need to install "
+                              "the Image::ExifTool module)\" >&2\necho BEGIN failed >&2\nexit 2\n",
+       true,
+       {"ExifTool does not start: \"", "ended before it answered, saying:", "Can't locate Image/ExifTool.pm in @INC",
+        "--reinstall libimage-exiftool-perl"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString tools = folder.Path(QStringLiteral("broken %1").arg(&c - cases));
+    QDir().mkpath(tools);
+    if (!c.script.isEmpty()) {
+      ASSERT_TRUE(test::WriteFile(tools + "/exiftool", c.script));
+      if (c.executable) QFile(tools + "/exiftool").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    settings->ExifToolCustomPath = tools;
+    const QString file = MakeImage(folder.Path(QStringLiteral("unsaved %1.jpg").arg(&c - cases)));
+    const QByteArray before = ReadFile(file);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+    TImageDataQueue queue(*settings, 1);
+    std::string report;
+    queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) { report = Report(log); };
+    queue.Add({record});
+    const QDeadlineTimer deadline(test::kChildWaitMs);
+    while (queue.GetPendingCount() > 0 && !deadline.hasExpired()) {
+      QCoreApplication::processEvents();
+      QThread::msleep(10);
+    }
+    ASSERT_EQ(queue.GetFailedCount(), 1) << report;
+    EXPECT_TRUE(queue.GetFailed(0)->HasChanges());
+    EXPECT_TRUE(report.rfind("Error: (", 0) == 0) << report;
+    EXPECT_NE(report.find("Error: Execution of ExifTool failed...\r\n"), std::string::npos) << report;
+    for (const char *said : c.said) EXPECT_NE(report.find(said), std::string::npos) << said << "\n" << report;
+    const std::string named = "CustomPath under [ExifTool] in \"" + settings->SettingsFile().toStdString();
+    EXPECT_NE(report.find(named), std::string::npos) << report;
+    EXPECT_EQ(report.find("ended unexpectedly"), std::string::npos) << report;
+    EXPECT_TRUE(ReadFile(file) == before);
   }
 }
 

@@ -337,6 +337,7 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     bool error;
     bool warning;
     QString message;  // of the one result item, FILE standing for the file's name
+    bool whole = true;  // false: the message begins so
   };
   const Case cases[] = {
       {"renaming fails every time", true, R"(echo "Error renaming temporary file to /x/$n" >&2; exit 1)", 4, false,
@@ -350,7 +351,8 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
        "Warning: a\nError: b"},
       {"non-zero exit without output", true, "exit 1", 1, false, true, false,
        "Error: ExifTool ended with exit code 1"},
-      {"no program", true, "", 0, false, true, false, "Error: Execution of ExifTool failed..."},
+      {"no program", true, "", 0, false, true, false,
+       "Error: Execution of ExifTool failed...\nExifTool was not found: it was looked for as ", false},
       {"nothing changed", false, "exit 0", 0, true, false, false, ""},
       // A command asked to set a value that leaves the file as it was wrote none of it.
       {"file reported unchanged", true, R"(printf '    0 image files updated\n    1 image files unchanged\n')", 1,
@@ -389,7 +391,11 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     ASSERT_EQ(log.GetCount(), 1);
     EXPECT_EQ(log.GetItem(0)->FileName(), record->GetFileName());
     const QString message = QString(c.message).replace(QLatin1String("FILE"), record->GetFileName());
-    EXPECT_EQ(log.GetItem(0)->Message(), message);
+    if (c.whole) {
+      EXPECT_EQ(log.GetItem(0)->Message(), message);
+    } else {
+      EXPECT_TRUE(log.GetItem(0)->Message().startsWith(message)) << log.GetItem(0)->Message().toStdString();
+    }
     EXPECT_EQ(log.GetItem(0)->IsError(), c.error);
   }
 }
