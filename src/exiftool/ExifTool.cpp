@@ -13,10 +13,14 @@ namespace quorvel {
 namespace {
 
 
+QByteArray Answer(const TRunResult &run) { return run.Exited() && run.ExitCode == 0 ? run.Output : QByteArray(); }
+
 QByteArray RunQuery(const QString &path, const QStringList &arguments) {
-  const TRunResult run = RunAndCapture(path, arguments, kProbeTimeoutMs);
-  return run.Exited() && run.ExitCode == 0 ? run.Output : QByteArray();
+  return Answer(RunAndCapture(path, arguments, kProbeTimeoutMs));
 }
+
+// The version a "-ver" run printed; empty when ExifTool did not answer.
+QString VersionOf(const TRunResult &run) { return QString::fromUtf8(Answer(run)).trimmed(); }
 
 }  // namespace
 
@@ -63,7 +67,8 @@ void TExifTool::JoinThreads() {
 TExifTool::TInitData TExifTool::InitializeExifToolData(const QString &path, const TExifToolTagCache &cache,
                                                        const QString &feedUrl, const std::atomic<bool> &cancel) {
   TInitData data;
-  data.Version = QueryVersion(path);
+  data.VersionRun = RunAndCapture(path, {QStringLiteral("-ver")}, kProbeTimeoutMs);
+  data.Version = VersionOf(data.VersionRun);
   data.TagDatabase = LoadTagDatabase(path, data.Version, cache, cancel, &data.Source);
   if (!cancel && !feedUrl.isEmpty()) data.Releases.Read(feedUrl);
   if (!cancel && !data.Version.isEmpty()) data.Languages = QueryLanguages(path);
@@ -76,6 +81,7 @@ void TExifTool::InitThreadDone(TInitData data) {
   FTagDatabaseSource = data.Source;
   FLanguages = std::move(data.Languages);
   FVersion = data.Version;
+  FVersionRun = data.VersionRun;
   FVersionInfo = std::move(data.Releases);
   FInitialized = true;
   if (!FParked.isEmpty()) {
@@ -158,7 +164,7 @@ bool TExifTool::IsRequestPending(const QString &fileName) const {
 }
 
 QString TExifTool::QueryVersion(const QString &path) {
-  return QString::fromUtf8(RunQuery(path, {QStringLiteral("-ver")})).trimmed();
+  return VersionOf(RunAndCapture(path, {QStringLiteral("-ver")}, kProbeTimeoutMs));
 }
 
 TExifToolLanguages TExifTool::QueryLanguages(const QString &path) {
@@ -199,6 +205,12 @@ void TExifTool::Reinitialize() {
   FTagDatabaseSource = data.Source;
   FLanguages = std::move(data.Languages);
   FVersion = data.Version;
+  FVersionRun = data.VersionRun;
+}
+
+QString TExifTool::StartProblem(const TExifToolSearch &search) const {
+  if (!FInitialized || !FVersion.isEmpty()) return QString();
+  return ExifToolNotRunningText(FExifToolPath, search, FVersionRun);
 }
 
 void TExifTool::SetReadMode(int mode) {

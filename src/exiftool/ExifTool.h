@@ -4,6 +4,7 @@
 #include "exiftool/ExifToolRead.h"
 #include "exiftool/ExifToolTagCache.h"
 #include "exiftool/ExifToolVersionInfo.h"
+#include "imagedata/saving/ExifToolProgram.h"
 
 #include <QObject>
 #include <QString>
@@ -50,6 +51,9 @@ class TExifTool {
   QString GetInstalledVersion() const;
   // The version the initialisation found; empty before it ended or when ExifTool did not answer.
   const QString &InitialVersion() const { return FVersion; }
+  // Why ExifTool did not answer the initialisation, for the user; empty when it answered or before
+  // initialisation ended.
+  QString StartProblem(const TExifToolSearch &search) const;
   // The releases the feed listed, newest first.
   const TExifToolVersionInfo &VersionInfo() const { return FVersionInfo; }
   QString GetNewestVersion() const { return FVersionInfo.GetNewestVersion(); }
@@ -85,6 +89,7 @@ class TExifTool {
  private:
   struct TInitData {
     QString Version;
+    TRunResult VersionRun;
     TExifToolLanguageItemsPtr TagDatabase;
     TTagDatabaseSource Source;
     TExifToolLanguages Languages;
@@ -115,6 +120,7 @@ class TExifTool {
   TTagDatabaseSource FTagDatabaseSource;
   TExifToolLanguages FLanguages;
   QString FVersion;
+  TRunResult FVersionRun;
   TExifToolVersionInfo FVersionInfo;
   std::shared_ptr<const TExifToolReadResult> FResult;
   quint64 FNewestSequence = 0;

@@ -437,17 +437,11 @@ TProxy TSettings::GetProxy() {
   return FProxy->GetProxy(ProxyFromIE, ProxyServer, ProxyPort, ProxyUser, ProxyPassword);
 }
 
-QString TSettings::GetExifToolPath() const {
-  const QString program = QStringLiteral("exiftool");
+QString TSettings::GetExifToolPath() const { return GetExifToolSearch().Program(); }
+
+TExifToolSearch TSettings::GetExifToolSearch() const {
   const auto guard = Lock();
-  if (!ExifToolCustomPath.isEmpty()) return SlashTerminated(ExifToolCustomPath) + program;
-  const QString inDataFolder = FDataFolder + QStringLiteral("tools/") + program;
-  if (QFileInfo(inDataFolder).isFile()) return inDataFolder;
-  const QString inProgramFolder = FProgramFolder + QStringLiteral("tools/") + program;
-  if (QFileInfo(inProgramFolder).isFile()) return inProgramFolder;
-  // On this platform ExifTool normally comes with the system.
-  const QString installed = QStandardPaths::findExecutable(program);
-  return installed.isEmpty() ? inProgramFolder : installed;
+  return {ExifToolCustomPath, FDataFolder, FProgramFolder, FSettingsFile};
 }
 
 QByteArray TSettings::GetAdditionalCommandsBefore() const {

@@ -88,6 +88,7 @@ class TSettings : public TImageDataSaveSettings,
   // The ExifTool program: in [ExifTool] CustomPath when set, else in the tools folder of the data
   // folder or of the program folder, else the system's exiftool.
   QString GetExifToolPath() const override;
+  TExifToolSearch GetExifToolSearch() const override;
   // The user's extra ExifTool arguments (lines separated by CR LF), empty while switched off.
   QByteArray GetAdditionalCommandsBefore() const override;
   QByteArray GetAdditionalCommandsAfter() const override;

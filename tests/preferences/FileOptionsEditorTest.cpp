@@ -23,7 +23,7 @@ class FileOptionsEditorTest : public ::testing::Test {
   std::vector<std::unique_ptr<TFileFormatOptions>> records;
 };
 
-TEST_F(FileOptionsEditorTest, ACustomEntryInTheSelectionLeavesOnlyItsThreeOptionsInTheirCombinedState) {
+TEST_F(FileOptionsEditorTest, ACustomEntryInTheSelectionLeavesOnlyItsOwnOptionsInTheirCombinedState) {
   TFileOptionsEditor editor = Editor();
   editor.SetSelected(0, true);
   editor.SetSelected(4, true);

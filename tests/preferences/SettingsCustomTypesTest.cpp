@@ -16,6 +16,7 @@
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
+#include <QCheckBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,39 @@ class SettingsCustomTypesTest : public QObject {
     auto again = Store();
     again->Load();
     QCOMPARE(again->GetCustomFileTypes(), stored);
+  }
+
+  // A save of a custom type's sidecar that ExifTool did only in part advises turning on "Ignore Minor
+  // Errors": the type offers that box beside its other options, and OK keeps it for the type.
+  void aCustomTypeOffersIgnoreMinorErrors() {
+    auto settings = Store();
+    QVERIFY(settings->AddCustomFileType(QStringLiteral("pdf")));
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    QVERIFY(test::ShowActive(dialog));
+    TFileOptionsPage &page = dialog.FileOptionsPage();
+    const int pdf = Row(dialog, QStringLiteral("pdf"));
+    QVERIFY(pdf >= 0);
+    test::ClickIndex(page.lbFileOptions, page.lbFileOptions->model()->index(pdf, 0));
+    QVERIFY(!page.lblFileOptionsCustomNote->isHidden());
+    QCheckBox *box = page.cbtnFileOptions[size_t(TFileFormatOption::IgnoreMinorErrors)];
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("Ignore Minor Errors"));
+    QCOMPARE(box->checkState(), Qt::Unchecked);
+    QVERIFY(!page.cbtnFileOptions[size_t(TFileFormatOption::UseSidecarFile)]->isVisible());
+    test::ClickCheckBox(box);
+    SaveWidgetPicture(&dialog, QStringLiteral("settings_custom_type_ignore_minor_errors"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const auto ignoresMinorErrors = [](const TSettings &store) {
+      const TFileFormatOptions *pdf = store.FindFileFormatOptionsByName(QStringLiteral("Custom-pdf"));
+      return pdf->GetOption(TFileFormatOption::IgnoreMinorErrors);
+    };
+    QVERIFY(ignoresMinorErrors(*settings));
+
+    settings->Save();
+    auto again = Store();
+    again->Load();
+    QVERIFY(ignoresMinorErrors(*again));
   }
 
   // The question is the program's own text query, wide enough for its title, answered by typing.

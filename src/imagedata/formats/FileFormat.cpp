@@ -346,7 +346,7 @@ void TFileFormatOptions::SetDefaults() {
 bool TFileFormatOptions::IsOptionEditable(TFileFormatOption option) const {
   if (FGroupType != Type::Custom) return true;
   return option == Option::OverwriteOriginal || option == Option::PreserveDateTime ||
-         option == Option::SetFileDateFromTakenDate;
+         option == Option::SetFileDateFromTakenDate || option == Option::IgnoreMinorErrors;
 }
 
 uint16_t TFileFormatOptions::GetOptionBits() const {

@@ -156,6 +156,8 @@ class TFileFormatOptions {
   const TFileFormatGroup &Group() const { return FGroup; }
   bool GetOption(TFileFormatOption option) const { return FOptions[static_cast<size_t>(option)]; }
   void SetOption(TFileFormatOption option, bool on) { FOptions[static_cast<size_t>(option)] = on; }
+  // A custom type's files take their data in sidecars: it has only the options of how a file is written,
+  // ignoring minor errors among them, so that the save's advice to turn that on can be followed.
   bool IsOptionEditable(TFileFormatOption option) const;
   uint16_t GetOptionBits() const;
 

@@ -473,6 +473,14 @@ qsizetype IptcDatasetLimit(const QByteArray &tag) {
 
 // --- command line of a save
 
+namespace {
+
+// ExifTool prints only the first warning of a write unless it is told to allow duplicates, and a later
+// one may say that it left a block unwritten. A copy takes duplicate tags whether told so or not.
+const QByteArray kAllWarnings = "-a";
+
+}  // namespace
+
 QByteArray FileNameLine(const QString &fileName) {
   const QByteArray name = fileName.toUtf8();
   if (!name.contains('\n') && !name.contains('\r')) return name;
@@ -513,12 +521,12 @@ TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArr
   // that needs the file as well.
   const bool commonArgs = params.IndexOfTag("execute") >= 0 || text.toLower().contains("-execute");
   if (commonArgs) text += " -common_args";
-  text += " \"" + fileName.toUtf8() + '"';
+  text += " " + kAllWarnings + " \"" + fileName.toUtf8() + '"';
 
   TExifToolCommandLine result;
   result.Arguments << extra(before) << QStringLiteral("-@") << argFile << extra(after);
   if (commonArgs) result.Arguments << QStringLiteral("-common_args");
-  result.Arguments << fileName;
+  result.Arguments << QString::fromLatin1(kAllWarnings) << fileName;
   result.Text = text;
 
   QList<QByteArray> sequence;
@@ -528,7 +536,7 @@ TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArr
   QList<QByteArray> command;
   const auto close = [&] {
     // An "-execute" at the end leaves nothing to run; with "-common_args" ExifTool would only list the file.
-    if (!command.isEmpty()) result.Commands << (command << FileNameLine(fileName));
+    if (!command.isEmpty()) result.Commands << (command << kAllWarnings << FileNameLine(fileName));
     command.clear();
   };
   for (const QByteArray &argument : sequence) {

@@ -115,8 +115,8 @@ QByteArray FileNameLine(const QString &fileName);
 bool PipeCanCarry(const QString &fileName);
 
 // The arguments of a save run: the extra arguments before, "-@ ARGFILE", the extra arguments after,
-// "-common_args" when the run has several commands, and the file. Each "-execute" of the extra
-// arguments gets the options the program's own commands get.
+// "-common_args" when the run has several commands, "-a" (every command prints all its warnings) and the
+// file. Each "-execute" of the extra arguments gets the options the program's own commands get.
 struct TExifToolCommandLine {
   QStringList Arguments;
   QByteArray Text;  // the same as one text, for the save log

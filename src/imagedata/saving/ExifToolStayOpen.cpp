@@ -91,6 +91,8 @@ bool TExifToolStayOpen::Start() {
     FGroup = static_cast<pid_t>(FProcess->processId());
     return true;
   }
+  FStartFailure = TRunResult();
+  FStartFailure.Errors = FProcess->errorString().toUtf8();
   FProcess.reset();
   return false;
 }
@@ -107,12 +109,16 @@ void TExifToolStayOpen::Stop() {
   FProcess.reset();
 }
 
+int TExifToolStayOpen::StartTimeoutMs() const { return std::max(FTimeout.FloorMs, kStartMs); }
+
 bool TExifToolStayOpen::EnsureReady() {
   if (FProcess && !Alive()) Stop();
   if (FProcess && FAnswered) return true;
   if (!FProcess && !Start()) return false;
-  const TRunResult answer = Exchange({"-ver"}, std::max(FTimeout.FloorMs, kStartMs));
-  return answer.Exited() && answer.ExitCode == 0;
+  const TRunResult answer = Exchange({"-ver"}, StartTimeoutMs());
+  if (answer.Exited() && answer.ExitCode == 0) return true;
+  FStartFailure = answer;
+  return false;
 }
 
 TRunResult TExifToolStayOpen::Run(const TExifToolArguments &arguments, qint64 fileBytes) {

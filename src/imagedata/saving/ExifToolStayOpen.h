@@ -59,6 +59,11 @@ class TExifToolStayOpen {
   // Starts ExifTool unless one runs that has answered, and waits until it answers: what a caller looks
   // at afterwards is not followed by ExifTool's start. False when it cannot be started or does not answer.
   bool EnsureReady();
+  // How the last EnsureReady that returned false ended: not started (Errors: why), or the start's
+  // command ended, crashed, timed out or was cancelled.
+  const TRunResult &StartFailure() const { return FStartFailure; }
+  // How long a new ExifTool gets to answer its first command.
+  int StartTimeoutMs() const;
   // Runs one command; fileBytes, the size of the file it writes, sets its time-out. An argument with a
   // line break, which the pipe cannot carry, fails the command with an error and runs nothing; the save's
   // arguments encode their line breaks before they come here.
@@ -86,6 +91,7 @@ class TExifToolStayOpen {
   pid_t FGroup = 0;
   // The running process has answered a command.
   bool FAnswered = false;
+  TRunResult FStartFailure;
   quint64 FNextId = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "imagedata/saving/FailedWrite.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStringList>
 
@@ -36,6 +37,23 @@ QString FullDiskMessage(const QString &file, bool unchanged) {
   return message;
 }
 
+bool ReportsFileUnchanged(const QByteArray &exifToolOutput) {
+  static const QRegularExpression count(QStringLiteral(R"(^\s*(\d+) image files (updated|unchanged)\s*$)"),
+                                        QRegularExpression::MultilineOption);
+  qint64 updated = 0;
+  qint64 unchanged = 0;
+  for (const QRegularExpressionMatch &match : count.globalMatch(QString::fromUtf8(exifToolOutput))) {
+    (match.captured(2) == QLatin1String("updated") ? updated : unchanged) += match.captured(1).toLongLong();
+  }
+  return updated == 0 && unchanged > 0;
+}
+
+QString UnchangedFileMessage(const QString &file) {
+  return QStringLiteral("Error: ExifTool wrote none of the changes into \"%1\" and reported it unchanged; it may "
+                        "not be able to write these values into a file of this type")
+      .arg(file);
+}
+
 QString WithMinorErrorsLeftOut(const QString &exifToolMessage) {
   // "[minor]" in small letters is a defect ExifTool let pass. An IPTC value it cut or padded to its
   // dataset's length went in so, and the save warns of the cut itself.
@@ -43,11 +61,17 @@ QString WithMinorErrorsLeftOut(const QString &exifToolMessage) {
     return line.startsWith(QLatin1String("Warning: [Minor]")) && !line.contains(QLatin1String("(truncated)")) &&
            !line.contains(QLatin1String("(padded)"));
   };
+  // A defect that would only be a warning under "-m" made ExifTool refuse the file as a whole.
+  const auto refused = [](const QString &line) { return line.startsWith(QLatin1String("Error: [minor]")); };
+  const QString hint = QStringLiteral("turning on \"Ignore Minor Errors\" for this file type (Settings > File "
+                                      "Options) has the changes written");
   const QStringList lines = exifToolMessage.split(u'\n');
-  if (std::none_of(lines.begin(), lines.end(), leftOut)) return exifToolMessage;
-  return exifToolMessage + QStringLiteral("\nError: part of the changes was not written because of the [Minor] "
-                                          "warning; turning on \"Ignore Minor Errors\" for this file type "
-                                          "(Settings > File Options) writes them");
+  if (std::any_of(lines.begin(), lines.end(), leftOut))
+    return exifToolMessage + QStringLiteral("\nError: ExifTool left a block of the file unwritten because of the "
+                                            "[Minor] warning; ") + hint;
+  if (std::any_of(lines.begin(), lines.end(), refused))
+    return exifToolMessage + QStringLiteral("\nExifTool wrote nothing because of the [minor] error; ") + hint;
+  return exifToolMessage;
 }
 
 }  // namespace quorvel

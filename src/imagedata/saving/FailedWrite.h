@@ -24,10 +24,17 @@ qint64 BytesForNewCopy(qint64 fileBytes, qint64 valueBytes);
 // unchanged: the file was found as it was before the save.
 QString FullDiskMessage(const QString &file, bool unchanged);
 
+// Whether ExifTool's standard output of a run over one file says that no command changed it ("0 image
+// files updated", "1 image files unchanged"); a run that printed no counts (told "-q") says nothing.
+bool ReportsFileUnchanged(const QByteArray &exifToolOutput);
+// A save that asked ExifTool to write values and was told the file stayed unchanged: none were written.
+QString UnchangedFileMessage(const QString &file);
+
 // Unless told to ignore minor errors, ExifTool leaves a block in which it met a defect it marks "[Minor]"
 // (a duplicate XMP property, stray bytes in the IPTC padding) as it was, writes the rest and ends as if
-// all went well. Its message with such a warning gets a line that makes it an error and tells how to have
-// it all written; any other comes back as it is.
+// all went well; an error it marks "[minor]" (XMP it does not handle) makes it write nothing. Its message
+// with such a warning gets a line that makes it an error, one with such an error a line that says why;
+// both tell how to have it all written. Any other comes back as it is.
 QString WithMinorErrorsLeftOut(const QString &exifToolMessage);
 
 }  // namespace quorvel

@@ -19,6 +19,7 @@
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ExifToolNamePatterns.h"
 #include "imagedata/saving/ExifToolParams.h"
+#include "imagedata/saving/ExifToolProgram.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
 #include "imagedata/saving/FailedWrite.h"
 #include "imagedata/saving/SaveLog.h"
@@ -64,16 +65,21 @@ class TempFileList {
 struct RunOutcome {
   int ExitCode = 0;
   QString Message;
+  bool Unchanged = false;  // ExifTool ran to its end and reported the file unchanged
 };
 
 // A program that could not start, crashed or exited non-zero is an error, even without error output; one
-// that did not end by itself says why before what it wrote. timeoutMs: the time-out of its command.
-RunOutcome OutcomeOf(const TRunResult &run, int timeoutMs = 0) {
+// that did not end by itself says why before what it wrote. timeoutMs: the time-out of its command. With
+// the save's arguments, one that could not start is told with where it was looked for.
+RunOutcome OutcomeOf(const TRunResult &run, int timeoutMs = 0, const TImageDataSaveArgs *args = nullptr) {
   RunOutcome outcome;
   outcome.Message = ShownExifToolMessages(QString::fromUtf8(run.Errors)).trimmed();
+  outcome.Unchanged = run.Exited() && ReportsFileUnchanged(run.Output);
   if (!run.Started()) {
     outcome.ExitCode = 1;
     outcome.Message = kExecutionFailed;
+    if (args != nullptr)
+      outcome.Message += u'\n' + ExifToolNotRunningText(args->ExifToolPath, args->ExifToolSearch, run);
   } else if (!run.Exited()) {
     outcome.ExitCode = 1;
     QString why = QStringLiteral("Error: ExifTool ended unexpectedly (it was killed or crashed)");
@@ -94,6 +100,15 @@ RunOutcome OutcomeOf(const TRunResult &run, int timeoutMs = 0) {
 
 RunOutcome RunExifTool(const QString &program, const QStringList &arguments) {
   return OutcomeOf(RunAndCapture(program, arguments));
+}
+
+// The save's ExifTool did not answer its start: one that is not there, cannot be run or ends before it
+// answers is told as such, with what the user can do about it.
+RunOutcome NotReadyOutcome(const TImageDataSaveArgs &args) {
+  const TRunResult &start = args.ExifTool->StartFailure();
+  if (start.End == TRunResult::TEnd::Crashed || start.Exited())
+    return {1, kExecutionFailed + u'\n' + ExifToolNotRunningText(args.ExifToolPath, args.ExifToolSearch, start)};
+  return OutcomeOf(start, args.ExifTool->StartTimeoutMs(), &args);
 }
 
 // How often a save starts again from reading the file, when another program wrote it while it ran.
@@ -185,7 +200,7 @@ CommandsRun RunSaveCommands(const TImageDataSaveArgs &args, const TExifToolComma
     all.End = rest.End;
     if (all.ExitCode == 0) all.ExitCode = rest.ExitCode;
   }
-  run.Outcome = OutcomeOf(all, exifTool.Timeout().For(bytes));
+  run.Outcome = OutcomeOf(all, exifTool.Timeout().For(bytes), &args);
   return run;
 }
 
@@ -221,6 +236,15 @@ LibraryFormat ReadLibraryFormat(const QString &file) {
   } catch (const std::exception &) {
   }
   return format;
+}
+
+// Whether the arguments set a value, rather than only remove ones the file may not hold.
+bool SetsValues(const TExifToolParams &params) {
+  for (int i = 0; i < params.GetCount(); ++i) {
+    const TExifToolParam &param = *params.GetItem(i);
+    if (param.Operator() == "+=" || (param.Operator() == "=" && !param.Value().isEmpty())) return true;
+  }
+  return false;
 }
 
 // A save that ends before its run: the reason as an error of the file.
@@ -335,7 +359,11 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     QString ignored;
     for (const QString &file : {fileName, sidecarName, thmName})
       ClearDeadSaveLeftovers(file, ignored, OtherSaveWaitMs(args, file), args.Stop);
-    args.ExifTool->EnsureReady();
+    if (!args.ExifTool->EnsureReady()) {
+      AddFailure(args, fileName, NotReadyOutcome(args).Message);
+      FLastSaveError = true;
+      return false;
+    }
     if (!QFileInfo::exists(fileName)) {
       AddFailure(args, fileName, FileGoneMessage(fileName));
       FLastSaveError = true;
@@ -598,6 +626,10 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
                                   .arg(target);
       }
       outcome = run.Outcome;
+      if (outcome.ExitCode == 0 && outcome.Unchanged && SetsValues(*params)) {
+        outcome.ExitCode = 1;
+        outcome.Message = (outcome.Message + u'\n' + UnchangedFileMessage(target)).trimmed();
+      }
       if (outcome.ExitCode != 0 && targetInfo.exists() && !QFileInfo::exists(target)) {
         // Another program removed it while the save ran: the save brings nothing of it back.
         rollback.Drop(target);
@@ -607,7 +639,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
                                    BytesForNewCopy(targetInfo.size(), params->GetArgsText().size()))) {
         fullDiskFile = target;
         fullDiskStamp = stampBeforeSave;
-      } else if (outcome.ExitCode == 0 && !ignoreMinorErrors) {
+      } else if (!ignoreMinorErrors) {
         outcome.Message = WithMinorErrorsLeftOut(outcome.Message);
       }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imagedata/saving/ExifToolProgram.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -20,6 +22,7 @@ struct TImageDataSaveArgs {
   bool Simulate = false;                // dry run: no file is touched, ExifTool is not run
   bool IgnoreEncodingProblems = false;  // no dry run first; values the code page cannot hold are left out
   QString ExifToolPath;                 // empty in dry runs
+  TExifToolSearch ExifToolSearch;       // where ExifToolPath was found, told when it does not run
   TExifToolStayOpen *ExifTool = nullptr;  // the save thread's ExifTool that stays open; null: one for the save
   // Turns true when the program is closing: a wait for another instance's save of the file ends, and the
   // save fails with nothing written, its change kept by its caller.
@@ -52,6 +55,7 @@ class TImageDataSaveSettings {
  public:
   virtual ~TImageDataSaveSettings() = default;
   virtual QString GetExifToolPath() const = 0;
+  virtual TExifToolSearch GetExifToolSearch() const = 0;
   virtual QByteArray GetAdditionalCommandsBefore() const = 0;
   virtual QByteArray GetAdditionalCommandsAfter() const = 0;
   // A copy of the write options of the file's format group; null when no group holds the extension.
@@ -68,6 +72,7 @@ class TImageDataSaveSettings {
   TImageDataSaveArgs SaveArgs(const TFileFormatOptions *options, TImageDataLogItems *log) const {
     TImageDataSaveArgs args;
     args.ExifToolPath = GetExifToolPath();
+    args.ExifToolSearch = GetExifToolSearch();
     args.Options = options;
     args.AdditionalCommandsBefore = GetAdditionalCommandsBefore();
     args.AdditionalCommandsAfter = GetAdditionalCommandsAfter();

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -71,6 +73,34 @@ bool RemoveLeftTemporaryFile(const QString &temporary, QString &error) {
 
 bool Stopped(const std::atomic<bool> *stop) { return stop != nullptr && stop->load(); }
 
+// The name under which Keep makes a kept state before it takes the kept state's own name.
+QString StagingFileName(const QString &backup, qint64 pid) { return backup + QStringLiteral(".%1").arg(pid); }
+
+// A save killed between making its kept state and naming it left it under its process's name: a whole
+// copy of the file as it was, which a user who shares the folder would share. It goes once that process
+// is gone and nothing holds it (the lock also covers a process of another machine on a shared folder).
+void RemoveDeadStagings(const QString &backup) {
+  const QFileInfo info(backup);
+  const QByteArray prefix = NativePath(info.fileName() + u'.');
+  DIR *folder = ::opendir(NativePath(info.path()).constData());
+  if (folder == nullptr) return;
+  QList<qint64> pids;
+  while (const dirent *entry = ::readdir(folder)) {
+    if (::strncmp(entry->d_name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0) continue;
+    const QByteArray suffix(entry->d_name + prefix.size());
+    bool number = false;
+    const qint64 pid = suffix.toLongLong(&number);
+    if (number && pid > 0 && QByteArray::number(pid) == suffix) pids << pid;
+  }
+  ::closedir(folder);
+  for (const qint64 pid : pids) {
+    const QString staging = StagingFileName(backup, pid);
+    if (ProcessIsAlive(pid) || Held(staging)) continue;
+    if (::unlink(NativePath(staging).constData()) == 0)
+      GLog(lcError, QStringLiteral("Removed the kept state of a killed save: %1").arg(staging));
+  }
+}
+
 QString OtherSaveRunning(const QString &file, int waitMs, const std::atomic<bool> *stop) {
   if (Stopped(stop))
     return QStringLiteral("Error: the save was stopped while it waited for another save of \"%1\", because the "
@@ -94,6 +124,7 @@ bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs, con
     }
     std::this_thread::sleep_for(kPoll);
   }
+  RemoveDeadStagings(backup);
   if (!Exists(backup)) return true;
   const QString temporary = ExifToolTemporaryFileName(file);
   // ExifTool moves the file aside (to its "_original" backup) before it renames its new copy into the
@@ -135,7 +166,7 @@ bool TSaveRollback::Keep(const QString &file, QString &error, int waitMs, const 
     kept.Stamp = ReadFileStamp(file);
     // Made and locked under a name of this process first: a kept state is never seen unlocked while
     // its save runs, so another instance never takes it for one a dead save left.
-    const QString staging = backup + QStringLiteral(".%1").arg(::getpid());
+    const QString staging = StagingFileName(backup, ::getpid());
     ::unlink(NativePath(staging).constData());
     if (FInPlace || ::link(NativePath(file).constData(), NativePath(staging).constData()) != 0) {
       if (!CopyFileOver(file, staging)) {
@@ -238,15 +269,17 @@ QString TSaveRollback::Restore() {
   QStringList lines;
   if (!removed.isEmpty())
     lines << QStringLiteral("Removed what ExifTool left of its write: %1").arg(removed.join(QStringLiteral(", ")));
-  // Its report had the file as saved.
+  // Said beside ExifTool's messages, which may tell of a part written or a file saved.
+  if (problems.isEmpty() && (!made.isEmpty() || !restored.isEmpty()))
+    lines << QStringLiteral("The failed save was undone: nothing of it was written");
   if (!made.isEmpty())
-    lines << QStringLiteral("The failed save was undone; removed again what it had made: %1").arg(made.join(QStringLiteral(", ")));
+    lines << QStringLiteral("Removed again what the failed save had made: %1").arg(made.join(QStringLiteral(", ")));
   if (!problems.isEmpty()) {
     lines << problems;
   } else if (!restored.isEmpty()) {
     QStringList quoted;
     for (const QString &file : restored) quoted << u'"' + file + u'"';
-    lines << QStringLiteral("The failed save was undone; left as before it: %1").arg(quoted.join(QStringLiteral(", ")));
+    lines << QStringLiteral("Left as before the failed save: %1").arg(quoted.join(QStringLiteral(", ")));
   }
   return lines.join(u'\n');
 }

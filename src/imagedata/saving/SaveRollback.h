@@ -56,8 +56,9 @@ class TSaveRollback {
 // The name under which a save keeps the file's state.
 QString SaveRollbackFileName(const QString &file);
 
-// A kept state that no save holds was left by a save that died. What it left goes: the kept state, and
-// ExifTool's temporary file once no process has it open any more; a file that ExifTool had moved aside to
+// A kept state that no save holds was left by a save that died. What it left goes: the kept state (also
+// one still under the name of the process that made it, once that process is gone), and ExifTool's
+// temporary file once no process has it open any more; a file that ExifTool had moved aside to
 // put its new copy in place comes back from the kept state. A temporary file without a kept state of
 // ours is someone else's and stays. A save that runs on the file, in another instance, is waited for
 // up to waitMs, or until stop turns true (the program is closing). False with the reason when a save

@@ -112,7 +112,7 @@ TEST(FileFormatOptions, CustomOptionsOnlyEditFileHandling) {
   for (int i = 0; i < kFileFormatOptionCount; ++i) {
     const auto option = static_cast<Option>(i);
     const bool editable = option == Option::OverwriteOriginal || option == Option::PreserveDateTime ||
-                          option == Option::SetFileDateFromTakenDate;
+                          option == Option::SetFileDateFromTakenDate || option == Option::IgnoreMinorErrors;
     EXPECT_EQ(custom->IsOptionEditable(option), editable) << i;
     EXPECT_TRUE(TFileFormatOptions(Type::Jpeg).IsOptionEditable(option));
   }
@@ -188,7 +188,7 @@ TEST(FileFormatOptions, StoredTextPutsOptionNineBeforeEight) {
   auto custom = TFileFormatOptions::CreateCustom("xyz");
   ini.WriteString("FileOptions", "Custom-xyz", "1111111111");
   custom->LoadFromIni(ini, "FileOptions");
-  EXPECT_EQ(custom->GetOptionBits(), (1u << 6) | (1u << 7) | (1u << 8));
+  EXPECT_EQ(custom->GetOptionBits(), (1u << 6) | (1u << 7) | (1u << 8) | (1u << 9));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "../../support/ChildRun.h"
+#include "../../support/SharedFixtures.h"
 #include "imagedata/saving/ExifToolNamePatterns.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
@@ -298,23 +299,25 @@ TEST(SaveCommandLine, ExtraArgumentsAndCommandSeparators) {
     QList<QList<QByteArray>> commands;
   };
   const Case cases[] = {
-      {"plain", "", "", false, false, {"-@", "/t/et1.arg", "/p/a.jpg"}, " -@ \"/t/et1.arg\" \"/p/a.jpg\"",
-       {{"-XMP:City=Rome", "/p/a.jpg"}}},
-      {"own commands", "", "", false, true, {"-@", "/t/et1.arg", "-common_args", "/p/a.jpg"},
-       " -@ \"/t/et1.arg\" -common_args \"/p/a.jpg\"",
-       {{"-XMP:City=Rome", "/p/a.jpg"}, {"-m", "-IPTC:City=Rome", "/p/a.jpg"}}},
+      {"plain", "", "", false, false, {"-@", "/t/et1.arg", "-a", "/p/a.jpg"}, " -@ \"/t/et1.arg\" -a \"/p/a.jpg\"",
+       {{"-XMP:City=Rome", "-a", "/p/a.jpg"}}},
+      {"own commands", "", "", false, true, {"-@", "/t/et1.arg", "-common_args", "-a", "/p/a.jpg"},
+       " -@ \"/t/et1.arg\" -common_args -a \"/p/a.jpg\"",
+       {{"-XMP:City=Rome", "-a", "/p/a.jpg"}, {"-m", "-IPTC:City=Rome", "-a", "/p/a.jpg"}}},
       {"extra with execute", "-v0", " -EXECUTE -Copyright=x ", true, false,
        {"-v0", "-@", "/t/et1.arg", "-EXECUTE", "-overwrite_original", "-P", "-m", "-Copyright=x",
-        "-common_args", "/p/a.jpg"},
-       "-v0  -@ \"/t/et1.arg\" -execute -overwrite_original -P -m  -Copyright=x -common_args \"/p/a.jpg\"",
-       {{"-v0", "-XMP:City=Rome", "/p/a.jpg"}, {"-overwrite_original", "-P", "-m", "-Copyright=x", "/p/a.jpg"}}},
+        "-common_args", "-a", "/p/a.jpg"},
+       "-v0  -@ \"/t/et1.arg\" -execute -overwrite_original -P -m  -Copyright=x -common_args -a \"/p/a.jpg\"",
+       {{"-v0", "-XMP:City=Rome", "-a", "/p/a.jpg"},
+        {"-overwrite_original", "-P", "-m", "-Copyright=x", "-a", "/p/a.jpg"}}},
       {"numbered execute", "", "-execute2 -XMP:Title=x", false, false,
-       {"-@", "/t/et1.arg", "-execute2", "-XMP:Title=x", "-common_args", "/p/a.jpg"},
-       " -@ \"/t/et1.arg\" -execute2 -XMP:Title=x -common_args \"/p/a.jpg\"",
-       {{"-XMP:City=Rome", "/p/a.jpg"}, {"-XMP:Title=x", "/p/a.jpg"}}},
+       {"-@", "/t/et1.arg", "-execute2", "-XMP:Title=x", "-common_args", "-a", "/p/a.jpg"},
+       " -@ \"/t/et1.arg\" -execute2 -XMP:Title=x -common_args -a \"/p/a.jpg\"",
+       {{"-XMP:City=Rome", "-a", "/p/a.jpg"}, {"-XMP:Title=x", "-a", "/p/a.jpg"}}},
       {"quoted extra", "\"-Artist=A B\"\r\n-P", "", false, false,
-       {"-Artist=A B", "-P", "-@", "/t/et1.arg", "/p/a.jpg"},
-       "\"-Artist=A B\"\r\n-P  -@ \"/t/et1.arg\" \"/p/a.jpg\"", {{"-Artist=A B", "-P", "-XMP:City=Rome", "/p/a.jpg"}}},
+       {"-Artist=A B", "-P", "-@", "/t/et1.arg", "-a", "/p/a.jpg"},
+       "\"-Artist=A B\"\r\n-P  -@ \"/t/et1.arg\" -a \"/p/a.jpg\"",
+       {{"-Artist=A B", "-P", "-XMP:City=Rome", "-a", "/p/a.jpg"}}},
   };
   for (const Case &c : cases) {
     TExifToolParams params(1252);
@@ -329,6 +332,43 @@ TEST(SaveCommandLine, ExtraArgumentsAndCommandSeparators) {
     EXPECT_EQ(line.Arguments, c.arguments) << c.name;
     EXPECT_EQ(line.Text, c.text) << c.name;
     EXPECT_EQ(line.Commands, c.commands) << c.name;
+  }
+}
+
+// A save asks ExifTool for every warning ("-a"), which also has a read keep duplicate tags. The copy into
+// XMP reads the file's EXIF and IPTC, and copies from every camera's file what it copies without it.
+TEST(SaveCommandLine, AskingForEveryWarningLeavesTheCopyIntoXmpAsItIs) {
+  QTemporaryDir folder;
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  const auto xmpOf = [&exifTool](const QString &file) {
+    const TRunResult read = exifTool.Run({"-j", "-a", "-G1", "-n", "-XMP:all", FileNameLine(file)});
+    QJsonObject tags = QJsonDocument::fromJson(read.Output).array().at(0).toObject();
+    tags.remove(QStringLiteral("SourceFile"));
+    return tags;
+  };
+  const QStringList names = QDir(test::kImages).entryList({"*.jpg", "*.tif"}, QDir::Files);
+  ASSERT_GT(names.size(), 30);
+  for (const QString &name : names) {
+    SCOPED_TRACE(name.toStdString());
+    QJsonObject copied[2];
+    for (const bool allWarnings : {false, true}) {
+      const QString file = folder.filePath(QStringLiteral("%1 %2").arg(allWarnings).arg(name));
+      ASSERT_TRUE(QFile::copy(test::Fixture(name), file));
+      QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+      TExifToolParams params(1252);
+      params.Add(T::IptcCity, "XMP:City", "=", "Rome");
+      params.AddMirrorBlock(true, false, false);
+      params.AddOptions(true, false, false);
+      QList<QList<QByteArray>> commands = BuildSaveCommandLine("-", "", "", false, params, file).Commands;
+      for (QList<QByteArray> &command : commands) {
+        ASSERT_EQ(command.count("-a"), 1);
+        if (!allWarnings) command.removeAll("-a");
+      }
+      ASSERT_TRUE(exifTool.RunAll(commands).Exited());
+      copied[allWarnings] = xmpOf(file);
+    }
+    EXPECT_EQ(copied[true], copied[false]);
+    EXPECT_FALSE(copied[true].isEmpty());
   }
 }
 
@@ -352,7 +392,7 @@ TEST(SaveCommandLine, FileNamesAsLinesOfThePipe) {
     EXPECT_EQ(PipeCanCarry(c.name), c.carried) << c.name.toStdString();
     TExifToolParams params(1252);
     params.Add(T::IptcCity, "XMP:City", "=", "Rome");
-    EXPECT_EQ(BuildSaveCommandLine("/t/et1.arg", "", "", false, params, c.name).Commands.value(0).value(1), c.line);
+    EXPECT_EQ(BuildSaveCommandLine("/t/et1.arg", "", "", false, params, c.name).Commands.value(0).last(), c.line);
   }
 }
 

@@ -40,28 +40,38 @@ TEST(FailedWriteTest, TheFullDiskMessageNamesTheFolderAndWhetherTheFileIsUnchang
             "Error: the disk of the folder \"/media/card\" is full: there is no room to write \"a.jpg\"");
 }
 
-TEST(FailedWriteTest, OnlyAMinorWarningOfABlockLeftAsItWasMakesAnError) {
+// A minor warning of a block ExifTool left as it was makes an error; a minor error that made it refuse
+// the file is one already. Both tell how to have the changes written.
+TEST(FailedWriteTest, AMinorDefectThatKeptChangesOutTellsHowToHaveThemWritten) {
   struct Case {
     const char *message;
-    bool error;
+    bool madeError;  // a line that makes the save an error was added
+    bool hint;
   };
   const Case cases[] = {
-      {"Warning: [Minor] Duplicate XMP property: xmpMM:InstanceID - /d/a.jpg", true},
-      {"Warning: [Minor] Unrecognized data in IPTC padding - /d/a.jpg", true},
-      {"Warning: No writable tags set from /d/a.jpg\nWarning: [Minor] Duplicate XMP property: dc:title - /d/a.jpg", true},
-      {"Warning: [minor] Ignored empty rdf:Bag list for dc:subject - /d/a.jpg", false},
-      {"Warning: [Minor] IPTC:By-line exceeds length limit (truncated) - /d/a.jpg", false},
-      {"Warning: [Minor] String too short for IPTC:Urgency (padded) - /d/a.jpg", false},
-      {"Warning: Duplicate XMP property [Minor] - /d/a.jpg", false},
-      {"", false},
+      {"Warning: [Minor] Duplicate XMP property: xmpMM:InstanceID - /d/a.jpg", true, true},
+      {"Warning: [Minor] Unrecognized data in IPTC padding - /d/a.jpg", true, true},
+      {"Warning: No writable tags set from /d/a.jpg\n"
+       "Warning: [Minor] Duplicate XMP property: dc:title - /d/a.jpg",
+       true, true},
+      {"Warning: [minor] Maker notes could not be parsed - /d/a.jpg\n"
+       "Warning: [Minor] Duplicate XMP property: exif:DateTime - /d/a.jpg",
+       true, true},
+      {"Error: [minor] Different 'rdf:about' attributes not handled - /d/a.jpg", false, true},
+      {"Warning: [minor] Ignored empty rdf:Bag list for dc:subject - /d/a.jpg", false, false},
+      {"Warning: [Minor] IPTC:By-line exceeds length limit (truncated) - /d/a.jpg", false, false},
+      {"Warning: [Minor] String too short for IPTC:Urgency (padded) - /d/a.jpg", false, false},
+      {"Warning: Duplicate XMP property [Minor] - /d/a.jpg", false, false},
+      {"Error: Not a valid JPG (looks more like a PNG) - /d/a.jpg", false, false},
+      {"", false, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
     const QString message = QString::fromUtf8(c.message);
     const QString shown = WithMinorErrorsLeftOut(message);
     EXPECT_TRUE(shown.startsWith(message));
-    EXPECT_EQ(shown.contains(QLatin1String("\nError: ")), c.error) << shown.toStdString();
-    EXPECT_EQ(shown.contains(QLatin1String("\"Ignore Minor Errors\"")), c.error) << shown.toStdString();
+    EXPECT_EQ(shown.mid(message.size()).contains(QLatin1String("\nError: ")), c.madeError) << shown.toStdString();
+    EXPECT_EQ(shown.contains(QLatin1String("turning on \"Ignore Minor Errors\"")), c.hint) << shown.toStdString();
   }
 }
 

@@ -17,6 +17,7 @@
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/SaveRollback.h"
 #include "support/ReadFile.h"
+#include "support/WriteFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -34,6 +35,7 @@
 #include <future>
 #include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace quorvel {
 namespace {
@@ -503,6 +505,116 @@ TEST_F(SaveFaultsTest, ASaveOfAFileThatIsGoneSaysOnlyThatItIsGone) {
   }
 }
 
+// An ExifTool that is not there, cannot be run, or ends before it answers (a Perl without ExifTool's
+// modules) is told as such, with where it was looked for and how to get it, at each save; nothing is
+// written and the queue keeps the change.
+TEST_F(SaveFaultsTest, AnExifToolThatIsMissingOrDoesNotStartIsToldAsSuch) {
+  struct Case {
+    const char *name;
+    QByteArray script;  // the program in the folder named for ExifTool; empty: none
+    bool executable;
+    std::vector<const char *> said;
+  };
+  const Case cases[] = {
+      {"missing", "", false,
+       {"ExifTool was not found: it was looked for as \"", "sudo apt install libimage-exiftool-perl"}},
+      {"not a program", "#!/bin/sh\n", false, {"ExifTool does not start: \"", "could not be run", "--reinstall"}},
+      {"without its modules", "#!/bin/sh\necho \"Can't locate Image/ExifTool.pm in @INC (you may need to install "
+                              "the Image::ExifTool module)\" >&2\necho BEGIN failed >&2\nexit 2\n",
+       true,
+       {"ExifTool does not start: \"", "ended before it answered, saying:", "Can't locate Image/ExifTool.pm in @INC",
+        "--reinstall libimage-exiftool-perl"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString tools = folder.Path(QStringLiteral("broken %1").arg(&c - cases));
+    QDir().mkpath(tools);
+    if (!c.script.isEmpty()) {
+      ASSERT_TRUE(test::WriteFile(tools + "/exiftool", c.script));
+      if (c.executable) QFile(tools + "/exiftool").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    settings->ExifToolCustomPath = tools;
+    const QString file = MakeImage(folder.Path(QStringLiteral("unsaved %1.jpg").arg(&c - cases)));
+    const QByteArray before = ReadFile(file);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+    TImageDataQueue queue(*settings, 1);
+    std::string report;
+    queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) { report = Report(log); };
+    queue.Add({record});
+    const QDeadlineTimer deadline(test::kChildWaitMs);
+    while (queue.GetPendingCount() > 0 && !deadline.hasExpired()) {
+      QCoreApplication::processEvents();
+      QThread::msleep(10);
+    }
+    ASSERT_EQ(queue.GetFailedCount(), 1) << report;
+    EXPECT_TRUE(queue.GetFailed(0)->HasChanges());
+    EXPECT_TRUE(report.rfind("Error: (", 0) == 0) << report;
+    EXPECT_NE(report.find("Error: Execution of ExifTool failed...\r\n"), std::string::npos) << report;
+    for (const char *said : c.said) EXPECT_NE(report.find(said), std::string::npos) << said << "\n" << report;
+    const std::string named = "CustomPath under [ExifTool] in \"" + settings->SettingsFile().toStdString();
+    EXPECT_NE(report.find(named), std::string::npos) << report;
+    EXPECT_EQ(report.find("ended unexpectedly"), std::string::npos) << report;
+    EXPECT_TRUE(ReadFile(file) == before);
+  }
+}
+
+// ExifTool told by the user's extra arguments to make new tags only ("-wm cg") leaves a value the file
+// holds as it was and reports the file unchanged: none of the change was written, and the save says so.
+TEST_F(SaveFaultsTest, ASaveExifToolReportsAsLeavingTheFileUnchangedIsNotSaved) {
+  const QString file = MakeImage(folder.Path("kept as it was.jpg"),
+                                 {"-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Old", "-XMP-photoshop:City=Old"});
+  const QByteArray before = ReadFile(file);
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("New")));
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  TImageDataLogItems log;
+  TImageDataSaveArgs args = Args(*record, log, exifTool);
+  args.AdditionalCommandsBefore = "-wm cg";
+  EXPECT_FALSE(record->Save(args)) << Report(log);
+  ASSERT_EQ(log.GetCount(), 1) << Report(log);
+  EXPECT_TRUE(log.GetItem(0)->IsError());
+  EXPECT_TRUE(log.GetItem(0)->Message().contains(
+      QStringLiteral("Error: ExifTool wrote none of the changes into \"%1\" and reported it unchanged").arg(file)))
+      << Report(log);
+  EXPECT_TRUE(ReadFile(file) == before);
+  EXPECT_TRUE(record->GetItemChanged(T::IptcCity));
+
+  // Without the extra arguments the change goes in.
+  TImageDataLogItems again;
+  EXPECT_TRUE(record->Save(Args(*record, again, exifTool))) << Report(again);
+  EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "New");
+}
+
+// A save killed between making the file's kept state and giving it its own name left it under the name
+// of its process: a whole copy of the photo as it was before. The next save of the photo removes it once
+// that process is gone; one of a process that runs stays, as do names that are no such copy.
+TEST_F(SaveFaultsTest, ACopyAKilledSaveLeftUnderItsProcessNameGoesWithTheNextSave) {
+  const QString file = MakeImage(folder.Path("shared.jpg"));
+  const QString kept = SaveRollbackFileName(file);
+  qint64 dead = ReadFile(QStringLiteral("/proc/sys/kernel/pid_max")).trimmed().toLongLong() - 1;
+  while (dead > 1 && ProcessIsAlive(dead)) --dead;
+  ASSERT_GT(dead, 1);
+  struct Case {
+    QString name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {kept + QStringLiteral(".%1").arg(dead), true},
+      {kept + QStringLiteral(".%1").arg(::getppid()), false},
+      {kept + QStringLiteral(".old"), false},
+      {SaveRollbackFileName(folder.Path("other.jpg")) + QStringLiteral(".%1").arg(dead), false},
+  };
+  for (const Case &c : cases) ASSERT_TRUE(QFile::copy(file, c.name)) << c.name.toStdString();
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  TImageDataLogItems log;
+  EXPECT_TRUE(record->Save(Args(*record, log, exifTool))) << Report(log);
+  for (const Case &c : cases) EXPECT_EQ(QFileInfo::exists(c.name), !c.removed) << c.name.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(kept));
+}
+
 // How a save of City=Lima through "qvinfo set" went on a copy of a fixture, and whether the copy was
 // left byte for byte as it was.
 struct FailedWriteRun {
@@ -597,9 +709,11 @@ TEST_F(SaveFaultsTest, AFailedSaveOfARawRemovesItsNewSidecarAndSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(sidecar)) << Report(log);
   const TImageDataLogItem *raw = log.FindByFileName(file);
   ASSERT_TRUE(raw != nullptr && raw->IsError()) << Report(log);
-  EXPECT_TRUE(raw->Message().contains(QStringLiteral("The failed save was undone; removed again what it had made: \"%1\"").arg(sidecar)))
+  EXPECT_TRUE(raw->Message().contains(QStringLiteral("The failed save was undone: nothing of it was written\n"
+                                                     "Removed again what the failed save had made: \"%1\"")
+                                          .arg(sidecar)))
       << Report(log);
-  EXPECT_FALSE(raw->Message().contains(QLatin1String("left as before it"))) << Report(log);
+  EXPECT_FALSE(raw->Message().contains(QLatin1String("Left as before"))) << Report(log);
   QStringList lines = raw->Message().split(u'\n');
   EXPECT_EQ(lines.removeDuplicates(), 0) << Report(log);
   EXPECT_TRUE(record->GetItemChanged(T::IptcCity));

@@ -4,6 +4,7 @@
 #include "../../support/FileSizeLimit.h"
 #include "../../support/ProcessList.h"
 #include "../../support/SharedFixtures.h"
+#include "../reader/TiffBuilder.h"
 #include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 #include "TagComparison.h"
@@ -18,6 +19,7 @@
 #include "settings/Settings.h"
 #include "support/QueueFileNames.h"
 #include "support/ReadFile.h"
+#include "support/WriteFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -335,7 +337,8 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     bool saved;
     bool error;
     bool warning;
-    QString message;  // of the one result item
+    QString message;  // of the one result item, FILE standing for the file's name
+    bool whole = true;  // false: the message begins so
   };
   const Case cases[] = {
       {"renaming fails every time", true, R"(echo "Error renaming temporary file to /x/$n" >&2; exit 1)", 4, false,
@@ -349,8 +352,15 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
        "Warning: a\nError: b"},
       {"non-zero exit without output", true, "exit 1", 1, false, true, false,
        "Error: ExifTool ended with exit code 1"},
-      {"no program", true, "", 0, false, true, false, "Error: Execution of ExifTool failed..."},
+      {"no program", true, "", 0, false, true, false,
+       "Error: Execution of ExifTool failed...\nExifTool was not found: it was looked for as ", false},
       {"nothing changed", false, "exit 0", 0, true, false, false, ""},
+      // A command asked to set a value that leaves the file as it was wrote none of it.
+      {"file reported unchanged", true, R"(printf '    0 image files updated\n    1 image files unchanged\n')", 1,
+       false, true, false,
+       "Error: ExifTool wrote none of the changes into \"FILE\" and reported it unchanged; it may not be able to "
+       "write these values into a file of this type"},
+      {"file reported updated", true, R"(printf '    1 image files updated\n')", 1, true, false, false, ""},
   };
   int index = 0;
   for (const Case &c : cases) {
@@ -381,9 +391,30 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     }
     ASSERT_EQ(log.GetCount(), 1);
     EXPECT_EQ(log.GetItem(0)->FileName(), record->GetFileName());
-    EXPECT_EQ(log.GetItem(0)->Message(), c.message);
+    const QString message = QString(c.message).replace(QLatin1String("FILE"), record->GetFileName());
+    if (c.whole) {
+      EXPECT_EQ(log.GetItem(0)->Message(), message);
+    } else {
+      EXPECT_TRUE(log.GetItem(0)->Message().startsWith(message)) << log.GetItem(0)->Message().toStdString();
+    }
     EXPECT_EQ(log.GetItem(0)->IsError(), c.error);
   }
+}
+
+// A removal of a value the file does not hold changes nothing: a save that only removes values and finds
+// the file reported unchanged went through.
+TEST_F(SaveQueueTest, ASaveThatOnlyRemovesValuesMayFindTheFileUnchanged) {
+  const QString toolFolder = folder.Path("removals");
+  const QString tool = FakeExifTool(toolFolder, R"(printf '    0 image files updated\n    1 image files unchanged\n')");
+  const QString file = MakeBlankImage(folder.Path("label.jpg"));
+  ASSERT_TRUE(test::ExifToolRewrites({"-XMP-xmp:Label=Red", file}));
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::ColorLabel, Variant(QString()));
+  TImageDataLogItems log;
+  TImageDataSaveArgs args = settings->SaveArgs(&Options(TFileFormatGroupType::Jpeg), &log);
+  args.ExifToolPath = tool;
+  EXPECT_TRUE(record->Save(args)) << test::Report(log);
+  EXPECT_TRUE(test::ReadFile(toolFolder + "/runs.txt").contains("-XMP:Label= ")) << test::Report(log);
 }
 
 TEST_F(SaveQueueTest, IgnoringEncodingProblemsLeavesOutOnlyWhatTheCodePageCannotHold) {
@@ -1389,6 +1420,92 @@ TEST_F(SaveQueueTest, ASaveExifToolDidOnlyInPartFailsUnlessMinorErrorsAreIgnored
     EXPECT_EQ(Tag(tags, "XMP-dc:Creator"), c.byline) << report;
     EXPECT_EQ(Tag(tags, "IPTC:By-line"), c.byline.left(32)) << report;
   }
+}
+
+// A camera's EXIF whose maker notes hold an entry of no format (0), which ExifTool cannot parse when it
+// rewrites them: its warning of that comes first in a save that also writes EXIF.
+QByteArray ExifWithBrokenMakerNotes() {
+  const test::TiffBuilder tiff(true);
+  std::vector<test::Entry> note;
+  for (uint16_t i = 0; i < 8; ++i) note.push_back(tiff.Short(uint16_t(0x0100 + i), i));
+  note.push_back({0x0108, 0, 1, QByteArray("\1\0\0\0", 4)});
+  QByteArray notes;
+  tiff.AppendIfd(notes, 0, note);
+  return test::ExifApp1(tiff.Tiff({tiff.Ascii(0x010F, "Canon")}, {tiff.Undefined(0x927C, notes)}));
+}
+
+// The JPEG with an APP1 segment put in front of its others.
+void InsertApp1(const QString &file, const QByteArray &payload) {
+  QByteArray bytes = test::ReadFile(file);
+  const qsizetype length = payload.size() + 2;
+  bytes.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload);
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+// ExifTool prints one warning of a write unless told to print all: a minor one it met first (maker notes
+// it could not parse) hid the one of the XMP block it then left unwritten, and the save counted as saved
+// with copies of the caption that disagree. Such a save fails and is undone as it does when the block's
+// warning comes first. A minor error that made ExifTool refuse the file (XMP descriptions of different
+// subjects) tells how to have it written as well. With "Ignore Minor Errors" the caption reaches every block.
+TEST_F(SaveQueueTest, AMinorDefectThatKeptAChangeOutFailsTheSaveWhateverExifToolSaidFirst) {
+  struct Case {
+    const char *name;
+    bool brokenMakerNotes;
+    const char *description;  // what the file's XMP holds, as one or more rdf:Description elements
+    std::vector<const char *> said;
+  };
+  const char *ns = "xmlns:exif='http://ns.adobe.com/exif/1.0/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'";
+  const Case cases[] = {
+      {"maker notes it cannot parse, then a property twice", true,
+       "<rdf:Description rdf:about=''><exif:DateTime>2020</exif:DateTime><exif:DateTime>2021</exif:DateTime>"
+       "</rdf:Description>",
+       {"Warning: [minor] Maker notes could not be parsed", "Warning: [Minor] Duplicate XMP property: exif:DateTime",
+        "Error: ExifTool left a block of the file unwritten because of the [Minor] warning",
+        "The failed save was undone: nothing of it was written"}},
+      {"descriptions of different subjects", false,
+       "<rdf:Description rdf:about='a'><xmp:Rating>1</xmp:Rating></rdf:Description>"
+       "<rdf:Description rdf:about='b'><xmp:Label>x</xmp:Label></rdf:Description>",
+       {"Error: [minor] Different 'rdf:about' attributes not handled",
+        "ExifTool wrote nothing because of the [minor] error"}},
+  };
+  TFileFormatOptions &jpeg = Options(TFileFormatGroupType::Jpeg);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = MakeBlankImage(folder.Path(QStringLiteral("defect %1.jpg").arg(&c - cases)));
+    const QString packet = file + QStringLiteral(".xmp.txt");
+    ASSERT_TRUE(test::WriteFile(packet, QByteArray("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://"
+                                                   "www.w3.org/1999/02/22-rdf-syntax-ns#' ") +
+                                            ns + '>' + c.description + "</rdf:RDF></x:xmpmeta>"));
+    ASSERT_TRUE(test::ExifToolRewrites({"-XMP<=" + packet, file}));
+    if (c.brokenMakerNotes) InsertApp1(file, ExifWithBrokenMakerNotes());
+    const QByteArray before = test::ReadFile(file);
+    jpeg.SetOption(Option::IgnoreMinorErrors, false);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("Sunset")));
+    TImageDataQueue queue(*settings, 1);
+    std::string report;
+    queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) { report = test::Report(log); };
+    queue.Add({record});
+    WaitFor([&] { return queue.GetPendingCount() == 0; });
+    ASSERT_EQ(queue.GetFailedCount(), 1) << report;
+    EXPECT_TRUE(report.rfind("Error: (", 0) == 0) << report;
+    for (const char *said : c.said) EXPECT_NE(report.find(said), std::string::npos) << said << "\n" << report;
+    EXPECT_NE(report.find("turning on \"Ignore Minor Errors\" for this file type"), std::string::npos) << report;
+    EXPECT_EQ(report.find("part of the changes"), std::string::npos) << report;
+    EXPECT_TRUE(test::ReadFile(file) == before) << report;
+    EXPECT_TRUE(queue.GetFailed(0)->HasChanges());
+
+    jpeg.SetOption(Option::IgnoreMinorErrors, true);
+    queue.Add({queue.GetFailed(0)});
+    WaitFor([&] { return queue.GetPendingCount() == 0; });
+    EXPECT_EQ(queue.GetFailedCount(), 0) << report;
+    const QJsonObject tags = ReadTags(file);
+    for (const char *copy : {"IFD0:ImageDescription", "IPTC:Caption-Abstract", "XMP-dc:Description"})
+      EXPECT_EQ(Tag(tags, copy), "Sunset") << copy << "\n" << report;
+  }
+  jpeg.SetOption(Option::IgnoreMinorErrors, false);
 }
 
 TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) {

@@ -7,6 +7,7 @@
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "common/interaction/Prompt.h"
+#include "exiftool/ExifTool.h"
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ui/ExifToolCommandExecuteDialog.h"
 #include "exiftool/ui/ExifToolCommandResult.h"
@@ -18,6 +19,7 @@
 #include "support/TestMain.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -187,6 +189,48 @@ class ExifToolCommandsHostTest : public QObject {
     QCOMPARE_TAG(bench.Paths[1], QStringLiteral("XMP:Rating"), QStringLiteral("3"));
     QCOMPARE_TAG(bench.Paths[0], QStringLiteral("XMP:Rating"), QString());
     QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  // An ExifTool that does not answer its start is told of once, with where it was looked for and how to
+  // get it; a run for pictures waits for no one. One that answers brings no such notice.
+  void anExifToolThatDoesNotStartIsToldOfOnceAtStart() {
+    struct Case {
+      const char *name;
+      bool missing;
+      bool showStartDialogs;
+      bool told;
+    };
+    const Case cases[] = {
+        {"missing, for a user", true, true, true},
+        {"missing, for pictures", true, false, false},
+        {"there", false, true, false},
+    };
+    for (const Case &c : cases) {
+      test::THostBench bench;
+      if (c.missing) bench.Settings->ExifToolCustomPath = bench.Home.Path(QStringLiteral("nowhere"));
+      TExifTool exifTool(bench.Settings->GetExifToolPath(), 1252, nullptr);
+      QTRY_VERIFY_WITH_TIMEOUT(exifTool.Initialized(), test::kUiWaitMs);
+      TExifToolCommandSettings commands(bench.Home.Path(QStringLiteral("commands")));
+      TFilterCommands filter(bench.Context);
+      TExifToolCommandsHost host(bench.Context, commands, filter, &exifTool);
+      host.ShowStartDialogs = c.showStartDialogs;
+      TScriptedPrompter prompter;
+      if (c.told) prompter.Answer(mrOk);
+      host.ExifToolReady();
+      QCoreApplication::processEvents();
+      QVERIFY2(prompter.Requests().size() == (c.told ? 1 : 0), c.name);
+      if (!c.told) continue;
+      const TPromptRequest &notice = prompter.Requests().first();
+      QCOMPARE(notice.Kind, mtWarning);
+      const QString nowhere = bench.Home.Path(QStringLiteral("nowhere"));
+      const QString settingsFile = bench.Settings->SettingsFile();
+      const QString said[] = {QStringLiteral("ExifTool was not found: it was looked for as \"%1/exiftool\"")
+                                  .arg(nowhere),
+                              QStringLiteral("sudo apt install libimage-exiftool-perl"),
+                              QStringLiteral("CustomPath under [ExifTool] in \"%1\"").arg(settingsFile)};
+      for (const QString &words : said)
+        QVERIFY2(notice.Text.contains(words), qPrintable(notice.Text));
+    }
   }
 
   // A run that cannot or must not start opens no window of the run and changes nothing; some say why.

@@ -1,6 +1,7 @@
 // The user's ExifTool commands of the window: kept with the settings, beside the settings file, offered
 // in the Images menu and the file list's menu, and run on the selected images and folders. Also ExifTool's
-// release notice, opened by its command and once at start when a newer release is known.
+// release notice, opened by its command and once at start when a newer release is known, and the notice
+// at start that ExifTool does not run.
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 
 #include "common/files/Logger.h"
@@ -247,6 +248,16 @@ void TExifToolCommandsHost::ExifToolReady() {
   if (QAction *notice = FContext.Action(QStringLiteral("acExifTool"))) notice->setEnabled(true);
   if (!FExifTool || FContext.Window().Closing()) return;
   TSettings &settings = FContext.Settings();
+  // Without ExifTool nothing is read or saved: the user hears once why, and how to get it.
+  const QString problem = FExifTool->StartProblem(settings.GetExifToolSearch());
+  if (!problem.isEmpty()) {
+    GLog(lcError, problem);
+    if (!ShowStartDialogs) return;
+    QTimer::singleShot(0, this, [this, problem] {
+      if (!FContext.Window().Closing()) MessageDlgCentered(FContext.Window().Widget(), problem, mtWarning, mbOK);
+    });
+    return;
+  }
   if (!ShouldOfferExifToolUpdate(settings.AutocheckForExifToolUpdate, FExifTool->GetNewestVersion(),
                                  FExifTool->InitialVersion(), settings.IgnoreUpdateVersion))
     return;

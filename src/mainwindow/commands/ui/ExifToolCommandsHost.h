@@ -17,7 +17,7 @@ class TPanelContext;
 
 // The user's ExifTool commands in the window: offered in the Images menu and the file list's menu
 // and run on the selected images; and ExifTool's release notice, opened by its command and once at
-// start when a newer release is known.
+// start when a newer release is known; and once at start, the notice that ExifTool does not run.
 class TExifToolCommandsHost : public QObject {
   Q_OBJECT
 
@@ -28,7 +28,10 @@ class TExifToolCommandsHost : public QObject {
 
   void SetCaptions();
   // ExifTool's front end has started: the notice is ready, and offered once when a newer release is known.
+  // An ExifTool that did not answer is told of instead, once, with where it was looked for.
   void ExifToolReady();
+  // Off in picture runs and tests: no notice of the start waits for a user.
+  bool ShowStartDialogs = false;
 
   // Set by the window: the question before unsaved changes would be read over (true: go on); a step
   // run once the saves the answer started are done; the listed records of files a command wrote read

@@ -602,7 +602,10 @@ void TMetadataPanel::ApplyImageInfoFilter() {
 QString TMetadataPanel::StatusText() const { return lblInfoStatus->text(); }
 
 void TMetadataPanel::UpdateImageInfoStatus() {
-  lblInfoStatus->setText(FModel->Rows().StatusText());
+  // Without ExifTool every read comes back empty: the bar says why instead of counting nothing.
+  lblInfoStatus->setText(FExifToolProblem.isEmpty() ? FModel->Rows().StatusText()
+                                                    : FExifToolProblem.section(u':', 0, 0));
+  lblInfoStatus->setToolTip(FExifToolProblem);
   const TMetadataRows &rows = FModel->Rows();
   const int source = FKeys.ImageInfoFileType;
   QString text;
@@ -646,9 +649,11 @@ void TMetadataPanel::ShowWaitFrame() {
   imgMetadataReading->setPixmap(WaitIconPixmap(96, frame));
 }
 
-void TMetadataPanel::OnExifToolReady() {
+void TMetadataPanel::OnExifToolReady(const QString &exifToolProblem) {
   subImageInfoView->setEnabled(true);
   HideMetadataReading();
+  FExifToolProblem = exifToolProblem;
+  if (!FExifToolProblem.isEmpty()) UpdateImageInfoStatus();
 }
 
 QString TMetadataPanel::SelectedRowsText() const { return FModel->Rows().CopyText(SelectedRows(), MetadataTagFormat(FKeys)); }

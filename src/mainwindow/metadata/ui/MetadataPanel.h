@@ -50,7 +50,8 @@ class TMetadataPanel : public QWidget {
 
   void ShowImageData(TImageDataPtr record, bool useFocused);
   void UpdateChangedLabel(TImageDataPtr record, bool useFocused);
-  void OnExifToolReady();
+  // exifToolProblem: why ExifTool did not answer its start (TExifTool::StartProblem); empty when it did.
+  void OnExifToolReady(const QString &exifToolProblem = QString());
   void ApplyImageInfoFilter();
   // The settings read anew: the view menu, the name column and the filter follow them.
   void ApplySettings();
@@ -140,6 +141,7 @@ class TMetadataPanel : public QWidget {
   bool FFitNameColumn = false;  // the Name column follows the names shown
   bool FWideningNames = false;
   QString FShownFile;
+  QString FExifToolProblem;
   QTimer *timImageInfoSearch;
   QTimer *timWaitIcon;
   int FAnimation = 0;

@@ -35,8 +35,8 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
   try {
     FExifTool = std::make_unique<TExifTool>(
         settings.GetExifToolPath(), codePage,
-        [this](TExifTool &) {
-          if (FPanel) FPanel->OnExifToolReady();
+        [this](TExifTool &exifTool) {
+          if (FPanel) FPanel->OnExifToolReady(exifTool.StartProblem(FContext.Settings().GetExifToolSearch()));
           if (OnExifToolReady) OnExifToolReady();
         },
         QString(), feedUrl);

@@ -129,7 +129,8 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   // The arguments a second start handed over (TStartupOptions::HandOverPayload): parsed afresh and
   // acted on once nothing blocks.
   void HandOver(const QByteArray &payload);
-  // The about box and the settings dialog at start; off unless the program runs for a user.
+  // The about box, the settings dialog and the notice that ExifTool does not run at start; off unless
+  // the program runs for a user.
   void SetShowStartDialogs(bool show);
 
   bool Created() const { return FCreated; }

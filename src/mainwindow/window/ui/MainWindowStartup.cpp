@@ -7,6 +7,7 @@
 #include "common/files/Paths.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FlatModeCommands.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/LocationCommands.h"
@@ -52,7 +53,10 @@ void TfrmQuorvelMain::AfterStart() {
   FStartupTasks->RunAfterStartChecks();
 }
 
-void TfrmQuorvelMain::SetShowStartDialogs(bool show) { FStartupTasks->ShowStartDialogs = show; }
+void TfrmQuorvelMain::SetShowStartDialogs(bool show) {
+  FStartupTasks->ShowStartDialogs = show;
+  if (FExifToolHost) FExifToolHost->ShowStartDialogs = show;
+}
 
 void TfrmQuorvelMain::ScheduleStartupOptions() {
   if (FClosing) return;
