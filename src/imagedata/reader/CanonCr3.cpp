@@ -61,7 +61,7 @@ bool IsCr3File(const uint8_t *data, int64_t size) {
   return c.LookingAt("crx ", 4);
 }
 
-void ReadCr3Metadata(const uint8_t *data, int64_t size, TLibraryMetadata &metadata) {
+void ReadCr3Metadata(const uint8_t *data, int64_t size, TCr3Metadata &metadata) {
   const TByteCursor file(data, size);
   WalkBoxes(file, 0, size, [&](const TBox &top) {
     if (IsUuidBox(file, top, kXmpUuid)) {
@@ -72,7 +72,7 @@ void ReadCr3Metadata(const uint8_t *data, int64_t size, TLibraryMetadata &metada
     WalkBoxes(file, top.Start, top.End, [&](const TBox &canon) {
       if (!IsUuidBox(file, canon, kCanonUuid)) return;
       WalkBoxes(file, canon.Start + 16, canon.End, [&](const TBox &box) {
-        QByteArray *block = box.Type == "CMT1"   ? &metadata.Exif
+        QByteArray *block = box.Type == "CMT1"   ? &metadata.Ifd0
                             : box.Type == "CMT2" ? &metadata.ExifIfd
                             : box.Type == "CMT4" ? &metadata.GpsIfd
                                                  : nullptr;

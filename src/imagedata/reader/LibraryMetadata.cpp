@@ -218,7 +218,16 @@ bool ReadLibraryMetadata(const uint8_t *data, int64_t size, TLibraryMetadata &me
       return true;
     }
     if (IsCr3File(data, size)) {
-      ReadCr3Metadata(data, size, metadata);
+      TCr3Metadata cr3;
+      // A box cut short ends the walk with the blocks found before it.
+      try {
+        ReadCr3Metadata(data, size, cr3);
+      } catch (const ImageReadError &) {
+      }
+      metadata.Exif = cr3.Ifd0;
+      metadata.ExifIfd = cr3.ExifIfd;
+      metadata.GpsIfd = cr3.GpsIfd;
+      metadata.Xmp = cr3.Xmp;
       return true;
     }
   } catch (const ImageReadError &) {
