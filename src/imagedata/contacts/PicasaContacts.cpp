@@ -249,6 +249,13 @@ void TPicasaContacts::RenameFile(const QString &oldPath, const QString &newPath)
 
   QFileInfo oldInfo(oldPath);
   const QString iniFile = FolderIniFile(oldInfo.path());
+  // The organiser's file is the folder's own: one that links to a file elsewhere is read, never
+  // written through.
+  if (QFileInfo(iniFile).isSymLink()) {
+    GLog(lcError, QStringLiteral("\"%1\" is a link to another file: the rename of \"%2\" is not written into it")
+                      .arg(iniFile, oldPath));
+    return;
+  }
   const std::optional<QByteArray> data = ReadFolderIni(iniFile);
   if (!data) return;
   std::vector<QByteArray> lines = SplitKeepingEnds(*data);

@@ -50,7 +50,7 @@ class TPicasaContacts {
 
   // Follows a rename made by the program: the faces move to the new path, and the folder's INI file
   // gets its section renamed in place (a section of the new name goes); no other line of that file
-  // changes.
+  // changes. An INI file that is a symbolic link is left as it is.
   void RenameFile(const QString &oldPath, const QString &newPath);
 
   // Splits the organiser's "faces" value into at most maxFaces faces. A part whose rectangle cannot be

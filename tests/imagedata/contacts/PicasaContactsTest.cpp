@@ -259,6 +259,23 @@ TEST(PicasaContacts, RenameMovesFacesAndEditsOnlyTheSectionLine) {
   EXPECT_EQ(contacts.GetFace(dir.filePath("img2.jpg"), 0)->ContactId, "a");
 }
 
+// A folder file that is a symbolic link to a file elsewhere is read, but a rename never writes through
+// it: the file it names and the link stay as they were; the faces still follow the photo.
+TEST(PicasaContacts, RenameLeavesALinkedFolderFileAlone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("photos"));
+  const QByteArray original = "[a.jpg]\nfaces=rect64(0000000080008000),a\n";
+  ASSERT_TRUE(test::WriteFile(dir.filePath("elsewhere.ini"), original));
+  ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.ini"), dir.filePath("photos/.picasa.ini")));
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.LoadFolder(dir.filePath("photos"));
+  ASSERT_EQ(contacts.GetFaceCount(dir.filePath("photos/a.jpg")), 1);
+  contacts.RenameFile(dir.filePath("photos/a.jpg"), dir.filePath("photos/b.jpg"));
+  EXPECT_EQ(ReadFile(dir.filePath("elsewhere.ini")), original);
+  EXPECT_TRUE(QFileInfo(dir.filePath("photos/.picasa.ini")).isSymLink());
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("photos/b.jpg")), 1);
+}
+
 TEST(PicasaContacts, RenameOfAFileWithoutSectionChangesNothing) {
   QTemporaryDir dir;
   const QByteArray original = "[a.jpg]\nfaces=rect64(0000000080008000),a\n";
