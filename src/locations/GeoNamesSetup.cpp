@@ -1,12 +1,11 @@
 #include "locations/GeoNamesSetup.h"
 
-#include "common/web/Download.h"
 #include "locations/GeoNamesSettings.h"
 #include "settings/Settings.h"
 
 namespace quorvel {
 
-void ApplyGeoNamesSettings(const TSettings &settings) {
+void ApplyGeoNamesSettings(TSettings &settings) {
   TGeoNamesSettings &geoNames = GetGeoNamesSettings();
   // The addresses go over as they stand: https stays https.
   geoNames.SetFreeBaseUrl(settings.GeoNamesPublicUrl);
@@ -18,13 +17,8 @@ void ApplyGeoNamesSettings(const TSettings &settings) {
   geoNames.UseCommercial = settings.GeoNamesUseCommercial;
   geoNames.AccountUrl = settings.GeoNamesAccountUrl;
 
-  TProxy proxy;
-  if (settings.ProxyFromIE) {
-    GetIEProxy(proxy.Host, proxy.Port);
-  } else {
-    proxy = TProxy{settings.ProxyServer, settings.ProxyPort, settings.ProxyUser, settings.ProxyPassword};
-  }
-  SetGeoNamesProxy(proxy);
+  // The proxy in effect, as for every other web access: one that failed its test is withheld.
+  SetGeoNamesProxy(settings.GetProxy());
   SetGeoNamesReadTimeout(settings.InternetTimeout);
 }
 

@@ -7,6 +7,7 @@
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
 #include "common/files/SafeFileWriter.h"
+#include "platform/CodePageConversion.h"
 
 namespace quorvel {
 
@@ -14,7 +15,7 @@ namespace {
 
 Error Damaged() { return Error(QStringLiteral("The thumbnail list of the export is damaged.")); }
 
-QString ReadText(QDataStream &in, QIODevice &device) {
+QByteArray ReadBytes(QDataStream &in, QIODevice &device) {
   qint32 length = 0;
   in >> length;
   if (in.status() != QDataStream::Ok) throw Damaged();
@@ -22,7 +23,7 @@ QString ReadText(QDataStream &in, QIODevice &device) {
   if (length > device.bytesAvailable()) throw Damaged();
   QByteArray bytes(length, Qt::Uninitialized);
   if (in.readRawData(bytes.data(), length) != length) throw Damaged();
-  return QString::fromUtf8(bytes);
+  return bytes;
 }
 
 void WriteText(QDataStream &out, const QString &text) {
@@ -39,7 +40,11 @@ TExportGoogleEarthThumbnailInfo *TExportGoogleEarthThumbnailInfoList::GetItem(in
 
 TExportGoogleEarthThumbnailInfo *TExportGoogleEarthThumbnailInfoList::FindBySourceName(const QString &sourceName) const {
   for (const auto &item : FItems) {
-    if (item->SourceName == sourceName) return item.get();
+    if (!item->KeyedByFileName && item->SourceName == sourceName) return item.get();
+  }
+  const QString fileName = ExtractFileName(sourceName);
+  for (const auto &item : FItems) {
+    if (item->KeyedByFileName && item->SourceName.compare(fileName, Qt::CaseInsensitive) == 0) return item.get();
   }
   return nullptr;
 }
@@ -82,14 +87,20 @@ void TExportGoogleEarthThumbnailInfoList::LoadFromStream(QIODevice &stream) {
     quint8 version = 0;
     in >> version;
     if (in.status() != QDataStream::Ok) throw Damaged();
-    if (version > 3) item.SourceName = ReadText(in, stream);
-    item.ThumbnailName = ReadText(in, stream);
+    // Our own records hold UTF-8; older ones the names in the Windows page of the system that wrote them.
+    item.KeyedByFileName = version < kRecordVersion;
+    const auto text = [&] {
+      const QByteArray bytes = ReadBytes(in, stream);
+      return item.KeyedByFileName ? Utf8OrAnsiToWide(bytes) : QString::fromUtf8(bytes);
+    };
+    if (version > 3) item.SourceName = text();
+    item.ThumbnailName = text();
     if (version <= 3) item.SourceName = item.ThumbnailName;
     in >> item.SourceSize >> item.SourceDate >> item.ThumbnailSize >> item.ThumbnailQuality;
     if (version >= 2) in >> item.Width >> item.Height;
     if (version >= 3) in >> item.MarkerSize;
     if (in.status() != QDataStream::Ok) throw Damaged();
-    if (version >= kRecordVersion) FItems.push_back(std::make_unique<TExportGoogleEarthThumbnailInfo>(item));
+    FItems.push_back(std::make_unique<TExportGoogleEarthThumbnailInfo>(item));
   }
 }
 

@@ -10,7 +10,7 @@ namespace quorvel {
 
 // What an export knows of one image's thumbnail, to take it over unchanged next time.
 struct TExportGoogleEarthThumbnailInfo {
-  QString SourceName;     // the image's full path (older lists held the file name alone)
+  QString SourceName;     // the image's full path; its file name alone in records read as KeyedByFileName
   QString ThumbnailName;  // file name inside "images/", empty until assigned
   qint64 SourceSize = 0;
   double SourceDate = 0;  // last-write time of the image
@@ -19,16 +19,20 @@ struct TExportGoogleEarthThumbnailInfo {
   qint32 Width = 0;
   qint32 Height = 0;
   qint32 MarkerSize = 0;
+  // A record of a list before version 5, which named each image by its file name without folder.
+  bool KeyedByFileName = false;
 };
 
 // The thumbnail list "quorvel.dat" of an export (little-endian; strings as a 32-bit byte count and
-// the bytes). Records of versions before 5 were keyed by the file name alone and are not read back.
+// the bytes). Written as version 5, keyed by the image's full path; the records of earlier versions
+// are keyed by the file name alone, and an image takes such a record when no record has its path.
 class TExportGoogleEarthThumbnailInfoList {
  public:
   static constexpr quint8 kRecordVersion = 5;
 
   int Count() const { return static_cast<int>(FItems.size()); }
   TExportGoogleEarthThumbnailInfo *GetItem(int index) const;
+  // The record of the image's path, else a record keyed by its file name (ignoring case).
   TExportGoogleEarthThumbnailInfo *FindBySourceName(const QString &sourceName) const;
   // The record of the image, else a new one filled from the file and the settings, appended.
   TExportGoogleEarthThumbnailInfo *AddOrGet(const QString &sourceName, const QString &thumbnailName,

@@ -1,5 +1,7 @@
 #include "platform/CodePageConversion.h"
 
+#include <QStringDecoder>
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
@@ -163,6 +165,12 @@ QString CodePageToWide(const QByteArray &bytes, int codePage) {
   if (U_FAILURE(error)) return QString(bytes.size(), u'?');
   result.truncate(length);
   return result;
+}
+
+QString Utf8OrAnsiToWide(const QByteArray &bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(bytes);
+  return utf8.hasError() ? CodePageToWide(bytes, kSystemAnsiCodePage) : text;
 }
 
 }  // namespace quorvel

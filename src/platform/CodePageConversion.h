@@ -31,4 +31,8 @@ QByteArray WideToCodePage(const QString &text, int codePage);
 // Converts bytes of the page to wide text; an invalid page converts as the system ANSI code page.
 QString CodePageToWide(const QByteArray &bytes, int codePage);
 
+// Text that today's writers store as UTF-8 and older ones in the system ANSI code page: UTF-8 when the
+// bytes are valid UTF-8, else the ANSI page.
+QString Utf8OrAnsiToWide(const QByteArray &bytes);
+
 }  // namespace quorvel

@@ -5,10 +5,13 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/GeoNames.h"
+#include "locations/GeoNamesSetup.h"
 #include "locations/LocationCache.h"
 #include "locations/LocationInfoForImages.h"
 
 #include "../support/LocalHttpServer.h"
+#include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,7 @@ class GeoNamesService : public ::testing::Test {
     GetGeoNamesClient().ReadTimeoutMs = 3000;
   }
   void TearDown() override {
+    SetGeoNamesProxy(TProxy{});
     GetGeoNamesSettings().FreeBaseUrl = FSaved.FreeBaseUrl;
     GetGeoNamesSettings().UseCommercial = false;
     QLocale::setDefault(QLocale::c());
@@ -129,6 +133,49 @@ TEST_F(GeoNamesService, EachRequestHasItsTargetWhateverTheLocale) {
 }
 
 // The places are asked in the country-names language by its plain code, never as the settings text.
+// The place service takes the proxy in effect, as the map and the update checks do: a proxy that
+// failed its test is withheld for the run and the requests go straight to the service; one that
+// passed carries them.
+TEST_F(GeoNamesService, RequestsTakeTheProxyInEffect) {
+  FService.PathResponses["/srtm3"] = TLocalHttpServer::Ok("512\r\n", "text/plain");
+  TLocalHttpServer update;
+  qputenv("QUORVEL_UPDATE_URL", update.Url().toUtf8());
+  const QByteArray proxyTest = update.Url(QStringLiteral("/proxytest.dat")).toUtf8();
+  const QByteArray height = FService.Url(QStringLiteral("/srtm3?lat=1.000000&lng=2.000000&username=quorvel")).toUtf8();
+  const struct {
+    const char *name;
+    bool answers;
+    QList<QByteArray> toProxy;
+    qsizetype toService;
+  } cases[] = {
+      {"failed its test", false, {proxyTest}, 1},
+      {"passed its test", true, {proxyTest, height}, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    GetLocationCache().Clear();
+    FService.Requests.clear();
+    TLocalHttpServer proxy;
+    if (c.answers) proxy.AnyBody = QByteArray("512\r\n");
+    const test::TSettingsHome home;
+    const std::unique_ptr<TSettings> settings = home.MakeSettings();
+    settings->Load();
+    settings->GeoNamesPublicUrl = BaseUrl(FService);
+    settings->GeoNamesPublicUser = QStringLiteral("quorvel");
+    settings->GeoNamesUseCommercial = false;
+    settings->ProxyFromIE = false;
+    settings->ProxyServer = QStringLiteral("127.0.0.1");
+    settings->ProxyPort = proxy.Port();
+    ApplyGeoNamesSettings(*settings);
+    double found = 0;
+    ASSERT_TRUE(GetAltitudeFromWeb(found, emSrtm3, 1, 2));
+    EXPECT_EQ(found, 512);
+    EXPECT_EQ(proxy.Requests, c.toProxy);
+    EXPECT_EQ(FService.Requests.size(), c.toService);
+  }
+  qunsetenv("QUORVEL_UPDATE_URL");
+}
+
 TEST_F(GeoNamesService, TheLanguageGoesAsItsCode) {
   FService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kStatus);
   const struct {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -17,8 +18,10 @@
 #include <map>
 
 #include "../support/OwnSystemTemp.h"
+#include "ThumbnailListBytes.h"
 #include "ZipFixtures.h"
 #include "imagedata/record/ImageData.h"
+#include "mapobjects/ExportThumbnailInfo.h"
 #include "mapobjects/ZipArchive.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
@@ -192,6 +195,48 @@ TEST_F(ExportGoogleEarthTest, ExportingAgainUnchangedReencodesNothingAndANewSize
   const QStringList before = Prefixed(first, "images/"), after = Prefixed(resized, "images/");
   EXPECT_EQ(after.size(), 2);
   for (const QString &name : after) EXPECT_FALSE(before.contains(name)) << name.toStdString();
+}
+
+// An archive whose list holds version-4 records, which name each image by its file name alone (here
+// in other case than the file), keeps its pictures: nothing is made anew, no entry changes, and the
+// list is written again keyed by path.
+TEST_F(ExportGoogleEarthTest, AnArchiveOfFileNameRecordsKeepsItsThumbnails) {
+  ASSERT_TRUE(Export(Settings()));
+  const auto first = Entries(target);
+  const QString listFile = dir.filePath("quorvel.dat");
+  {
+    TZipArchive zip(target);
+    zip.ExtractEntry("quorvel.dat", listFile, 1 << 20);
+  }
+  TExportGoogleEarthThumbnailInfoList list;
+  list.LoadFromFile(listFile);
+  ASSERT_EQ(list.Count(), 2);
+  std::vector<test::TListedThumbnail> records;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TExportGoogleEarthThumbnailInfo &r = *list.GetItem(i);
+    records.push_back({4, QFileInfo(r.SourceName).fileName().toUpper().toUtf8(), r.ThumbnailName.toUtf8(), r.SourceSize,
+                       r.SourceDate, r.ThumbnailSize, r.ThumbnailQuality, r.Width, r.Height, r.MarkerSize});
+  }
+  QFile written(listFile);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  written.write(test::ThumbnailListBytes(records));
+  written.close();
+  {
+    TZipArchive zip(target);
+    zip.AddFile("quorvel.dat", listFile);
+    zip.Close();
+  }
+
+  int made = -1;
+  ASSERT_TRUE(Export(Settings(), &made));
+  EXPECT_EQ(made, 0);
+  auto again = Entries(target);
+  EXPECT_EQ(again.size(), first.size());
+  for (const auto &[name, crc] : first) {
+    if (name == "temp.kml") continue;
+    ASSERT_EQ(again.count(name), 1u) << name.toStdString();
+    EXPECT_EQ(again[name], crc) << name.toStdString();
+  }
 }
 
 TEST_F(ExportGoogleEarthTest, CancelLeavesTheTargetByteForByte) {

@@ -207,6 +207,42 @@ TEST_F(GpsBabelTest, TwoDigitYearsOfLogsReadBackAsWritten) {
   }
 }
 
+// An IGC log gives times of day on the flight's date: GPSBabel writes each fix as it comes, so a fix a
+// few seconds out of order stays on its day and the fixes after it too; only a flight that passes
+// midnight goes on to the next day.
+TEST_F(GpsBabelTest, IgcFixesKeepTheirDayUnlessTheFlightPassesMidnight) {
+  const struct Case {
+    const char *name;
+    QByteArray csv;  // utc_d, utc_t of each fix
+    std::vector<double> times;
+  } cases[] = {
+      {"20 s out of order",
+       "2001/07/16,16:02:40\n2001/07/16,16:02:52\n2001/07/16,16:02:32\n2001/07/16,16:03:00\n",
+       {test::Utc(2001, 7, 16, 16, 2, 40), test::Utc(2001, 7, 16, 16, 2, 52), test::Utc(2001, 7, 16, 16, 2, 32),
+        test::Utc(2001, 7, 16, 16, 3, 0)}},
+      {"past midnight, then 5 s out of order",
+       "2001/07/16,23:59:50\n2001/07/17,00:00:10\n2001/07/17,00:00:05\n2001/07/17,00:00:20\n",
+       {test::Utc(2001, 7, 16, 23, 59, 50), test::Utc(2001, 7, 17, 0, 0, 10), test::Utc(2001, 7, 17, 0, 0, 5),
+        test::Utc(2001, 7, 17, 0, 0, 20)}},
+  };
+  for (const Case &c : cases) {
+    QByteArray csv = "lat,lon,alt,utc_d,utc_t\n";
+    int index = 0;
+    for (const QByteArray &line : c.csv.trimmed().split('\n'))
+      csv += QByteArray::number(48.1 + 0.01 * index++) + ",11.5,500," + line + "\n";
+    const QString in = WrittenFile(dir.filePath(QStringLiteral("fixes.csv")), csv);
+    const QString igc = dir.filePath(QStringLiteral("flight.igc"));
+    const TRunResult run = RunAndCapture(
+        GpsBabel(), {"-i", "unicsv", "-f", in, "-x", "transform,trk=wpt,del", "-o", "igc", "-F", igc}, test::kChildWaitMs);
+    ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+    TGpsTrack track(nullptr, igc);
+    track.LoadFromIgcFile(igc);
+    ASSERT_EQ(track.GetCount(), static_cast<int>(c.times.size())) << c.name;
+    for (int i = 0; i < track.GetCount(); ++i)
+      EXPECT_NEAR(track.GetPoint(i)->Time, c.times[static_cast<size_t>(i)], 1e-8) << c.name << ", fix " << i;
+  }
+}
+
 TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabel) {
   TGpsTracks tracks;
   tracks.LoadFromFile(source, nullptr, false, true);

@@ -263,6 +263,52 @@ TEST_F(TrackReaders, KmlPlacemarksTracksAndLines) {
   EXPECT_EQ(list[2]->GetPoint(2)->Elevation, -10000);
 }
 
+// A recording paused once, as a track recorder writes it: a placemark for the start and one
+// gx:MultiTrack of two gx:Track segments, each pairing its times and positions in turn.
+TEST_F(TrackReaders, KmlMultiTrackSegmentsJoinInOneTrack) {
+  const QByteArray kml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2" xmlns:atom="http://www.w3.org/2005/Atom">
+<Document><open>1</open><visibility>1</visibility><name><![CDATA[Morning ride]]></name>
+<atom:generator><![CDATA[Track recorder]]></atom:generator>
+<Schema id="schema"><gx:SimpleArrayField name="speed" type="float"><displayName><![CDATA[Speed (m/s)]]></displayName></gx:SimpleArrayField></Schema>
+<Placemark><name><![CDATA[Morning ride (Start)]]></name><TimeStamp><when>2021-06-05T06:00:00Z</when></TimeStamp>
+<Point><coordinates>11.5,48.1,500</coordinates></Point></Placemark>
+<Placemark><name><![CDATA[Morning ride]]></name><styleUrl>#track</styleUrl>
+<gx:MultiTrack><altitudeMode>absolute</altitudeMode><gx:interpolate>1</gx:interpolate>
+<gx:Track>
+<when>2021-06-05T06:00:01Z</when><gx:coord>11.501 48.101 501</gx:coord>
+<when>2021-06-05T06:00:02Z</when><gx:coord>11.502 48.102 502</gx:coord>
+<ExtendedData><SchemaData schemaUrl="#schema"><gx:SimpleArrayData name="speed"><gx:value>1.5</gx:value><gx:value>1.6</gx:value></gx:SimpleArrayData></SchemaData></ExtendedData>
+</gx:Track>
+<gx:Track>
+<when>2021-06-05T08:10:00+02:00</when><gx:coord>11.503 48.103</gx:coord>
+<when>2021-06-05T06:10:01Z</when><gx:coord>11.504 48.104 504</gx:coord>
+</gx:Track>
+</gx:MultiTrack></Placemark>
+</Document></kml>)";
+  TGpsTracks loaded;
+  const QString path = WrittenFile(Path("ride.kml"), kml);
+  QList<TGpsTrack *> added;
+  loaded.LoadFromFile(path, &added, false, true);
+  EXPECT_EQ(loaded.LastLoadError, QString());
+  ASSERT_EQ(loaded.GetCount(), 1);
+  const TGpsTrack &track = *loaded.GetTrack(0);
+  const struct {
+    double latitude, elevation, time;
+  } expected[] = {
+      {48.1, 500, Utc(2021, 6, 5, 6, 0, 0)},    {48.101, 501, Utc(2021, 6, 5, 6, 0, 1)},
+      {48.102, 502, Utc(2021, 6, 5, 6, 0, 2)},  {48.103, -10000, Utc(2021, 6, 5, 6, 10, 0)},
+      {48.104, 504, Utc(2021, 6, 5, 6, 10, 1)},
+  };
+  ASSERT_EQ(track.GetCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(track.GetPoint(i)->Latitude, expected[i].latitude, 1e-9) << i;
+    EXPECT_EQ(track.GetPoint(i)->Elevation, expected[i].elevation) << i;
+    EXPECT_NEAR(track.GetPoint(i)->Time, expected[i].time, 1e-9) << i;
+  }
+  EXPECT_TRUE(track.HasTimes);
+}
+
 TEST_F(TrackReaders, KmzReadsItsFirstKmlEntryOnly) {
   const QString path = Path("a.kmz");
   int error = 0;

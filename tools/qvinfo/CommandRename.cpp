@@ -1,6 +1,7 @@
 // qvinfo rename: renames files by a text template as the file list's rename command does.
 #include "Registry.h"
 
+#include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/ImageDataFileNames.h"
 #include "mainwindow/commands/FileRename.h"
@@ -31,7 +32,9 @@ int RunRename(const QStringList &args) {
   QStringList intermediate;
   QStringList newNames;
   quorvel::ComputeNewFileNames(records, intermediate, newNames, 0, renameTemplate);
-  const std::vector<quorvel::TRenameResult> results = quorvel::RenameRecordFiles(records, intermediate, newNames);
+  // The photos whose sidecars a rename leaves alone: those of the program's own file types.
+  const quorvel::TFileFormatGroups photos;
+  const std::vector<quorvel::TRenameResult> results = quorvel::RenameRecordFiles(records, intermediate, newNames, photos);
   int code = 0;
   for (const quorvel::TRenameResult &result : results) {
     qvinfo::PrintJson(QJsonObject{{QStringLiteral("from"), result.From},

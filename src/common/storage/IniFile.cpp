@@ -2,8 +2,6 @@
 
 #include "common/base/Errors.h"
 
-#include <QStringDecoder>
-
 #include "platform/CodePageConversion.h"
 
 namespace quorvel {
@@ -11,9 +9,6 @@ namespace quorvel {
 namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-// The 8-bit encoding of older values.
-constexpr int kAnsiCodePage = 1252;
 
 // The key of a "key=value" line; empty for a comment or a line without "=".
 QByteArray KeyOfLine(const QByteArray &raw) {
@@ -188,9 +183,7 @@ QString TIniFile::ReadUtf8String(const QString &section, const QString &key, con
 QString TIniFile::ReadAnsiString(const QString &section, const QString &key, const QString &def) const {
   const Line *entry = FindEntry(section, key);
   if (!entry) return def;
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(entry->value);
-  return utf8.hasError() ? CodePageToWide(entry->value, kAnsiCodePage) : text;
+  return Utf8OrAnsiToWide(entry->value);
 }
 
 void TIniFile::WriteUtf8String(const QString &section, const QString &key, const QString &value) {

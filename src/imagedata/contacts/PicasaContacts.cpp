@@ -19,10 +19,10 @@ namespace quorvel {
 namespace {
 
 // The section name of a line "[name]", or nothing.
-std::optional<QByteArray> SectionName(const QByteArray &line) {
-  QByteArray trimmed = line.trimmed();
+std::optional<QByteArrayView> SectionName(QByteArrayView line) {
+  const QByteArrayView trimmed = line.trimmed();
   if (trimmed.size() < 2 || !trimmed.startsWith('[') || !trimmed.endsWith(']')) return std::nullopt;
-  return trimmed.mid(1, trimmed.size() - 2);
+  return trimmed.sliced(1, trimmed.size() - 2);
 }
 
 // Lines with their line ends, so that a rewrite keeps every byte of the lines it does not touch.
@@ -41,6 +41,12 @@ std::vector<QByteArray> SplitKeepingEnds(const QByteArray &data) {
 // The organiser's folder files are kilobytes. A file far larger is none of its own, and reading it whole on
 // every visit of its folder would cost its size in memory.
 constexpr qint64 kMaxFolderIniSize = 8 * 1024 * 1024;
+
+// What a folder file may keep for the run, so that one within the size above costs a few megabytes:
+// the organiser finds a few faces per photo, and a folder of more photos than this is rare.
+constexpr size_t kMaxFacesPerPhoto = 256;
+constexpr size_t kMaxFacesPerFolderFile = 50000;
+constexpr size_t kMaxPhotosPerFolderFile = 50000;
 
 // A folder file's bytes; none for a file that cannot be opened, or, with a log line, one too large to be
 // the organiser's.
@@ -95,52 +101,67 @@ QString TPicasaContacts::FolderIniFile(const QString &folder) {
   return {};
 }
 
-std::vector<TPicasaFace> TPicasaContacts::ParseFaces(const QByteArray &value) {
+std::optional<TPicasaFace> TPicasaContacts::ParseFace(QByteArrayView part) {
+  const qsizetype comma = part.indexOf(',');
+  if (comma < 0) return std::nullopt;
+  const qsizetype close = part.indexOf(')');
+  QByteArray digits = close > 7 ? part.sliced(7, close - 7).toByteArray() : QByteArray();
+  // The organiser writes the rectangle as one 64-bit hexadecimal number without leading zeros, so a
+  // face at the left edge has fewer than 16 digits.
+  if (!digits.isEmpty() && digits.size() < 16) digits = digits.rightJustified(16, '0');
+  if (digits.size() != 16) return std::nullopt;
+  double numbers[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    numbers[i] = digits.mid(i * 4, 4).toUInt(&ok, 16) / 65535.0;
+    if (!ok) return std::nullopt;
+  }
+  TPicasaFace face;
+  face.ContactId = part.sliced(comma + 1).trimmed().toByteArray();
+  face.Left = numbers[0];
+  face.Top = numbers[1];
+  face.Width = numbers[2] - numbers[0];
+  face.Height = numbers[3] - numbers[1];
+  return face;
+}
+
+std::vector<TPicasaFace> TPicasaContacts::ParseFaces(QByteArrayView value, size_t maxFaces) {
   std::vector<TPicasaFace> faces;
-  for (const QByteArray &part : value.split(';')) {
-    if (part.isEmpty()) continue;
-    TPicasaFace face;
-    qsizetype comma = part.indexOf(',');
-    if (comma >= 0) {
-      face.ContactId = part.mid(comma + 1).trimmed();
-      qsizetype close = part.indexOf(')');
-      QByteArray digits = close > 7 ? part.mid(7, close - 7) : QByteArray();
-      // The organiser writes the rectangle as one 64-bit hexadecimal number without leading zeros, so a
-      // face at the left edge has fewer than 16 digits.
-      if (!digits.isEmpty() && digits.size() < 16) digits = digits.rightJustified(16, '0');
-      if (digits.size() == 16) {
-        double numbers[4];
-        bool allRead = true;
-        for (int i = 0; i < 4; ++i) {
-          bool ok = false;
-          numbers[i] = digits.mid(i * 4, 4).toUInt(&ok, 16) / 65535.0;
-          allRead = allRead && ok;
-        }
-        if (allRead) {
-          face.Left = numbers[0];
-          face.Top = numbers[1];
-          face.Width = numbers[2] - numbers[0];
-          face.Height = numbers[3] - numbers[1];
-        }
-      }
-    }
-    faces.push_back(face);
+  for (qsizetype start = 0; start < value.size() && faces.size() < maxFaces;) {
+    qsizetype end = value.indexOf(';', start);
+    if (end < 0) end = value.size();
+    if (std::optional<TPicasaFace> face = ParseFace(value.sliced(start, end - start))) faces.push_back(std::move(*face));
+    start = end + 1;
   }
   return faces;
 }
 
 void TPicasaContacts::LoadFolder(const QString &folder) {
   const QString prefix = SlashTerminated(folder);
+  const QString iniFile = FolderIniFile(folder);
   TFaceFiles read;
-  if (const std::optional<QByteArray> data = ReadFolderIni(FolderIniFile(folder))) {
+  if (const std::optional<QByteArray> data = ReadFolderIni(iniFile)) {
+    // The file is anybody's: what it costs for the run is bounded, and whatever lies beyond a bound
+    // is left out with a line in the log.
     std::optional<QString> section;
-    for (const QByteArray &rawLine : data->split('\n')) {
-      QByteArray line = rawLine.trimmed();
+    size_t faces = 0;
+    QStringList cut;
+    const auto leaveOut = [&cut](const QString &what) {
+      if (!cut.contains(what)) cut.append(what);
+    };
+    // Line by line in place: a split would copy every line of a file of millions.
+    for (qsizetype start = 0; start < data->size();) {
+      qsizetype end = data->indexOf('\n', start);
+      if (end < 0) end = data->size();
+      const QByteArrayView line = QByteArrayView(*data).sliced(start, end - start).trimmed();
+      start = end + 1;
       if (auto name = SectionName(line)) {
+        section.reset();
         // A name with a separator is a path, no photo of this folder: its faces would stick to a
         // file elsewhere.
-        if (name->contains('/')) {
-          section.reset();
+        if (name->contains('/')) continue;
+        if (read.size() >= kMaxPhotosPerFolderFile) {
+          leaveOut(QStringLiteral("photos after the first %1").arg(kMaxPhotosPerFolderFile));
           continue;
         }
         section = prefix + QString::fromUtf8(*name);
@@ -149,9 +170,23 @@ void TPicasaContacts::LoadFolder(const QString &folder) {
       }
       if (!section) continue;
       qsizetype equals = line.indexOf('=');
-      if (equals < 0 || line.left(equals).trimmed().compare("faces", Qt::CaseInsensitive) != 0) continue;
-      read[*section] = ParseFaces(line.mid(equals + 1).trimmed());
+      if (equals < 0 || line.first(equals).trimmed().compare("faces", Qt::CaseInsensitive) != 0) continue;
+      std::vector<TPicasaFace> &list = read[*section];
+      faces -= list.size();  // a key given twice: the later one counts
+      const size_t room = std::min(kMaxFacesPerPhoto, kMaxFacesPerFolderFile - faces);
+      list = ParseFaces(line.sliced(equals + 1).trimmed(), room + 1);
+      if (list.size() > room) {
+        list.resize(room);
+        if (room < kMaxFacesPerPhoto)
+          leaveOut(QStringLiteral("faces after the first %1 of the file").arg(kMaxFacesPerFolderFile));
+        else
+          leaveOut(QStringLiteral("faces of a photo after its first %1").arg(kMaxFacesPerPhoto));
+      }
+      faces += list.size();
     }
+    if (!cut.isEmpty())
+      GLog(lcError, QStringLiteral("\"%1\" holds more than the photo organiser's face list may: %2 are not read")
+                        .arg(iniFile, cut.join(QStringLiteral(" and "))));
   }
 
   std::lock_guard guard(FFilesLock);
@@ -214,6 +249,13 @@ void TPicasaContacts::RenameFile(const QString &oldPath, const QString &newPath)
 
   QFileInfo oldInfo(oldPath);
   const QString iniFile = FolderIniFile(oldInfo.path());
+  // The organiser's file is the folder's own: one that links to a file elsewhere is read, never
+  // written through.
+  if (QFileInfo(iniFile).isSymLink()) {
+    GLog(lcError, QStringLiteral("\"%1\" is a link to another file: the rename of \"%2\" is not written into it")
+                      .arg(iniFile, oldPath));
+    return;
+  }
   const std::optional<QByteArray> data = ReadFolderIni(iniFile);
   if (!data) return;
   std::vector<QByteArray> lines = SplitKeepingEnds(*data);

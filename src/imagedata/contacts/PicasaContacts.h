@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -34,7 +36,8 @@ class TPicasaContacts {
   static QString DefaultContactsFile();
 
   // Reads the folder's ".picasa.ini" (else "picasa.ini") in place of the faces read from it before;
-  // faces of other folders stay.
+  // faces of other folders stay. What one file gives is bounded (faces per photo and per file, photos
+  // per file); the rest is left out with a line in the log.
   void LoadFolder(const QString &folder);
   void ClearFiles();
 
@@ -47,11 +50,12 @@ class TPicasaContacts {
 
   // Follows a rename made by the program: the faces move to the new path, and the folder's INI file
   // gets its section renamed in place (a section of the new name goes); no other line of that file
-  // changes.
+  // changes. An INI file that is a symbolic link is left as it is.
   void RenameFile(const QString &oldPath, const QString &newPath);
 
-  // Splits the organiser's "faces" value into faces.
-  static std::vector<TPicasaFace> ParseFaces(const QByteArray &value);
+  // Splits the organiser's "faces" value into at most maxFaces faces. A part whose rectangle cannot be
+  // read is no face.
+  static std::vector<TPicasaFace> ParseFaces(QByteArrayView value, size_t maxFaces = SIZE_MAX);
 
  private:
   struct TPathLess {
@@ -60,6 +64,8 @@ class TPicasaContacts {
   using TFaceFiles = std::map<QString, std::vector<TPicasaFace>, TPathLess>;
 
   static QString FolderIniFile(const QString &folder);
+  // One part of the "faces" value: "rect64(" and up to 16 hexadecimal digits, ")", "," and the id.
+  static std::optional<TPicasaFace> ParseFace(QByteArrayView part);
 
   std::map<QByteArray, QString> FContacts;  // key: contact id in lower case
   mutable std::mutex FFilesLock;  // guards FFiles

@@ -20,7 +20,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <atomic>
 #include <chrono>
@@ -59,11 +58,7 @@ QByteArray ExifTextBytes(const QByteArray &raw) {
 
 // EXIF texts are UTF-8 as today's writers store them; bytes that are no valid UTF-8 come from an
 // older writer's Windows page.
-QString ExifText(const QByteArray &raw) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8(raw);
-  return utf8.hasError() ? CodePageToWide(raw, 1252) : text;
-}
+QString ExifText(const QByteArray &raw) { return Utf8OrAnsiToWide(raw); }
 
 // Stored with '.'; the display text puts in the user's decimal separator.
 QString ShortestText(double value) { return QString::number(value, 'g', 15); }

@@ -2,6 +2,7 @@
 
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/CompanionFiles.h"
+#include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QFile>
@@ -18,9 +19,13 @@ namespace quorvel {
 
 namespace {
 
+// One step of a rename: a file moved; copied, where it stays for another photo; or dropped, where
+// the same bytes stand under the new name already (a copy an earlier rename of the batch made).
 struct TMove {
+  enum TKind { Move, Copy, Drop };
   QString From;
   QString To;
+  TKind Kind = Move;
 };
 
 bool SameInode(const QByteArray &a, const QByteArray &b) {
@@ -48,22 +53,117 @@ bool RenameNoReplace(const QByteArray &from, const QByteArray &to) {
   return true;
 }
 
+// A new hidden name beside the path for a file on its way.
+QString PassingName(const QString &path, const QString &kind) {
+  return QFileInfo(path).path() + QStringLiteral("/.") + kind + u'-' + QUuid::createUuid().toString(QUuid::Id128) +
+         QStringLiteral(".tmp");
+}
+
+// Copies a file without ever replacing another: through a new file beside the target, which takes
+// the target's name only while no file has it.
+bool CopyFileNoReplace(const QString &from, const QString &to) {
+  const QString temp = PassingName(to, QStringLiteral("copy"));
+  if (!QFile::copy(from, temp)) return false;
+  if (RenameNoReplace(QFile::encodeName(temp), QFile::encodeName(to))) return true;
+  QFile::remove(temp);
+  return false;
+}
+
+// Whether two files hold the same bytes.
+bool SameContent(const QString &a, const QString &b) {
+  QFile first(a), second(b);
+  if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size()) return false;
+  while (!first.atEnd()) {
+    const QByteArray block = first.read(1 << 16);
+    if (block.isEmpty() || block != second.read(block.size())) return false;
+  }
+  return true;
+}
+
+// A dropped file is parked under a passing name until every step has succeeded.
+bool DoStep(const TMove &step, QString &parked) {
+  switch (step.Kind) {
+    case TMove::Copy: return CopyFileNoReplace(step.From, step.To);
+    case TMove::Drop:
+      parked = PassingName(step.From, QStringLiteral("drop"));
+      return RenameNoReplace(QFile::encodeName(step.From), QFile::encodeName(parked));
+    case TMove::Move: break;
+  }
+  return MoveFileNoReplace(step.From, step.To);
+}
+
+void UndoStep(const TMove &step, const QString &parked) {
+  switch (step.Kind) {
+    case TMove::Copy: QFile::remove(step.To); return;
+    case TMove::Drop: RenameNoReplace(QFile::encodeName(parked), QFile::encodeName(step.From)); return;
+    case TMove::Move: MoveFileNoReplace(step.To, step.From); return;
+  }
+}
+
+// Runs the steps in order; when one fails, those done before it are undone. Dropped files go once
+// all steps have succeeded.
+bool DoSteps(const std::vector<TMove> &steps) {
+  std::vector<QString> parked(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (DoStep(steps[i], parked[i])) continue;
+    for (size_t j = i; j-- > 0;) UndoStep(steps[j], parked[j]);
+    return false;
+  }
+  for (const QString &file : parked)
+    if (!file.isEmpty()) QFile::remove(file);
+  return true;
+}
+
 // ExifTool keeps the file as it was before a write under the name with this ending.
 const QString kExifToolBackup = QStringLiteral("_original");
 
-// The moves of an image and its companions, each with ExifTool's backup of it: a backup left under
-// the old name would belong to no file.
-std::vector<TMove> MovesOf(const QString &from, const QString &to) {
+// Whether a photo that stays where it is reads the companion: every photo of its name reads the
+// sidecar, a CRW file the ".thm". Neither the photo renamed nor the files that go with it stay.
+bool ReadByAPhotoThatStays(const QString &companion, const QStringList &leaving, const TFileFormatGroups &photos) {
+  const auto stays = [&leaving](const QString &file) { return !file.isEmpty() && !leaving.contains(file); };
+  if (QFileInfo(companion).suffix().compare(QLatin1String("thm"), Qt::CaseInsensitive) == 0)
+    return stays(FindFileWithExtension(companion, QStringLiteral(".crw")));
+  for (int i = 0; i < photos.GetExtensionCount(); ++i)
+    if (stays(FindFileWithExtension(companion, u'.' + photos.GetExtension(i)))) return true;
+  return false;
+}
+
+// The steps of renaming an image: the image and its companions move, each with ExifTool's backup of
+// it (a backup left under the old name would belong to no file). A companion that another photo of
+// the same name reads stays for that photo, and the image gets a copy of it; none when the copy would
+// be the companion itself, as a case-only rename finds it where case is ignored. A companion whose
+// bytes stand under its new name already (a raw and its JPEG renamed to one name) goes.
+std::vector<TMove> MovesOf(const QString &from, const QString &to, const TFileFormatGroups &photos) {
+  QString companions[2];
+  QStringList leaving{from};
+  for (int i = 0; i < 2; ++i) {
+    const QString found = FindFileWithExtension(from, QString::fromLatin1(i == 0 ? ".xmp" : ".thm"));
+    if (found.isEmpty() || found == from) continue;
+    companions[i] = found;
+    leaving.append(found);
+  }
+  // The ".thm" is decided first: a listed ".thm" that stays reads the sidecar.
+  bool shared[2] = {false, false};
+  shared[1] = !companions[1].isEmpty() && ReadByAPhotoThatStays(companions[1], leaving, photos);
+  if (shared[1]) leaving.removeOne(companions[1]);
+  shared[0] = !companions[0].isEmpty() && ReadByAPhotoThatStays(companions[0], leaving, photos);
+
   std::vector<TMove> moves{{from, to}};
-  for (const char *extension : {".xmp", ".thm"}) {
-    const QString companion = FindFileWithExtension(from, QString::fromLatin1(extension));
-    if (companion.isEmpty() || companion == from) continue;
-    moves.push_back({companion, ChangeFileExtension(to, u'.' + QFileInfo(companion).suffix())});
+  for (int i = 0; i < 2; ++i) {
+    if (companions[i].isEmpty()) continue;
+    const QString target = ChangeFileExtension(to, u'.' + QFileInfo(companions[i]).suffix());
+    const QByteArray a = QFile::encodeName(companions[i]), b = QFile::encodeName(target);
+    const bool same = SameInode(a, b);
+    if (shared[i] && same) continue;
+    TMove::TKind kind = shared[i] ? TMove::Copy : TMove::Move;
+    if (!shared[i] && !same && NativePathExists(b) && SameContent(companions[i], target)) kind = TMove::Drop;
+    moves.push_back({companions[i], target, kind});
   }
   const size_t files = moves.size();
   for (size_t i = 0; i < files; ++i) {
     const QString backup = moves[i].From + kExifToolBackup;
-    if (NativePathExists(QFile::encodeName(backup))) moves.push_back({backup, moves[i].To + kExifToolBackup});
+    if (moves[i].Kind != TMove::Copy && NativePathExists(QFile::encodeName(backup)))
+      moves.push_back({backup, moves[i].To + kExifToolBackup});
   }
   return moves;
 }
@@ -76,8 +176,7 @@ bool MoveFileNoReplace(const QString &from, const QString &to) {
   if (from == to) return NativePathExists(a);
   if (NativePathExists(b) && SameInode(a, b)) {
     // A case-only rename where the file system ignores case: through a name of its own.
-    const QString temp = QFileInfo(from).path() + QStringLiteral("/.rename-") +
-                         QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    const QString temp = PassingName(from, QStringLiteral("rename"));
     const QByteArray t = QFile::encodeName(temp);
     if (!RenameNoReplace(a, t)) return false;
     if (RenameNoReplace(t, b)) return true;
@@ -87,18 +186,15 @@ bool MoveFileNoReplace(const QString &from, const QString &to) {
   return RenameNoReplace(a, b);
 }
 
-bool RenameImageWithCompanions(const QString &from, const QString &to) {
+bool RenameImageWithCompanions(const QString &from, const QString &to, const TFileFormatGroups &photos) {
   if (from == to) return QFileInfo::exists(from);
-  const std::vector<TMove> moves = MovesOf(from, to);
+  const std::vector<TMove> moves = MovesOf(from, to, photos);
   for (const TMove &move : moves) {
     const QByteArray target = QFile::encodeName(move.To);
-    if (NativePathExists(target) && !SameInode(QFile::encodeName(move.From), target)) return false;
+    if (move.Kind != TMove::Drop && NativePathExists(target) && !SameInode(QFile::encodeName(move.From), target))
+      return false;
   }
-  for (size_t i = 0; i < moves.size(); ++i) {
-    if (MoveFileNoReplace(moves[i].From, moves[i].To)) continue;
-    for (size_t j = i; j-- > 0;) MoveFileNoReplace(moves[j].To, moves[j].From);
-    return false;
-  }
+  if (!DoSteps(moves)) return false;
   // The photo organiser's faces of the image follow it, in memory and in its folder's file.
   GPicasaContacts().RenameFile(from, to);
   return true;
@@ -106,6 +202,7 @@ bool RenameImageWithCompanions(const QString &from, const QString &to) {
 
 std::vector<TRenameResult> RenameRecordFiles(const std::vector<std::shared_ptr<TImageData>> &records,
                                              const QStringList &intermediateNames, const QStringList &newNames,
+                                             const TFileFormatGroups &photos,
                                              const std::function<void(const QString &, const QString &)> &onRenamed) {
   std::vector<TRenameResult> results;
   results.reserve(records.size());
@@ -113,7 +210,7 @@ std::vector<TRenameResult> RenameRecordFiles(const std::vector<std::shared_ptr<T
     results.push_back({records[i]->GetFileName(), newNames.value(static_cast<qsizetype>(i)), false});
 
   auto move = [&](TImageData &record, const QString &from, const QString &to) {
-    if (!RenameImageWithCompanions(from, to)) return false;
+    if (!RenameImageWithCompanions(from, to, photos)) return false;
     if (from != to) {
       record.SetFileName(to);
       if (onRenamed) onRenamed(from, to);
@@ -141,18 +238,13 @@ QString InPlaceRenameTarget(const QString &path, const QString &typedName) {
   return old.path() + u'/' + base + (suffix.isEmpty() ? QString() : u'.' + suffix);
 }
 
-QString PrepareInPlaceRename(const QString &path, const QString &typedName) {
+QString PrepareInPlaceRename(const QString &path, const QString &typedName, const TFileFormatGroups &photos) {
   const QString target = InPlaceRenameTarget(path, typedName);
   if (target == path) return target;
   if (QFileInfo::exists(target) && !SameInode(QFile::encodeName(path), QFile::encodeName(target))) return {};
-  std::vector<TMove> moves = MovesOf(path, target);
+  std::vector<TMove> moves = MovesOf(path, target, photos);
   moves.erase(moves.begin());  // the image itself is the caller's
-  for (size_t i = 0; i < moves.size(); ++i) {
-    if (MoveFileNoReplace(moves[i].From, moves[i].To)) continue;
-    for (size_t j = i; j-- > 0;) MoveFileNoReplace(moves[j].To, moves[j].From);
-    return {};
-  }
-  return target;
+  return DoSteps(moves) ? target : QString();
 }
 
 }  // namespace quorvel

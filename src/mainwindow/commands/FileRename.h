@@ -9,6 +9,7 @@
 
 namespace quorvel {
 
+class TFileFormatGroups;
 class TImageData;
 
 // Renames one file without ever replacing another: false when the target exists (unless it is the
@@ -16,10 +17,13 @@ class TImageData;
 bool MoveFileNoReplace(const QString &from, const QString &to);
 
 // Renames an image with its sidecar (".xmp") and camera thumbnail (".thm"), each companion keeping
-// its extension's case, and ExifTool's backups of them ("_original"). Every target is checked before anything moves; when one step fails, the
-// steps done before it are undone. False when nothing was renamed. After a rename the photo
-// organiser's faces follow the image (its folder's INI section too).
-bool RenameImageWithCompanions(const QString &from, const QString &to);
+// its extension's case, and ExifTool's backups of them ("_original"). A companion that a photo staying
+// behind reads (a raw and a JPEG share the sidecar of their name; a CRW file reads its ".thm") stays
+// for it, and the image gets a copy; photos are the files of the groups' extensions. Every target is
+// checked before anything moves; when one step fails, the steps done before it are undone. False when
+// nothing was renamed. After a rename the photo organiser's faces follow the image (its folder's INI
+// section too).
+bool RenameImageWithCompanions(const QString &from, const QString &to, const TFileFormatGroups &photos);
 
 // The outcome of one record's rename.
 struct TRenameResult {
@@ -33,6 +37,7 @@ struct TRenameResult {
 // left behind when the second pass failed). OnRenamed is told every move of an image file.
 std::vector<TRenameResult> RenameRecordFiles(const std::vector<std::shared_ptr<TImageData>> &records,
                                              const QStringList &intermediateNames, const QStringList &newNames,
+                                             const TFileFormatGroups &photos,
                                              const std::function<void(const QString &from, const QString &to)> &onRenamed = {});
 
 // The path an in-place rename gives: the typed name with the file's own extension, in its folder.
@@ -41,6 +46,6 @@ QString InPlaceRenameTarget(const QString &path, const QString &typedName);
 // The in-place rename of a list caption: the typed name keeps the file's own extension. Returns the
 // new path; empty when the rename is refused (a file of that name exists, or a companion could not
 // follow). The companions are renamed here; the image itself is left to the caller.
-QString PrepareInPlaceRename(const QString &path, const QString &typedName);
+QString PrepareInPlaceRename(const QString &path, const QString &typedName, const TFileFormatGroups &photos);
 
 }  // namespace quorvel

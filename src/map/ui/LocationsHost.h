@@ -31,7 +31,7 @@ class TLocationsHost {
   IMapPlaceSearch &MapPlaceSearch() { return FMapPlaceSearch; }
 
  private:
-  const TSettings &FSettings;
+  TSettings &FSettings;
   TLocationDialogsUi FDialogs;
   TLocationSearchDialogs FSearchDialogs;
   TLocationSearch FSearch;

@@ -1,4 +1,5 @@
-// KML and KMZ: placemarks, gx:Track and line strings; a KMZ's first .kml entry is read in memory.
+// KML and KMZ: placemarks, gx:Track (alone or in a gx:MultiTrack) and line strings; a KMZ's first .kml
+// entry is read in memory.
 #include "common/base/Errors.h"
 #include "common/storage/XmlDepthLimit.h"
 #include "common/storage/XmlMarkupLimit.h"
@@ -119,6 +120,26 @@ class TKmlWalk {
     return true;
   }
 
+  // The positions first, then the "when" times in order for the points this element added.
+  void ReadGxTrack(const pugi::xml_node &track) {
+    TGpsTrack &current = *FState.Current;
+    const int first = current.GetCount();
+    for (pugi::xml_node coord : track.children("gx:coord")) {
+      const QStringList parts = ControlsToBlanks(XmlText(coord)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      TGpsTrackItem *added = current.AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
+      if (added && IsValidAltitude(ToDouble(parts.value(2), -10000))) added->Elevation = ToDouble(parts.value(2), -10000);
+    }
+    int index = first;
+    for (pugi::xml_node when : track.children("when")) {
+      TGpsTrackItem *point = current.GetPoint(index++);
+      if (!point) break;
+      const QString text = XmlText(when);
+      if (text.isEmpty()) continue;
+      point->Time = XmlTimeToDateTime(text);
+      if (point->Time > 1e-5) current.HasTimes = 1;
+    }
+  }
+
   void ReadPlacemark(const pugi::xml_node &placemark) {
     const QString name = placemark.child("name") ? XmlText(placemark.child("name")).trimmed() : QString();
     if (pugi::xml_node point = placemark.child("Point")) {
@@ -138,23 +159,14 @@ class TKmlWalk {
       added->SetName(name);
       return;
     }
+    // A recorder that pauses writes a gx:MultiTrack of several gx:Track elements: each is read as a
+    // gx:Track of its own placemark, and all of them join the current track as GPX segments do.
     if (pugi::xml_node track = placemark.child("gx:Track")) {
-      TGpsTrack &current = *FState.Current;
-      const int first = current.GetCount();
-      for (pugi::xml_node coord : track.children("gx:coord")) {
-        const QStringList parts = ControlsToBlanks(XmlText(coord)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        TGpsTrackItem *added = current.AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
-        if (added && IsValidAltitude(ToDouble(parts.value(2), -10000))) added->Elevation = ToDouble(parts.value(2), -10000);
-      }
-      int index = first;
-      for (pugi::xml_node when : track.children("when")) {
-        TGpsTrackItem *point = current.GetPoint(index++);
-        if (!point) break;
-        const QString text = XmlText(when);
-        if (text.isEmpty()) continue;
-        point->Time = XmlTimeToDateTime(text);
-        if (point->Time > 1e-5) current.HasTimes = 1;
-      }
+      ReadGxTrack(track);
+      return;
+    }
+    if (pugi::xml_node multiTrack = placemark.child("gx:MultiTrack")) {
+      for (pugi::xml_node track : multiTrack.children("gx:Track")) ReadGxTrack(track);
       return;
     }
     pugi::xml_node line = placemark.child("MultiGeometry").child("LineString");

@@ -113,8 +113,9 @@ void TGpsTrack::LoadFromIgcFile(const QString &fileName) {
       double time = 0;
       if (hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && secs >= 0 && secs < 60)
         time = date + ((hours * 60 + minutes) * 60 + secs) / 86400.0;
-      // A flight past midnight UTC: a fix earlier than the one before belongs to the next day.
-      while (time != 0 && previous != 0 && time < previous) {
+      // A flight past midnight UTC: a time of day that falls back by half a day or more belongs to the
+      // next day. A fix a few seconds out of order keeps its day, and so do the fixes after it.
+      if (time != 0 && previous != 0 && time <= previous - 0.5) {
         time += 1;
         date += 1;
       }

@@ -17,6 +17,16 @@ namespace {
 
 using test::ReadFile;
 
+// Reads the folder's faces with the error lines of the log going to the file.
+void LoadFolderLogged(TPicasaContacts &contacts, const QString &folder, const QString &logFile) {
+  TQelLogger logger(logFile);
+  logger.SetEnabled(lcError, loFile, true);
+  logger.SetActive(true);
+  GLogger = &logger;
+  contacts.LoadFolder(folder);
+  GLogger = nullptr;
+}
+
 TEST(PicasaContacts, ReadsContactsWithIdAndName) {
   QTemporaryDir dir;
   ASSERT_TRUE(test::WriteFile(dir.filePath("contacts.xml"),
@@ -44,27 +54,67 @@ TEST(PicasaContacts, BrokenOrMissingContactsFileGivesNoContacts) {
   EXPECT_NE(TPicasaContacts(dir.filePath("dtd.xml")).GetContactName("a"), "expanded");
 }
 
+// A face is a rectangle with a contact id; a part whose rectangle cannot be read is no face.
 TEST(PicasaContacts, ParsesFaceRectanglesAndIds) {
-  std::vector<TPicasaFace> faces =
-      TPicasaContacts::ParseFaces("rect64(4000400080008000),abc;;rect64(12345678901234567),def;noid;rect64(400080008000),edge");
-  ASSERT_EQ(faces.size(), 4u);
+  std::vector<TPicasaFace> faces = TPicasaContacts::ParseFaces(
+      "rect64(4000400080008000),abc;;rect64(12345678901234567),def;noid;rect64(400080008000),edge;"
+      "rect64(zzzz400080008000),x;rect64(4000400080008000);a");
+  ASSERT_EQ(faces.size(), 2u);
   EXPECT_EQ(faces[0].ContactId, "abc");
   EXPECT_NEAR(faces[0].Left, 16384 / 65535.0, 1e-12);
   EXPECT_NEAR(faces[0].Top, 16384 / 65535.0, 1e-12);
   EXPECT_NEAR(faces[0].Width, 16384 / 65535.0, 1e-12);
   EXPECT_NEAR(faces[0].Height, 16384 / 65535.0, 1e-12);
-  // A rectangle longer than 64 bits keeps the contact but no rectangle.
-  EXPECT_EQ(faces[1].ContactId, "def");
-  EXPECT_EQ(faces[1].Width, 0);
-  EXPECT_EQ(faces[2].ContactId, "");
   // Leading zeros are left out by the writer: a face at the left edge.
-  EXPECT_EQ(faces[3].ContactId, "edge");
-  EXPECT_EQ(faces[3].Left, 0);
-  EXPECT_NEAR(faces[3].Top, 16384 / 65535.0, 1e-12);
-  EXPECT_NEAR(faces[3].Width, 32768 / 65535.0, 1e-12);
-  EXPECT_NEAR(faces[3].Height, 16384 / 65535.0, 1e-12);
-  // Groups that are no hexadecimal number leave the rectangle at zero.
-  EXPECT_EQ(TPicasaContacts::ParseFaces("rect64(zzzz400080008000),x")[0].Left, 0);
+  EXPECT_EQ(faces[1].ContactId, "edge");
+  EXPECT_EQ(faces[1].Left, 0);
+  EXPECT_NEAR(faces[1].Top, 16384 / 65535.0, 1e-12);
+  EXPECT_NEAR(faces[1].Width, 32768 / 65535.0, 1e-12);
+  EXPECT_NEAR(faces[1].Height, 16384 / 65535.0, 1e-12);
+  EXPECT_EQ(TPicasaContacts::ParseFaces("rect64(4000400080008000),a;rect64(4000400080008000),b", 1).size(), 1u);
+}
+
+// A folder file is anybody's: within its size limit it may still hold millions of faces or sections.
+// What it gives is bounded (a photo's faces, the faces and the photos of a file), the rest is left
+// out, and the log says so once per file.
+TEST(PicasaContacts, WhatAFolderFileGivesIsBounded) {
+  const QByteArray face = "rect64(4000400080008000),a;";
+  const auto sections = [&face](int count, int facesEach) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i) text += "[p" + QByteArray::number(i) + ".jpg]\nfaces=" + face.repeated(facesEach) + "\n";
+    return text;
+  };
+  const struct Case {
+    const char *name;
+    QByteArray ini;
+    std::vector<std::pair<const char *, int>> counts;  // photo, faces read
+    const char *logged;  // empty: nothing
+  } cases[] = {
+      {"within every bound", sections(3, 2), {{"p0.jpg", 2}, {"p2.jpg", 2}}, ""},
+      {"faces without a rectangle", "[a.jpg]\nfaces=" + QByteArray("a;").repeated(100000) + "\n", {{"a.jpg", 0}}, ""},
+      {"a photo of many faces", "[a.jpg]\nfaces=" + face.repeated(300) + "\n[b.jpg]\nfaces=" + face + "\n",
+       {{"a.jpg", 256}, {"b.jpg", 1}},
+       "faces of a photo after its first 256 are not read"},
+      {"a file of many faces", sections(200, 255) + "[last.jpg]\nfaces=" + face + "\n",
+       {{"p0.jpg", 255}, {"p195.jpg", 255}, {"p196.jpg", 20}, {"p197.jpg", 0}, {"last.jpg", 0}},
+       "faces after the first 50000 of the file are not read"},
+      {"a file of many photos", sections(50001, 1), {{"p0.jpg", 1}, {"p49999.jpg", 1}, {"p50000.jpg", 0}},
+       "photos after the first 50000 are not read"},
+  };
+  for (const Case &c : cases) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.filePath(".picasa.ini"), c.ini));
+    const QString logFile = dir.filePath("log.txt");
+    TPicasaContacts contacts(dir.filePath("none.xml"));
+    LoadFolderLogged(contacts, dir.path(), logFile);
+    for (const auto &[photo, count] : c.counts)
+      EXPECT_EQ(contacts.GetFaceCount(dir.filePath(photo)), count) << c.name << ": " << photo;
+    const QByteArray log = ReadFile(logFile);
+    if (*c.logged)
+      EXPECT_EQ(log.count(c.logged), 1) << c.name << ": " << log.toStdString();
+    else
+      EXPECT_TRUE(log.isEmpty()) << c.name << ": " << log.toStdString();
+  }
 }
 
 TEST(PicasaContacts, LoadsTheDottedFolderFileFirst) {
@@ -174,13 +224,8 @@ TEST(PicasaContacts, AFolderFileFarLargerThanTheOrganisersIsNotRead) {
   const qint64 size = 1536ll * 1024 * 1024;
   ASSERT_TRUE(QFile::resize(ini, size));
   const QString logFile = dir.filePath("log.txt");
-  TQelLogger logger(logFile);
-  logger.SetEnabled(lcError, loFile, true);
-  logger.SetActive(true);
-  GLogger = &logger;
   TPicasaContacts contacts(dir.filePath("none.xml"));
-  contacts.LoadFolder(dir.path());
-  GLogger = nullptr;
+  LoadFolderLogged(contacts, dir.path(), logFile);
   ASSERT_EQ(contacts.GetFaceCount(dir.filePath("a.jpg")), 0);
   EXPECT_TRUE(ReadFile(logFile).contains(QFile::encodeName(ini) + "\" is larger than 8 MB")) << ReadFile(logFile).toStdString();
 
@@ -212,6 +257,23 @@ TEST(PicasaContacts, RenameMovesFacesAndEditsOnlyTheSectionLine) {
   EXPECT_EQ(contacts.GetFaceCount(dir.filePath("img1.jpg")), 0);
   ASSERT_EQ(contacts.GetFaceCount(dir.filePath("img2.jpg")), 1);
   EXPECT_EQ(contacts.GetFace(dir.filePath("img2.jpg"), 0)->ContactId, "a");
+}
+
+// A folder file that is a symbolic link to a file elsewhere is read, but a rename never writes through
+// it: the file it names and the link stay as they were; the faces still follow the photo.
+TEST(PicasaContacts, RenameLeavesALinkedFolderFileAlone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("photos"));
+  const QByteArray original = "[a.jpg]\nfaces=rect64(0000000080008000),a\n";
+  ASSERT_TRUE(test::WriteFile(dir.filePath("elsewhere.ini"), original));
+  ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.ini"), dir.filePath("photos/.picasa.ini")));
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.LoadFolder(dir.filePath("photos"));
+  ASSERT_EQ(contacts.GetFaceCount(dir.filePath("photos/a.jpg")), 1);
+  contacts.RenameFile(dir.filePath("photos/a.jpg"), dir.filePath("photos/b.jpg"));
+  EXPECT_EQ(ReadFile(dir.filePath("elsewhere.ini")), original);
+  EXPECT_TRUE(QFileInfo(dir.filePath("photos/.picasa.ini")).isSymLink());
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("photos/b.jpg")), 1);
 }
 
 TEST(PicasaContacts, RenameOfAFileWithoutSectionChangesNothing) {

@@ -236,6 +236,25 @@ TEST(ImageDataCamera, TheIptcPreviewLeavesTheCodePageAsItWas) {
   EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCity, SourceIptc)), QStringLiteral("\u00E9t\u00E9"));
 }
 
+// EXIF texts are UTF-8, else an older writer's Windows page, also where the page's last byte would
+// begin a UTF-8 sequence.
+TEST(ImageDataText, ExifTextsAreUtf8ElseTheWindowsPage) {
+  const struct {
+    QByteArray raw;
+    QString expected;
+  } cases[] = {
+      {"Caf\xC3\xA9", QStringLiteral("Caf\u00E9")},
+      {"Caf\xE9", QStringLiteral("Caf\u00E9")},
+      {"\xE9t\xE9", QStringLiteral("\u00E9t\u00E9")},
+  };
+  for (const auto &c : cases) {
+    auto record = EmptyRecord();
+    record->FRawExif[Ord(T::IptcByline)] = c.raw;
+    record->DecodeRawTexts();
+    EXPECT_EQ(VariantText(record->GetSourceValue(T::Artist, SourceExif)), c.expected) << c.raw.toHex().toStdString();
+  }
+}
+
 TEST(ImageDataText, ChangedTextsWithoutXmpShowWhatTheIptcBlockHolds) {
   using O = TFileFormatOption;
   const uint16_t noXmp = 1u << static_cast<int>(O::UpdateXMPWhenExistsOnly);

@@ -1,3 +1,4 @@
+#include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
@@ -533,6 +534,39 @@ class DataCommandsWindowTest : public QObject {
     const TIniFile ini(window.Settings().SettingsFile());
     QCOMPARE(ini.ReadUtf8String(QStringLiteral("CaptionPatterns"), QStringLiteral("RenameFiles")),
              QStringLiteral("trip_{filename}"));
+  }
+
+  // A raw and its JPEG share the sidecar of their name: F2 on the JPEG alone renames it with a copy of
+  // the sidecar, and the raw keeps its own, so both still read the city it holds.
+  void aRenamedJpegLeavesTheRawItsSidecar() {
+    QTemporaryDir tree;
+    QVERIFY(!test::CopyPhotos(tree.path(), {QStringLiteral("IMG_1.CR2")}, QStringLiteral("CanonRaw.cr2")).isEmpty());
+    QVERIFY(!test::CopyPhotos(tree.path(), {QStringLiteral("IMG_1.JPG")}).isEmpty());
+    QVERIFY_CHILD_OK(test::RunExifTool({QStringLiteral("-q"), QStringLiteral("-XMP-photoshop:City=RawSidecar"),
+                                        QStringLiteral("-o"), tree.filePath(QStringLiteral("IMG_1.xmp"))}));
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    UseFileListDialogs(window, window.Settings(), window.FileListCommands(), window.Rename());
+    window.show();
+    WaitWindowReady(window);
+    QVERIFY(window.FileList().BrowseTo(tree.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.CurrentState().Items.size() == 2, test::kUiWaitMs);
+    QVERIFY(window.FileList().FocusFileByPath(tree.filePath(QStringLiteral("IMG_1.JPG"))));
+    WhenModal<TfrmEditImageDataTextTemplate>([&](TfrmEditImageDataTextTemplate &templ) {
+      templ.SetTemplate(QStringLiteral("Holiday"));
+      templ.accept();
+      WhenModal<TfrmRenameResult>([&](TfrmRenameResult &names) { names.accept(); });
+    });
+    window.FileList().ReportView()->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acRename"))->isEnabled(), test::kUiWaitMs);
+    QTest::keyClick(window.FileList().ReportView(), Qt::Key_F2);
+    QStringList onDisk = QDir(tree.path()).entryList(QDir::Files | QDir::Hidden);
+    onDisk.sort();
+    QCOMPARE(onDisk, (QStringList{"Holiday.JPG", "Holiday.xmp", "IMG_1.CR2", "IMG_1.xmp"}));
+    for (const char *photo : {"IMG_1.CR2", "Holiday.JPG"}) {
+      const auto record = TImageData::CreateEmpty(tree.filePath(QString::fromLatin1(photo)));
+      record->EnsureLoaded();
+      QVERIFY2(record->GetValue(TImageDataItemType::IptcCity).ToString() == QStringLiteral("RawSidecar"), photo);
+    }
   }
 
   void fileDateAsksWithTheCountAndRefreshDropsChanges() {

@@ -1,6 +1,7 @@
 #include "../../support/ChildRun.h"
 #include "mainwindow/commands/FileRename.h"
 
+#include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "support/ReadFile.h"
 #include "support/WriteFile.h"
@@ -13,12 +14,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quorvel {
 namespace {
 
 class FileRenameTest : public ::testing::Test {
  protected:
   QTemporaryDir folder;
+  const TFileFormatGroups photos;
   QString Path(const QString &name) const { return folder.filePath(name); }
 
   void Write(const QString &name, const QByteArray &bytes) { ASSERT_TRUE(test::WriteFile(Path(name), bytes)); }
@@ -34,7 +38,7 @@ TEST_F(FileRenameTest, SwapThroughIntermediateNamesCarriesUpperCaseCompanions) {
   auto first = TImageData::CreateEmpty(Path("a.jpg"));
   auto second = TImageData::CreateEmpty(Path("b.jpg"));
   const std::vector<TRenameResult> results =
-      RenameRecordFiles({first, second}, {QString(), Path("b_tmp.jpg")}, {Path("b.jpg"), Path("a.jpg")});
+      RenameRecordFiles({first, second}, {QString(), Path("b_tmp.jpg")}, {Path("b.jpg"), Path("a.jpg")}, photos);
   ASSERT_EQ(results.size(), 2u);
   EXPECT_TRUE(results[0].Done);
   EXPECT_TRUE(results[1].Done);
@@ -64,7 +68,7 @@ TEST_F(FileRenameTest, AnExistingTargetOfImageOrCompanionIsNeverReplaced) {
       ASSERT_TRUE(test::WriteFile(path(name), name));
     }
     for (const QString &name : c.Existing) ASSERT_TRUE(test::WriteFile(caseFolder.filePath(name), "unrelated"));
-    EXPECT_FALSE(RenameImageWithCompanions(path("old.jpg"), path("new.jpg"))) << c.Case;
+    EXPECT_FALSE(RenameImageWithCompanions(path("old.jpg"), path("new.jpg"), photos)) << c.Case;
     for (const char *name : {"old.jpg", "old.xmp", "old.thm", "old.jpg_original"}) {
       QFile file(path(name));
       ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.Case << " " << name;
@@ -80,7 +84,7 @@ TEST_F(FileRenameTest, SecondPassFailureLeavesTheFileUnderItsIntermediateNameAnd
   Write("a.jpg", "image a");
   Write("c.jpg", "unrelated");
   auto record = TImageData::CreateEmpty(Path("a.jpg"));
-  const std::vector<TRenameResult> results = RenameRecordFiles({record}, {Path("tmp.jpg")}, {Path("c.jpg")});
+  const std::vector<TRenameResult> results = RenameRecordFiles({record}, {Path("tmp.jpg")}, {Path("c.jpg")}, photos);
   EXPECT_FALSE(results[0].Done);
   EXPECT_EQ(Read("c.jpg"), "unrelated");
   EXPECT_EQ(Read("tmp.jpg"), "image a");
@@ -92,7 +96,7 @@ TEST_F(FileRenameTest, ACompanionThatCannotFollowRollsTheImageBack) {
   Write("a.Xmp", "sidecar");
   // The image's new name just fits the file system; its sidecar's, one letter longer, does not.
   const QString base = QString(252, u'n');
-  EXPECT_FALSE(RenameImageWithCompanions(Path("a.jp"), Path(base + ".jp")));
+  EXPECT_FALSE(RenameImageWithCompanions(Path("a.jp"), Path(base + ".jp"), photos));
   EXPECT_EQ(Files(), (QStringList{"a.Xmp", "a.jp"}));
   EXPECT_EQ(Read("a.jp"), "image");
 }
@@ -100,21 +104,21 @@ TEST_F(FileRenameTest, ACompanionThatCannotFollowRollsTheImageBack) {
 TEST_F(FileRenameTest, CaseOnlyRenameAndUnchangedNameCountAsDone) {
   Write("img_1.jpg", "image");
   Write("img_1.xmp", "sidecar");
-  EXPECT_TRUE(RenameImageWithCompanions(Path("img_1.jpg"), Path("IMG_1.jpg")));
+  EXPECT_TRUE(RenameImageWithCompanions(Path("img_1.jpg"), Path("IMG_1.jpg"), photos));
   EXPECT_EQ(Files(), (QStringList{"IMG_1.jpg", "IMG_1.xmp"}));
-  EXPECT_TRUE(RenameImageWithCompanions(Path("IMG_1.jpg"), Path("IMG_1.jpg")));
-  EXPECT_FALSE(RenameImageWithCompanions(Path("gone.jpg"), Path("other.jpg")));
+  EXPECT_TRUE(RenameImageWithCompanions(Path("IMG_1.jpg"), Path("IMG_1.jpg"), photos));
+  EXPECT_FALSE(RenameImageWithCompanions(Path("gone.jpg"), Path("other.jpg"), photos));
 }
 
 TEST_F(FileRenameTest, InPlaceRenameKeepsTheExtensionAndMovesTheCompanions) {
   Write("photo.jpg", "image");
   Write("photo.XMP", "sidecar");
   Write("taken.jpg", "other");
-  const QString target = PrepareInPlaceRename(Path("photo.jpg"), QStringLiteral("holiday.png"));
+  const QString target = PrepareInPlaceRename(Path("photo.jpg"), QStringLiteral("holiday.png"), photos);
   EXPECT_EQ(target, Path("holiday.jpg"));
   EXPECT_EQ(Files(), (QStringList{"holiday.XMP", "photo.jpg", "taken.jpg"}));
   // A name that a file holds already is refused; nothing moves.
-  EXPECT_EQ(PrepareInPlaceRename(Path("photo.jpg"), QStringLiteral("taken")), QString());
+  EXPECT_EQ(PrepareInPlaceRename(Path("photo.jpg"), QStringLiteral("taken"), photos), QString());
   EXPECT_EQ(Files(), (QStringList{"holiday.XMP", "photo.jpg", "taken.jpg"}));
 }
 
@@ -129,10 +133,10 @@ TEST_F(FileRenameTest, ExifToolsBackupsFollowTheirFiles) {
   ASSERT_EQ(Files(), (QStringList{"a.jpg", "a.jpg_original", "a.xmp", "a.xmp_original"}));
   const QByteArray backup = Read("a.jpg_original");
 
-  EXPECT_TRUE(RenameImageWithCompanions(Path("a.jpg"), Path("b.jpg")));
+  EXPECT_TRUE(RenameImageWithCompanions(Path("a.jpg"), Path("b.jpg"), photos));
   EXPECT_EQ(Files(), (QStringList{"b.jpg", "b.jpg_original", "b.xmp", "b.xmp_original"}));
   EXPECT_EQ(Read("b.jpg_original"), backup);
-  EXPECT_EQ(PrepareInPlaceRename(Path("b.jpg"), QStringLiteral("c")), Path("c.jpg"));
+  EXPECT_EQ(PrepareInPlaceRename(Path("b.jpg"), QStringLiteral("c"), photos), Path("c.jpg"));
   // The image itself is the caller's.
   EXPECT_EQ(Files(), (QStringList{"b.jpg", "c.jpg_original", "c.xmp", "c.xmp_original"}));
 }
@@ -146,7 +150,7 @@ TEST_F(FileRenameTest, TheOrganisersSectionFollowsTheImage) {
                        "[B.JPG]\r\nfaces=rect64(0000000080008000),bb\r\n");
   const std::vector<TRenameResult> results =
       RenameRecordFiles({TImageData::CreateEmpty(Path("a.jpg")), TImageData::CreateEmpty(Path("b.jpg"))},
-                        {QString(), Path("b_tmp.jpg")}, {Path("b.jpg"), Path("a.jpg")});
+                        {QString(), Path("b_tmp.jpg")}, {Path("b.jpg"), Path("a.jpg")}, photos);
   ASSERT_TRUE(results[0].Done && results[1].Done);
   EXPECT_EQ(Read(".picasa.ini"), "[Picasa]\r\nname=Trip\r\n[b.jpg]\r\nfaces=rect64(0000000080008000),aa\r\n"
                                  "[a.jpg]\r\nfaces=rect64(0000000080008000),bb\r\n");
@@ -155,6 +159,71 @@ TEST_F(FileRenameTest, TheOrganisersSectionFollowsTheImage) {
                                  {QStringLiteral("rename"), QStringLiteral("renamed"), Path("a.jpg")}));
   EXPECT_EQ(Read(".picasa.ini"), "[Picasa]\r\nname=Trip\r\n[b.jpg]\r\nfaces=rect64(0000000080008000),aa\r\n"
                                  "[renamed.jpg]\r\nfaces=rect64(0000000080008000),bb\r\n");
+}
+
+// Photos of one name share the sidecar of that name (a raw and its JPEG), and a CRW file reads the
+// ".thm" of its name. A companion that a photo staying behind reads stays for it, and the renamed
+// photo takes a copy; renamed too, to one name or to two, every photo ends with its own, and nothing
+// is left that no photo reads.
+TEST_F(FileRenameTest, ACompanionAnotherPhotoReadsStaysForIt) {
+  const struct Case {
+    const char *name;
+    QStringList files;
+    std::vector<std::pair<const char *, const char *>> renames;  // in this order
+    QStringList after;
+  } cases[] = {
+      {"the JPEG alone", {"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp", "IMG_1.xmp_original"}, {{"IMG_1.JPG", "Holiday.JPG"}},
+       {"Holiday.JPG", "Holiday.xmp", "IMG_1.CR2", "IMG_1.xmp", "IMG_1.xmp_original"}},
+      {"both to names of their own", {"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp"},
+       {{"IMG_1.CR2", "IMG_1_1.CR2"}, {"IMG_1.JPG", "IMG_1_2.JPG"}},
+       {"IMG_1_1.CR2", "IMG_1_1.xmp", "IMG_1_2.JPG", "IMG_1_2.xmp"}},
+      {"both to one name, the JPEG first", {"IMG_1.CR2", "IMG_1.JPG", "IMG_1.XMP"},
+       {{"IMG_1.JPG", "trip.JPG"}, {"IMG_1.CR2", "trip.CR2"}}, {"trip.CR2", "trip.JPG", "trip.XMP"}},
+      {"a listed .thm beside its raw", {"IMG_1.CR2", "IMG_1.THM", "IMG_1.xmp"}, {{"IMG_1.THM", "thumb.THM"}},
+       {"IMG_1.CR2", "IMG_1.xmp", "thumb.THM", "thumb.xmp"}},
+      {"the raw with its listed .thm", {"IMG_1.CR2", "IMG_1.THM", "IMG_1.xmp"}, {{"IMG_1.CR2", "trip.CR2"}},
+       {"trip.CR2", "trip.THM", "trip.xmp"}},
+      {"the JPEG beside a CRW", {"IMG_1.CRW", "IMG_1.JPG", "IMG_1.THM", "IMG_1.xmp"}, {{"IMG_1.JPG", "Holiday.JPG"}},
+       {"Holiday.JPG", "Holiday.THM", "Holiday.xmp", "IMG_1.CRW", "IMG_1.THM", "IMG_1.xmp"}},
+      {"the CRW, then its JPEG to the same name", {"IMG_1.CRW", "IMG_1.JPG", "IMG_1.THM", "IMG_1.xmp"},
+       {{"IMG_1.CRW", "trip.CRW"}, {"IMG_1.JPG", "trip.JPG"}}, {"trip.CRW", "trip.JPG", "trip.THM", "trip.xmp"}},
+      {"beside a file no photo", {"IMG_1.JPG", "IMG_1.WAV", "IMG_1.xmp"}, {{"IMG_1.JPG", "Holiday.JPG"}},
+       {"Holiday.JPG", "Holiday.xmp", "IMG_1.WAV"}},
+  };
+  for (const Case &c : cases) {
+    QTemporaryDir caseFolder;
+    const auto path = [&](const QString &name) { return caseFolder.filePath(name); };
+    for (const QString &name : c.files) ASSERT_TRUE(test::WriteFile(path(name), name.toUtf8()));
+    std::vector<std::shared_ptr<TImageData>> records;
+    QStringList newNames;
+    for (const auto &[from, to] : c.renames) {
+      records.push_back(TImageData::CreateEmpty(path(QString::fromLatin1(from))));
+      newNames.append(path(QString::fromLatin1(to)));
+    }
+    const std::vector<TRenameResult> results = RenameRecordFiles(records, QStringList(), newNames, photos);
+    for (const TRenameResult &result : results) EXPECT_TRUE(result.Done) << c.name << ": " << result.To.toStdString();
+    QStringList after = QDir(caseFolder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(after, c.after) << c.name;
+    // Every sidecar and thumbnail holds what the original held.
+    for (const QString &name : after) {
+      const QString suffix = QFileInfo(name).suffix().toLower();
+      if (suffix != "xmp" && suffix != "thm") continue;
+      const QString original = *std::find_if(c.files.begin(), c.files.end(), [&](const QString &file) {
+        return QFileInfo(file).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
+      });
+      EXPECT_EQ(test::ReadFile(path(name)), original.toUtf8()) << c.name << ": " << name.toStdString();
+    }
+  }
+}
+
+// qvinfo's rename takes the same road: the raw keeps its sidecar.
+TEST_F(FileRenameTest, QvinfoLeavesTheRawItsSidecar) {
+  for (const char *name : {"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp"}) Write(name, name);
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
+                                 {QStringLiteral("rename"), QStringLiteral("Holiday"), Path("IMG_1.JPG")}));
+  EXPECT_EQ(Files(), (QStringList{"Holiday.JPG", "Holiday.xmp", "IMG_1.CR2", "IMG_1.xmp"}));
+  EXPECT_EQ(Read("Holiday.xmp"), "IMG_1.xmp");
+  EXPECT_EQ(Read("IMG_1.xmp"), "IMG_1.xmp");
 }
 
 TEST_F(FileRenameTest, QvinfoRenamesByTemplateAndReportsEachFile) {

@@ -39,7 +39,7 @@ TRenameCommands::TRenameCommands(TPanelContext &context) : QObject(context.Windo
     const QString path = item.GetFilePath();
     const QString target = InPlaceRenameTarget(path, typedName);
     if (target == path) return true;
-    if (!RenameImageWithCompanions(path, target)) return false;
+    if (!RenameImageWithCompanions(path, target, FContext.Settings().FileFormatGroups())) return false;
     FollowRename(item, target);
     if (item.HasRecord()) FContext.RecordsChanged({{item.GetImageDataPtr()}, TRecordChange::Renamed, {path}});
     return true;
@@ -108,7 +108,8 @@ void TRenameCommands::RenameFiles() {
         }
       }
     };
-    const std::vector<TRenameResult> results = RenameRecordFiles(records, intermediate, newNames, follow);
+    const std::vector<TRenameResult> results =
+        RenameRecordFiles(records, intermediate, newNames, FContext.Settings().FileFormatGroups(), follow);
     if (FContext.HasFileList()) FContext.FileList().ApplySort();
     TRecordsChange renamed{{}, TRecordChange::Renamed, {}};
     for (size_t i = 0; i < records.size(); ++i) {
