@@ -448,10 +448,13 @@ struct Collector {
     // A list that only grows is added to: entries the file holds where they were not read stay.
     if (removed.isEmpty() || lines.size() > differences) {
       for (const QString &line : removed) Add(field, tag, line, utf8, "-=");
+      // An added entry goes where the sorted list has it: the entries behind it are added again after it.
       // Removing before adding makes a repeated save (after a crash) add no second copy.
-      for (const QString &line : added) {
-        Add(field, tag, line, utf8, "-=");
-        Add(field, tag, line, utf8, "+=");
+      const auto firstAdded =
+          std::find_if(lines.begin(), lines.end(), [&](const QString &line) { return added.contains(line); });
+      for (auto line = firstAdded; line != lines.end(); ++line) {
+        Add(field, tag, *line, utf8, "-=");
+        Add(field, tag, *line, utf8, "+=");
       }
     } else {
       for (const QString &line : lines) Add(field, tag, line, utf8);

@@ -108,5 +108,36 @@ TEST_F(SaveListsTest, ASidecarOfAnotherProgramTakesTheRawsKeywords) {
   EXPECT_EQ(KeywordCopies(file), (std::map<QString, QString>{{"IPTC:Keywords", "rk1"}}));
 }
 
+// A list merged into another, by a paste or by setting changes for all, is sorted as every list is: the
+// file holds its entries in that order, not the added ones behind those it had.
+TEST_F(SaveListsTest, AMergedListIsSavedInItsOrder) {
+  struct Case {
+    const char *name;
+    const char *held;   // the target's keywords
+    const char *added;  // the source's
+    bool changesOnly;
+    const char *saved;
+  } cases[] = {
+      {"merged", "Alpha\nDelta", "Beta", false, "Alpha\nBeta\nDelta"},
+      {"changed items only", "Gamma\nZeta", "Beta", true, "Beta\nGamma\nZeta"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Fixture(QStringLiteral("images/Canon.jpg"), QStringLiteral("merged %1.jpg").arg(&c - cases));
+    QStringList held;
+    for (const QString &keyword : QString::fromLatin1(c.held).split(u'\n'))
+      held << QStringLiteral("-IPTC:Keywords=") + keyword;
+    ASSERT_TRUE(test::ExifToolRewrites(held + QStringList{file}));
+    TImageDataPtr target = Load(file);
+    TImageDataPtr source = TImageData::CreateEmpty(folder.Path(QStringLiteral("source.jpg")));
+    source->SetValue(T::IptcKeywords, Variant(QString::fromLatin1(c.added)));
+    source->ApplyToRecord(*target, {T::IptcKeywords}, c.changesOnly, false, false, false, false, false, false, 0);
+    ASSERT_EQ(Save(*target), "");
+    const std::map<QString, QString> copies = KeywordCopies(file);
+    ASSERT_FALSE(copies.empty());
+    for (const auto &[key, entries] : copies) EXPECT_EQ(entries, c.saved) << key.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
