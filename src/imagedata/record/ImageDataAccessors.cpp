@@ -182,12 +182,11 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       SetCurrentDirect(TField::GpsDestCoordinates, Variant(kNoPositionText));
     } else {
       SetCurrentDirect(TField::GpsDestCoordinates, Variant(CoordinatePairText(FLatitude[1], FLongitude[1])));
-      // A bearing from an unset camera position means nothing.
+      // A bearing from an unset camera position means nothing. The bearing is a change like any other
+      // direction: the file's direction no longer points at the destination once either moved.
       if (!directionChanged && IsValidCoordinate(FLatitude[0], FLongitude[0])) {
-        Variant bearing(GeoBearing(FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]));
-        TImageDataItem &item = GetItem(TField::GpsImageDirection);
-        item.Current = bearing;
-        item.Original = bearing;
+        SetCurrentDirect(TField::GpsImageDirection,
+                         Variant(GeoBearing(FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1])));
         FDirectionRef = 1;
       }
     }
