@@ -317,6 +317,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double FSourceLongitude[2][kImageDataSourceCount];
   uint8_t FSourceDirectionRef[kImageDataSourceCount] = {};
   uint8_t FDirectionRef = 0;
+  // The reference of the file's track direction: 2 magnetic north, else 1 true north, which EXIF takes
+  // where the file states none.
+  uint8_t FTrackDirectionRef = 1;
   // The digits of the taken date's fraction of a second as the file holds them ("0887" for .0887 s).
   QString FSubSeconds;
   double FTakenZone = 1000;

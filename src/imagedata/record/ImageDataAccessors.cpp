@@ -232,8 +232,9 @@ void TImageData::SetPositionFromGeoTags() {
 void TImageData::SetImageDirectionFromTrack(bool enabled, bool onlyWhenMissing) {
   if (!enabled || !HasTrackDirection()) return;
   if (HasImageDirection() && onlyWhenMissing) return;
-  SetPosition(false, FDirectionRef, FLatitude[0], FLongitude[0], GetTrackDirection(), FLatitude[1], FLongitude[1],
-              true);
+  // The direction keeps the track's reference.
+  SetPosition(false, FTrackDirectionRef, FLatitude[0], FLongitude[0], GetTrackDirection(), FLatitude[1],
+              FLongitude[1], true);
 }
 
 bool TImageData::HasNewImageDirection() {

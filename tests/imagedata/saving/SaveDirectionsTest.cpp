@@ -1,5 +1,5 @@
 // The image direction a save writes, read back with the real ExifTool: the bearing towards the destination
-// once the camera moved.
+// once the camera moved, and the reference of the track direction a direction was taken from.
 #include "../ExifToolJson.h"
 #include "SaveFixture.h"
 
@@ -46,6 +46,33 @@ TEST_F(SaveDirectionsTest, AMovedCameraLooksAtItsDestination) {
     EXPECT_NEAR(tags.value(QLatin1String(key)).toDouble(), bearing, 0.01) << key;
   EXPECT_NEAR(tags.value("GPS:GPSDestLatitude").toDouble(), destinationLatitude, 1e-6);
   EXPECT_NEAR(Load(file)->GetImageDirection(), bearing, 0.01);
+}
+
+// A direction taken from the track direction the photo holds keeps the track's reference; EXIF's own for
+// a track direction without one is true north.
+TEST_F(SaveDirectionsTest, ADirectionFromTheTrackKeepsTheTracksReference) {
+  const struct {
+    const char *reference;  // GPSTrackRef, or none
+    const char *expected;
+  } cases[] = {{"T", "T"}, {"M", "M"}, {nullptr, "T"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.reference == nullptr ? "none" : c.reference);
+    const QString file = Fixture(QStringLiteral("images/Canon.jpg"),
+                                 QStringLiteral("track %1.jpg").arg(c.reference == nullptr ? "none" : c.reference));
+    QStringList arguments{"-GPSTrack=120"};
+    if (c.reference != nullptr) arguments << QStringLiteral("-GPSTrackRef=") + QLatin1String(c.reference);
+    ASSERT_TRUE(test::ExifToolRewrites(arguments << file));
+
+    TImageDataPtr record = Load(file);
+    record->SetImageDirectionFromTrack(true, false);
+    ASSERT_EQ(Save(*record), "");
+
+    const QJsonObject tags = test::ExifToolTags(file);
+    for (const char *key : {"GPS:GPSImgDirection", "XMP-exif:GPSImgDirection"})
+      EXPECT_DOUBLE_EQ(tags.value(QLatin1String(key)).toDouble(), 120) << key;
+    for (const char *key : {"GPS:GPSImgDirectionRef", "XMP-exif:GPSImgDirectionRef"})
+      EXPECT_EQ(tags.value(QLatin1String(key)).toString(), QLatin1String(c.expected)) << key;
+  }
 }
 
 }  // namespace
