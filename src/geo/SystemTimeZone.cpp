@@ -11,11 +11,22 @@ namespace quorvel {
 
 namespace {
 
+// The moment of a wall-clock date-time by the rule of the time-zone database, so that the system's zone
+// and a named one give a date the same offset: a time in the hour skipped when clocks go forward takes
+// the offset after the change, one in the hour repeated when they go back the earlier reading.
 QDateTime LocalMoment(const QTimeZone &zone, double localDateTime) {
   QDate date;
   int64_t milliseconds = 0;
   TZCalendar::SplitDateTime(localDateTime, date, milliseconds);
-  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)), zone);
+  const QDateTime wall(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)), Qt::UTC);
+  const int before = zone.offsetFromUtc(wall.addDays(-1));
+  const int after = zone.offsetFromUtc(wall.addDays(1));
+  // The greater offset gives the earlier moment.
+  for (const int offset : {std::max(before, after), std::min(before, after)}) {
+    const QDateTime moment = wall.addSecs(-offset);
+    if (zone.offsetFromUtc(moment) == offset) return moment.toTimeZone(zone);
+  }
+  return wall.addSecs(-before).toTimeZone(zone);
 }
 
 // The system's database may give a zone (Europe/Dublin) its summer offset as standard and a negative

@@ -50,6 +50,22 @@ TEST_F(SystemTimeZone, DublinHasWinterAsStandardTime) {
   EXPECT_EQ(GetSystemTimeZoneName(true, Days(2010, 7, 1, 12)).toStdString(), "Irish Standard Time");
 }
 
+// A wall-clock time that the change back to standard time repeats takes its first, daylight reading; one in
+// the hour the change forward skips takes the offset after the change: as the time-zone database reads them.
+TEST_F(SystemTimeZone, ATimeTheClockChangeRepeatsOrSkips) {
+  UseZone("America/New_York");
+  const struct {
+    const char *name;
+    double at;
+    double hours;
+  } cases[] = {{"repeated", Days(2023, 11, 5, 1, 30), -4},
+               {"after the repeated hour", Days(2023, 11, 5, 2, 30), -5},
+               {"skipped", Days(2023, 3, 12, 2, 30), -4},
+               {"before the skipped hour", Days(2023, 3, 12, 1, 30), -5}};
+  for (const auto &c : cases) EXPECT_NEAR(GetSystemUtcOffset(true, c.at), c.hours / 24, 1e-12) << c.name;
+  EXPECT_TRUE(IsSystemDaylightTime(Days(2023, 11, 5, 1, 30)));
+}
+
 TEST_F(SystemTimeZone, ZoneWithoutDaylightSaving) {
   UseZone("Asia/Kolkata");
   EXPECT_NEAR(GetSystemStandardOffset(), 5.5 / 24, 1e-12);

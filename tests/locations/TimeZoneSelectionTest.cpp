@@ -71,6 +71,20 @@ TEST_F(TimeZoneQuestion, StartsWithTheStoredChoice) {
   }
 }
 
+// "Use System Setting" under a zone and that zone named read a time the clock change repeats or skips alike.
+TEST_F(TimeZoneQuestion, BothAnswersReadAClockChangeAlike) {
+  setenv("TZ", "America/New_York", 1);
+  tzset();
+  settings.TimeZoneSelectionID = "America/New_York";
+  TTimeZoneSelection selection(settings, Data(), At(2023, 11, 5), now);
+  for (const double date : {At(2023, 11, 5, 1) + 0.5 / 24, At(2023, 3, 12, 2) + 0.5 / 24, At(2023, 7, 1)}) {
+    selection.SetUseSystem(true);
+    const double system = selection.GetOffset(date);
+    selection.SetUseSystem(false);
+    EXPECT_NEAR(system, selection.GetOffset(date), 1e-9) << date;
+  }
+}
+
 TEST_F(TimeZoneQuestion, GivesTheOffsetOfTheChosenSource) {
   settings.TimeZoneSelectionID = "America/New_York";
   TTimeZoneSelection selection(settings, Data(), At(2020, 7, 1), now);

@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kVersion = 260, kLatitudeRef = 261, kLatitude = 262, kLongitudeRef = 263, kLongitude = 264,
               kAltitudeRef = 265, kAltitude = 266, kTimeStamp = 267, kSatellites = 268, kStatus = 269,
-              kMeasureMode = 270, kSpeedRef = 272, kSpeed = 273, kTrack = 275, kImgDirectionRef = 276,
-              kImgDirection = 277, kMapDatum = 278, kDestLatitudeRef = 279, kDestLatitude = 280,
-              kDestLongitudeRef = 281, kDestLongitude = 282, kDateStamp = 289;
+              kMeasureMode = 270, kSpeedRef = 272, kSpeed = 273, kTrackRef = 274, kTrack = 275,
+              kImgDirectionRef = 276, kImgDirection = 277, kMapDatum = 278, kDestLatitudeRef = 279,
+              kDestLatitude = 280, kDestLongitudeRef = 281, kDestLongitude = 282, kDateStamp = 289;
 
 char FirstByte(TQelImageDataList &list, int kind) {
   const QByteArray &raw = list.GetItem(kind)->RawValue;
@@ -100,6 +100,7 @@ void TQelImageDataGpsData::Clear() {
   ImageDirection = 1000;
   ImageDirectionRef = 0;
   Track = 1000;
+  TrackRef = 0;
 }
 
 void TQelImageDataGpsData::ReadFromList(TQelImageDataList &list) {
@@ -140,6 +141,7 @@ void TQelImageDataGpsData::ReadFromList(TQelImageDataList &list) {
 
   ImageDirection = ReadDirection(list, kImgDirection);
   Track = ReadDirection(list, kTrack);
+  TrackRef = FirstByte(list, kTrackRef);
   ImageDirectionRef = FirstByte(list, kImgDirectionRef);
 }
 

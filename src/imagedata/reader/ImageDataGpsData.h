@@ -29,6 +29,7 @@ class TQelImageDataGpsData {
   QByteArray MapDatum;
   double ImageDirection = 1000;
   double Track = 1000;
+  char TrackRef = 0;
   char ImageDirectionRef = 0;
 
   void Clear();

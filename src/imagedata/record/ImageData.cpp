@@ -96,6 +96,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   FImageWidth = source.FImageWidth;
   FImageHeight = source.FImageHeight;
   FDirectionRef = source.FDirectionRef;
+  FTrackDirectionRef = source.FTrackDirectionRef;
   FAssumedFocalLength = source.FAssumedFocalLength;
   FDerivedCropFactor = source.FDerivedCropFactor;
   FPersons.clear();
@@ -136,6 +137,7 @@ void TImageData::ResetLocked() {
   FPersons.clear();
   FImageWidth = FImageHeight = 0;
   FDirectionRef = 0;
+  FTrackDirectionRef = 1;
   FAssumedFocalLength = 0;
   FDerivedCropFactor = 0;
   FPortrait = false;

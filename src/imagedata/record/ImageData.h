@@ -185,7 +185,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double GetTakenDateUtc();
   void SetGpsDateFromTakenDate();
   void SetSyncCreatedDate(bool on);
-  // Fills unset created and release zones from their difference to the GPS date (UTC).
+  // Fills an unset taken-date zone that the file's own data fixes, then unset created and release zones
+  // from their difference to the GPS date (UTC).
   void DeriveTimeZones();
 
   void MergeListValue(TImageDataItemType type, const QString &text);
@@ -317,6 +318,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double FSourceLongitude[2][kImageDataSourceCount];
   uint8_t FSourceDirectionRef[kImageDataSourceCount] = {};
   uint8_t FDirectionRef = 0;
+  // The reference of the file's track direction: 2 magnetic north, else 1 true north, which EXIF takes
+  // where the file states none.
+  uint8_t FTrackDirectionRef = 1;
   // The digits of the taken date's fraction of a second as the file holds them ("0887" for .0887 s).
   QString FSubSeconds;
   double FTakenZone = 1000;
@@ -359,6 +363,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void ReadFileMetadata();
   void ReadPersons();
   void TakeExifZoneForCreatedDates();
+  // The taken-date zone the file's own data fixes; 1000 when none does.
+  double TakenZoneFromFile() const;
   void ConvertExposureTime();
   double FileCoordinate(const double (&values)[2][kImageDataSourceCount], int slot) const;
   QString ConvertIptcString(const QByteArray &raw) const;

@@ -182,12 +182,11 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       SetCurrentDirect(TField::GpsDestCoordinates, Variant(kNoPositionText));
     } else {
       SetCurrentDirect(TField::GpsDestCoordinates, Variant(CoordinatePairText(FLatitude[1], FLongitude[1])));
-      // A bearing from an unset camera position means nothing.
+      // A bearing from an unset camera position means nothing. The bearing is a change like any other
+      // direction: the file's direction no longer points at the destination once either moved.
       if (!directionChanged && IsValidCoordinate(FLatitude[0], FLongitude[0])) {
-        Variant bearing(GeoBearing(FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]));
-        TImageDataItem &item = GetItem(TField::GpsImageDirection);
-        item.Current = bearing;
-        item.Original = bearing;
+        SetCurrentDirect(TField::GpsImageDirection,
+                         Variant(GeoBearing(FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1])));
         FDirectionRef = 1;
       }
     }
@@ -233,8 +232,9 @@ void TImageData::SetPositionFromGeoTags() {
 void TImageData::SetImageDirectionFromTrack(bool enabled, bool onlyWhenMissing) {
   if (!enabled || !HasTrackDirection()) return;
   if (HasImageDirection() && onlyWhenMissing) return;
-  SetPosition(false, FDirectionRef, FLatitude[0], FLongitude[0], GetTrackDirection(), FLatitude[1], FLongitude[1],
-              true);
+  // The direction keeps the track's reference.
+  SetPosition(false, FTrackDirectionRef, FLatitude[0], FLongitude[0], GetTrackDirection(), FLatitude[1],
+              FLongitude[1], true);
 }
 
 bool TImageData::HasNewImageDirection() {
@@ -328,8 +328,38 @@ void TImageData::SetGpsDateFromTakenDate() {
   FGpsDateFromTrack = false;
 }
 
+// The file may fix the zone of its taken date itself: by a copy of that wall clock that states a zone
+// (IPTC's or XMP's created date), else by its own GPS time, which lies a whole number of quarter hours
+// from the taken date, give or take a minute (a fix taken just before the shot). A GPS time without a
+// day of its own, or one the record no longer holds, fixes nothing.
+double TImageData::TakenZoneFromFile() const {
+  const double taken = CurrentDate(TField::ExifTakenDate);
+  const TImageDataItem &created = ReadItem(TField::IptcCreatedDate);
+  for (int source : {SourceSidecar, SourceXmp, SourceIptc}) {
+    double date = 0;
+    if (IsValidTimeZoneOffset(FSourceCreatedZone[source]) && VariantToDouble(created.HeldSourceValue(source), date) &&
+        std::fabs(date - taken) < 1.0 / 86400)
+      return FSourceCreatedZone[source];
+  }
+  const TImageDataItem &gps = ReadItem(TField::GpsDate);
+  if (gps.IsChanged() || !IsValidDateTime(CurrentDate(TField::GpsDate))) return kUnsetTimeZoneOffset;
+  for (int source = SourceExif; source < kImageDataSourceCount; ++source) {
+    if ((FSourceTraits[source] & GpsDayFromTakenDate) != 0 && !IsNullVariant(gps.HeldSourceValue(source)))
+      return kUnsetTimeZoneOffset;
+  }
+  const double minutes = (taken + FTakenDateShift - CurrentDate(TField::GpsDate)) * 1440;
+  const double quarters = std::round(minutes / 15);
+  // The zones in use lie between -12:00 and +14:00.
+  if (std::fabs(minutes - quarters * 15) > 1 || quarters < -48 || quarters > 56) return kUnsetTimeZoneOffset;
+  return quarters * 15 / 1440;
+}
+
 void TImageData::DeriveTimeZones() {
   if (!LoadLazily()) return;
+  if (!IsTakenDateZoneKnown()) {
+    const double zone = TakenZoneFromFile();
+    if (IsValidTimeZoneOffset(zone)) SetTimeZone(zone);
+  }
   const double gpsDate = CurrentDate(TField::GpsDate);
   if (SameDateTime(gpsDate, 0) || !IsValidTimeZoneOffset(FTakenZone)) return;
   // The GPS date is the UTC side, the local date the other: the zone is local minus UTC.

@@ -161,6 +161,7 @@ void TImageData::ReadFileMetadata() {
     if (gps.ImageDirectionRef == 'M') FSourceDirectionRef[SourceExif] = 2;
     if (gps.ImageDirectionRef == 'T') FSourceDirectionRef[SourceExif] = 1;
     GetItem(TField::GpsTrackDirection).SetSourceValue(SourceExif, Variant(gps.Track));
+    FTrackDirectionRef = gps.TrackRef == 'M' ? 2 : 1;
     if (const double kmh = gps.GetSpeedKmh(); IsValidSpeed(kmh))
       GetItem(TField::GpsSpeed).SetSourceValue(SourceExif, Variant(kmh * 1000 / 3600));
     // A date stamp alone tells no time of day: midnight would be a GPS time the photo does not have.

@@ -125,11 +125,26 @@ struct Collector {
   }
   bool KeepsGroup(TField field, int source, const QString &text, qsizetype limit = 0, bool utf8 = true) const {
     if (!Untouched(field)) return false;
-    if (text.isEmpty() || !VariantText(Record.GetSourceValue(field, source)).isEmpty()) return true;
+    if (text.isEmpty() || HoldsText(field, source)) return true;
     if (!FileHolds(field)) return true;
     return limit > 0 && EncodedSize(text, utf8) > limit;
   }
   bool Holds(TField field, int source) const { return IsValue(field, Record.GetItem(field).HeldSourceValue(source)); }
+  // Whether a group holds the field's text. The record shows a list with the lines of all groups: a
+  // sidecar holds it only with every line, and takes those of the image it lacks as it takes a text it
+  // lacks. The image's own groups keep a list of their own, as they keep a text.
+  bool HoldsText(TField field, int source) const {
+    const QString held = VariantText(Record.GetSourceValue(field, source));
+    if (held.isEmpty() || !IsTarget(TSaveTarget::SidecarFile) ||
+        GetImageDataItemValueKind(field) != TImageDataValueKind::List)
+      return !held.isEmpty();
+    return HoldsLines(SplitLines(held), field);
+  }
+  bool HoldsLines(const QStringList &lines, TField field) const {
+    const QStringList current = SplitLines(Text(field));
+    return std::all_of(current.begin(), current.end(),
+                       [&](const QString &line) { return lines.contains(line, Qt::CaseInsensitive); });
+  }
   // Whether the file written holds the field's value in a group of its own. A value that only the
   // sidecar holds is none of the image's; a sidecar takes the image's values by design, but none that the
   // reader took from another field.
@@ -140,9 +155,7 @@ struct Collector {
     if (GetImageDataItemValueKind(field) == TImageDataValueKind::List) {
       QStringList lines;
       for (int source : own) lines << SplitLines(VariantText(item.HeldSourceValue(source)));
-      const QStringList current = SplitLines(Text(field));
-      return std::all_of(current.begin(), current.end(),
-                         [&](const QString &line) { return lines.contains(line, Qt::CaseInsensitive); });
+      return HoldsLines(lines, field);
     }
     return std::any_of(std::begin(own), std::end(own), [&](int source) {
       return Holds(field, source) && !item.SourceDiffers(source) && !Borrowed(field, source);
@@ -247,8 +260,8 @@ struct Collector {
   // A field the user left alone replaces no value the group holds and takes none from another file: it
   // only fills a group that holds none with a value the file holds elsewhere.
   bool LeavesGroup(TField field, int source) const {
-    return DateUntouched(field) &&
-           (!IsValue(field, Record.GetValue(field)) || Holds(field, source) || !FileHolds(field));
+    return DateUntouched(field) && (!IsValue(field, Record.GetValue(field)) ||
+                                    (Holds(field, source) && HoldsText(field, source)) || !FileHolds(field));
   }
   // EXIF Artist is read as the by-line and as the artist: it takes the by-line's value, unless the user
   // changed the artist and left the by-line alone.
@@ -435,10 +448,13 @@ struct Collector {
     // A list that only grows is added to: entries the file holds where they were not read stay.
     if (removed.isEmpty() || lines.size() > differences) {
       for (const QString &line : removed) Add(field, tag, line, utf8, "-=");
+      // An added entry goes where the sorted list has it: the entries behind it are added again after it.
       // Removing before adding makes a repeated save (after a crash) add no second copy.
-      for (const QString &line : added) {
-        Add(field, tag, line, utf8, "-=");
-        Add(field, tag, line, utf8, "+=");
+      const auto firstAdded =
+          std::find_if(lines.begin(), lines.end(), [&](const QString &line) { return added.contains(line); });
+      for (auto line = firstAdded; line != lines.end(); ++line) {
+        Add(field, tag, *line, utf8, "-=");
+        Add(field, tag, *line, utf8, "+=");
       }
     } else {
       for (const QString &line : lines) Add(field, tag, line, utf8);
@@ -706,7 +722,9 @@ void Collector::Run() {
           std::tuple{TField::IptcKeywords, "XMP-dc:Subject", "IPTC:Keywords"}}) {
       const QString text = Text(field);
       if (Flags.WriteXmp && XmpTest(field) && !KeepsGroup(field, XmpSource, text)) {
-        List(field, xmpTag, true, XmpSource, false);
+        // A new sidecar is first made a copy of the image's tags: its list holds the image's IPTC entries
+        // then, none of which may outlast the user's list.
+        List(field, xmpTag, true, sidecar && Flags.NewSidecar ? SourceIptc : XmpSource, false);
       }
       if (iptcListSide && (IptcTest(field) || IptcRecode)) IptcList(field, iptcTag);
     }

@@ -398,12 +398,13 @@ TEST(ImageDataPosition, SettingAPositionDatesItFromTheTakenDate) {
   EXPECT_EQ(record->GetValue(T::GpsDate).ToDouble(), 0);
 }
 
+// The bearing is a direction the save writes: the file's own, if any, no longer points at the destination.
 TEST(ImageDataPosition, ADestinationWithoutNewDirectionGivesTheBearing) {
   auto record = EmptyRecord();
   record->SetPosition(false, 0, 48.0, 11.0, 1000, 48.01, 11.0, false);
   EXPECT_NEAR(record->GetImageDirection(), 0, 1e-6);
   EXPECT_EQ(record->FDirectionRef, 1);
-  EXPECT_FALSE(record->GetItemChanged(T::GpsImageDirection) && record->GetItem(T::GpsImageDirection).IsChanged());
+  EXPECT_TRUE(record->GetItem(T::GpsImageDirection).IsChanged());
 }
 
 TEST(ImageDataPosition, MovingFarCarriesTheDestinationAlong) {

@@ -8,6 +8,7 @@
 #include "common/files/Process.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"
 #include "settings/Settings.h"
 #include "support/SettingsHome.h"
@@ -77,6 +78,14 @@ class SaveFixture : public ::testing::Test {
     TImageDataPtr record = TImageData::CreateEmpty(file);
     record->EnsureLoaded();
     return record;
+  }
+
+  // Saves the record as the save thread does; the log's report when it failed.
+  std::string Save(TImageData &record) {
+    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(record.GetFileName());
+    TImageDataLogItems log;
+    if (record.Save(settings->SaveArgs(options.get(), &log))) return {};
+    return "save failed\n" + Report(log);
   }
 
   const TSettingsHome folder{{.Documents = QStringLiteral("data"), .DataInDocuments = true}};

@@ -1202,7 +1202,8 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   for (const QString &file : files) {
     const QJsonObject tags = ReadTags(file);
     EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima") << file.toStdString();
-    EXPECT_EQ(Tag(tags, "IPTC:Keywords"), "old\nnew") << file.toStdString();
+    // In the list's sorted order.
+    EXPECT_EQ(Tag(tags, "IPTC:Keywords"), "new\nold") << file.toStdString();
   }
   EXPECT_TRUE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
   const QStringList left = QDir(folder.Root()).entryList({"*_exiftool_tmp", ".*.qvsave"}, QDir::Files | QDir::Hidden);

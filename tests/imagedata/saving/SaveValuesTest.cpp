@@ -40,16 +40,6 @@ QStringList TagsHolding(const std::map<QString, QString> &tags, const QStringLis
 
 class SaveValuesTest : public test::SaveFixture {
  protected:
-  // Saves the record as the save thread does; the log's report when it failed.
-  std::string Save(TImageData &record) {
-    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(record.GetFileName());
-    TImageDataLogItems log;
-    if (record.Save(settings->SaveArgs(options.get(), &log))) return {};
-    std::string report = "save failed\n";
-    for (int i = 0; i < log.GetCount(); ++i) report += log.GetItem(i)->GetReportText().toStdString() + "\n";
-    return report;
-  }
-
   // Saves the record; the report of each warning or error the save gave.
   std::string SaveNotices(TImageData &record) {
     const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(record.GetFileName());

@@ -310,6 +310,9 @@ TEST(CollectTagAssignments, ListsWriteTheDifferenceSoThatARepeatAddsNothing) {
   };
   const Case cases[] = {
       {"a\nb\nc", "a\nb\nc\nd", {"IPTC:Keywords-=d [cp]", "IPTC:Keywords+=d [cp]"}},
+      // An added entry goes where the list has it: the entries behind it are added again after it.
+      {"Alpha\nDelta", "Alpha\nBeta\nDelta",
+       {"IPTC:Keywords-=Beta [cp]", "IPTC:Keywords+=Beta [cp]", "IPTC:Keywords-=Delta [cp]", "IPTC:Keywords+=Delta [cp]"}},
       {"a\nb\nc", "a\nc", {"IPTC:Keywords-=b [cp]"}},
       {"a\nb", "c", {"IPTC:Keywords=c [cp]"}},
       // Entries the side holds unread stay.

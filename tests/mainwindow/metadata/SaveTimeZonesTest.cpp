@@ -90,6 +90,50 @@ TEST_F(SaveTimeZones, ACreatedDayWithoutTimeIsAskedNothing) {
   }
 }
 
+// The file's own data may fix its taken date's zone: a GPS time a whole number of quarter hours from the
+// taken date, give or take a minute, or a created date of the same wall clock that states a zone. That
+// zone is taken and nothing asked; a GPS time that fits no zone, or one without a day of its own, fixes
+// nothing.
+TEST_F(SaveTimeZones, AZoneTheFilesOwnDataFixesIsTakenUnasked) {
+  settings->TimeZoneSaveToExif = true;
+  const double asked = 1000;
+  const struct {
+    const char *name;
+    const char *fixture;
+    QStringList tags;  // written into the copy first
+    double hours;      // the zone taken; `asked` when the question comes
+  } cases[] = {
+      {"GPS time an hour and 7 s behind", "Apple.jpg", {}, 1},
+      {"IPTC created at the same wall clock", "Canon.jpg",
+       {"-IPTC:DateCreated=2003:12:04", "-IPTC:TimeCreated=06:46:52+09:00"}, 9},
+      {"XMP created at the same wall clock", "Canon.jpg",
+       {"-XMP-photoshop:DateCreated=2003:12:04 06:46:52-03:30"}, -3.5},
+      {"IPTC created at another time", "Canon.jpg",
+       {"-IPTC:DateCreated=2003:12:04", "-IPTC:TimeCreated=08:00:00+09:00"}, asked},
+      {"GPS time 45 s from a half hour", "Canon.jpg", {"-GPSDateStamp=2003:12:04", "-GPSTimeStamp=01:17:37"}, 5.5},
+      {"GPS time the day before", "Canon.jpg", {"-GPSDateStamp=2003:12:03", "-GPSTimeStamp=21:46:52"}, 9},
+      {"GPS time 2 min from a zone", "Canon.jpg", {"-GPSDateStamp=2003:12:04", "-GPSTimeStamp=07:48:52"}, asked},
+      {"GPS time without its day", "Canon.jpg", {"-GPSTimeStamp=05:46:52"}, asked},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromLatin1(c.fixture);
+    QFile::remove(home.Path(name));
+    ASSERT_TRUE(QFile::copy(kImages + name, home.Path(name)));
+    if (!c.tags.isEmpty()) {
+      ASSERT_CHILD_OK(test::RunExifTool(QStringList{"-overwrite_original"} + c.tags << home.Path(name)));
+    }
+    TImageDataPtr record = TImageData::CreateEmpty(home.Path(name));
+    record->EnsureLoaded();
+    ASSERT_FALSE(record->IsTakenDateZoneKnown());
+    record->SetValue(TImageDataItemType::IptcCaption, Variant(QStringLiteral("Harbour")));
+    EXPECT_EQ(FindTimeZoneCandidates({record}, *settings).size(), c.hours == asked ? 1u : 0u);
+    if (c.hours != asked) {
+      EXPECT_NEAR(record->TakenDateZone(), c.hours / 24, 1e-9);
+    }
+  }
+}
+
 TEST_F(SaveTimeZones, NoQuestionWhenTheSaveWritesNoZone) {
   settings->TimeZoneSaveToExif = false;
   // Canon.jpg holds no XMP, and XMP is only updated where it exists.

@@ -383,6 +383,36 @@ sys.exit(real.wait())
       QVERIFY2(!gps.Text().contains(QLatin1String(tag)), qPrintable(gps.Text()));
   }
 
+  // A photo whose GPS time fixes the zone of its taken date (an hour and 7 s behind it) is asked nothing: a
+  // caption save writes that zone, not the computer's (Europe/Berlin: +02:00 in September).
+  void aZoneThePhotosOwnGpsTimeFixesIsWrittenUnasked() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"apple.jpg"}, QStringLiteral("Apple.jpg"));
+    QVERIFY(!files.isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    ChangeCaption(window, files[0], QStringLiteral("apple"));
+    QVERIFY(!Record(window, files[0]).IsTakenDateZoneKnown());
+
+    // A question would block the save: it is looked for, and cancelled, while the save starts.
+    bool asked = false;
+    QTimer question;
+    connect(&question, &QTimer::timeout, this, [&asked] {
+      if (auto *form = qobject_cast<TfrmTimeZoneSelection *>(QApplication::activeModalWidget())) {
+        asked = true;
+        form->btnCancel->click();
+      }
+    });
+    question.start(20);
+    PressSave(window);
+    question.stop();
+    QVERIFY(!asked);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), test::kUiWaitMs);
+    QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("apple"));
+    QCOMPARE_TAG(files[0], QStringLiteral("XMP-exif:DateTimeOriginal"), QStringLiteral("2016:09:28 18:18:05.813+01:00"));
+  }
+
   // The zone asked for a caption save goes only where the photo has a time: a day without one stays a
   // day, and the taken date keeps every digit of its fraction of a second.
   void theAnsweredZoneGivesNoDateATimeOrADigitItLacks() {
@@ -391,6 +421,8 @@ sys.exit(real.wait())
     const QStringList phone =
         test::CopyPhotos(photos.path(), {"phone.jpg"}, QStringLiteral("../more/phone_no_xmp.jpg"));  // taken .0887
     QVERIFY(!phone.isEmpty());
+    // Its GPS time would fix the zone without a question.
+    QVERIFY_CHILD_OK(test::RunExifTool({"-overwrite_original", "-GPSTimeStamp=", "-GPSDateStamp=", phone[0]}));
     const QString dayOnly = QDir(photos.path()).filePath(QStringLiteral("IPTC.jpg"));
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
