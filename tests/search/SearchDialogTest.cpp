@@ -1,6 +1,9 @@
 // The condition editor and the search dialog, offscreen: the rows' rules, the templates' commands
 // and pictures of the dialog in its modes.
+#include "../support/ModalTesting.h"
 #include "../support/WidgetPictures.h"
+#include "../support/WindowKeys.h"
+#include "common/ui/DialogKeyboard.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
@@ -356,6 +359,52 @@ class SearchDialogTest : public QObject {
       QVERIFY2(names == c.expectedNames, c.name);
       if (QByteArray(c.name) == "add onto existing, yes")
         QCOMPARE(dialog.WorkingCopy().GetTemplateByName(QStringLiteral("b"))->GetText(), QByteArray("(Rating = 1)"));
+    }
+  }
+
+  // The name dialog keeps the letters as typed, also where an existing name differs only in case:
+  // the own name in other letters renames without a question, another's asks with the typed name.
+  void aTemplateNameKeepsTheLettersTyped() {
+    TDialogKeyboard::Install(*qApp);
+    struct Case {
+      const char *name;
+      QString typed;
+      QList<Qt::Key> finish;
+      QStringList expectedNames;
+    } cases[] = {
+        {"own name, Return", QStringLiteral("k2"), {Qt::Key_Return}, {QStringLiteral("K1"), QStringLiteral("k2")}},
+        {"own name, Tab", QStringLiteral("k2"), {Qt::Key_Tab, Qt::Key_Return}, {QStringLiteral("K1"), QStringLiteral("k2")}},
+        {"another's name", QStringLiteral("k1"), {Qt::Key_Return}, {QStringLiteral("k1")}},
+    };
+    for (const Case &c : cases) {
+      TImageSearch caller(&FFormats);
+      caller.Current->ParseText("(Rating = 1)");
+      caller.StoreTemplate(QStringLiteral("K1"));
+      caller.Current->ParseText("(Rating = 2)");
+      caller.StoreTemplate(QStringLiteral("K2"));
+      TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                        &FFormats, Settings());
+      dialog.show();
+      QCOMPARE(dialog.coTemplates->currentText(), QStringLiteral("K2"));
+      TScriptedPrompter prompter;
+      prompter.Answer(mrYes);
+      QString shown;
+      WhenModal<TfrmSearchAddRenameTemplate>([&](TfrmSearchAddRenameTemplate &name) {
+        test::PressInWindow(name, Qt::Key_A, Qt::ControlModifier);
+        test::TypeIntoWindow(name, c.typed);
+        for (Qt::Key key : c.finish) test::PressInWindow(name, key);
+        shown = name.coName->currentText();
+      });
+      dialog.btnTemplateRename->click();
+      QVERIFY2(shown == c.typed, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), shown)));
+      QStringList names;
+      for (int i = 0; i < dialog.WorkingCopy().GetTemplateCount(); ++i)
+        names.append(dialog.WorkingCopy().GetTemplateName(i));
+      QVERIFY2(names == c.expectedNames, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), names.join(u','))));
+      const bool asked = c.expectedNames.size() == 1;
+      QCOMPARE(prompter.Requests().size(), asked ? 1 : 0);
+      if (asked) QVERIFY(prompter.Requests().first().Text.contains(QStringLiteral("\"k1\"")));
+      QCOMPARE(dialog.coTemplates->currentText(), c.typed);
     }
   }
 
