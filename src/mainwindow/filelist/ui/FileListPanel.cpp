@@ -742,7 +742,11 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
         DirectoryUp();
         return true;
       }
-      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnEditLocation && HasImageData(FocusedItem())) {
+      // Enter that ends an in-place rename reaches the list from the editor: it belongs to the rename.
+      const QWidget *focus = QApplication::focusWidget();
+      const bool fromEditor = focus && focus != view && view->isAncestorOf(focus);
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !fromEditor && OnEditLocation &&
+          HasImageData(FocusedItem())) {
         OnEditLocation();
         return true;
       }
