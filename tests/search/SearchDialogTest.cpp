@@ -408,6 +408,36 @@ class SearchDialogTest : public QObject {
     }
   }
 
+  // An arrow key on a condition's field button opens its menu or does nothing, and the focus stays on
+  // the button: Space after it opens the menu again instead of pressing a button out of sight.
+  void arrowKeysOnTheFieldButtonKeepTheFocus() {
+    TDialogKeyboard::Install(*qApp);
+    TImageSearch caller(&FFormats);
+    TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                      &FFormats, Settings());
+    QStringList opened;
+    QTimer menus;
+    connect(&menus, &QTimer::timeout, this, [&opened] {
+      if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        opened.append(menu->parentWidget()->metaObject()->className());
+        menu->close();
+      }
+    });
+    menus.start(20);
+    WhenModal<TfrmSearch>([&](TfrmSearch &shown) {
+      QToolButton *field = shown.Editor().RootCtrl()->Rows().at(0)->btnField;
+      for (int tab = 0; tab < 20 && QApplication::focusWidget() != field; ++tab) test::PressInWindow(shown, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), field);
+      for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Space}) {
+        test::PressInWindow(shown, key);
+        QVERIFY2(QApplication::focusWidget() == field, qPrintable(QKeySequence(key).toString()));
+      }
+      test::PressInWindow(shown, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(opened, QStringList(3, QStringLiteral("quorvel::TDropDownButton")));
+  }
+
   void buttonsFollowTheConditionAndTheImage() {
     TImageSearch caller(&FFormats);
     TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
