@@ -63,6 +63,14 @@ TBuilt PagesWithBoxes(TfrmQuorvelCustomForm &form) {
   return {&form, first};
 }
 
+TBuilt BoxAfterACheckBox(TfrmQuorvelCustomForm &form) {
+  // As a zone list below the choice that switches it on: Qt would give the focus to the choice.
+  form.ContentLayout->addWidget(new QCheckBox(QStringLiteral("Use following time zone"), form.pnlBack));
+  auto *zone = new QLineEdit(form.pnlBack);
+  form.ContentLayout->addWidget(zone);
+  return {&form, zone};
+}
+
 TBuilt NoBoxButACheckBox(TfrmQuorvelCustomForm &form) {
   auto *check = new QCheckBox(QStringLiteral("Set empty fields only"), form.pnlBack);
   form.ContentLayout->addWidget(check);
@@ -103,6 +111,7 @@ class DialogKeyboardTest : public QObject {
     } cases[] = {
         {"a box after its button", BoxAfterAButton, Qt::Key_Return, QDialog::Accepted},
         {"a box while OK is off", BoxWhileOkIsOff, Qt::Key_Return, QDialog::Accepted},
+        {"a box after a check box", BoxAfterACheckBox, Qt::Key_Return, QDialog::Accepted},
         {"a memo", Memo, Qt::Key_Escape, QDialog::Rejected},
         {"pages", PagesWithBoxes, Qt::Key_Escape, QDialog::Rejected},
         {"the dialog's own choice", OwnChoiceKept, Qt::Key_Return, QDialog::Accepted},
@@ -136,6 +145,19 @@ class DialogKeyboardTest : public QObject {
     });
     QCOMPARE(form.exec(), int(QDialog::Accepted));
     QVERIFY(static_cast<QCheckBox *>(built.Expected)->isChecked());
+  }
+
+  // A focus the dialog gave before it showed stays, also on a button: Return answers that button.
+  void aFocusTheDialogGaveStays() {
+    TfrmQuorvelCustomForm form(&FOwner);
+    form.ContentLayout->addWidget(new QLineEdit(form.pnlBack));
+    form.btnCancel->setFocus();
+    WhenModal<TfrmQuorvelCustomForm>([&](TfrmQuorvelCustomForm &dialog) {
+      QVERIFY(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }, test::kUiWaitMs));
+      QCOMPARE(dialog.focusWidget(), dialog.btnCancel);
+      test::PressInWindow(dialog, Qt::Key_Return);
+    });
+    QCOMPARE(form.exec(), int(QDialog::Rejected));
   }
 
   // Pages are turned by Ctrl+Tab from the first moment.

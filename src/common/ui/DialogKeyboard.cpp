@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -26,20 +27,22 @@ bool IsInputBox(const QWidget *widget) {
   return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QKeySequenceEdit *>(widget);
 }
 
-// The buttons Qt gives the focus to when a dialog opens: a default button, or whichever comes first.
-bool IsButton(const QWidget *widget) {
-  return qobject_cast<const QPushButton *>(widget) || qobject_cast<const QToolButton *>(widget);
+// Where Qt leaves the focus of a dialog that sets none: its default button, whichever button or page
+// tab comes first. None of them takes text.
+bool TakesNoText(const QWidget *widget) {
+  return qobject_cast<const QPushButton *>(widget) || qobject_cast<const QToolButton *>(widget) ||
+         qobject_cast<const QTabBar *>(widget);
 }
 
-void TakeKeyboard(QDialog &dialog) {
+// Decided once the dialog is shown: its own show handling and Qt's choice of a default button have
+// had their say, and a page the dialog turned to on showing is the one whose box is meant. A focus the
+// dialog gave before it showed, or a box it gave it to while showing, stays.
+void TakeKeyboard(QDialog &dialog, bool focusGivenBefore) {
   const QWidget *focus = dialog.focusWidget();
-  if (!focus || IsButton(focus)) {
+  if (!focusGivenBefore && !(focus && IsInputBox(focus))) {
     if (QWidget *box = TDialogKeyboard::FirstBox(dialog)) box->setFocus();
   }
-  // The window is not mapped yet: it asks to be activated once it is.
-  QTimer::singleShot(0, &dialog, [dialog = QPointer<QDialog>(&dialog)] {
-    if (dialog && dialog->isVisible() && !dialog->isActiveWindow()) dialog->activateWindow();
-  });
+  if (!dialog.isActiveWindow()) dialog.activateWindow();
 }
 
 }  // namespace
@@ -52,11 +55,12 @@ void TDialogKeyboard::Install(QCoreApplication &application) {
 QWidget *TDialogKeyboard::FirstBox(QWidget &dialog) {
   QWidget *firstControl = nullptr;
   for (QWidget *widget = dialog.nextInFocusChain(); widget && widget != &dialog; widget = widget->nextInFocusChain()) {
-    if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled() || !widget->isVisibleTo(&dialog) ||
-        widget->window() != &dialog)
+    // A widget that hands its focus on (a page control to its tabs) is met again as the one it hands to.
+    if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() || !widget->isEnabled() ||
+        !widget->isVisibleTo(&dialog) || widget->window() != &dialog)
       continue;
     if (IsInputBox(widget)) return widget;
-    if (!firstControl && !IsButton(widget)) firstControl = widget;
+    if (!firstControl && !TakesNoText(widget)) firstControl = widget;
   }
   return firstControl;
 }
@@ -66,7 +70,12 @@ bool TDialogKeyboard::eventFilter(QObject *watched, QEvent *event) {
     // A modal dialog asks the user now; a window beside the program (a progress window) leaves the
     // keyboard where it is.
     auto *dialog = qobject_cast<QDialog *>(watched);
-    if (dialog && dialog->isWindow() && dialog->windowModality() != Qt::NonModal) TakeKeyboard(*dialog);
+    if (dialog && dialog->isWindow() && dialog->windowModality() != Qt::NonModal) {
+      const bool focusGivenBefore = dialog->focusWidget() != nullptr;
+      QTimer::singleShot(0, dialog, [dialog = QPointer<QDialog>(dialog), focusGivenBefore] {
+        if (dialog && dialog->isVisible()) TakeKeyboard(*dialog, focusGivenBefore);
+      });
+    }
   }
   return QObject::eventFilter(watched, event);
 }

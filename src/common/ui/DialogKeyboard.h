@@ -8,9 +8,9 @@ class QWidget;
 namespace quorvel {
 
 // Every modal dialog takes the keyboard when it opens, also one opened while a long command runs: it
-// is made the active window, and when nothing but one of its buttons (or nothing) holds its focus, its
-// first input box takes the focus (without one, its first other control), so that typed text lands
-// there and Return and Esc answer the dialog at once.
+// is made the active window, and unless the dialog chose where its focus goes, its first input box
+// takes the focus (without one, its first other control), not the button or page tab Qt would give it
+// to, so that typed text lands there and Return and Esc answer the dialog at once.
 class TDialogKeyboard : public QObject {
   Q_OBJECT
 
@@ -19,8 +19,8 @@ class TDialogKeyboard : public QObject {
 
   // Watches the dialogs of the whole application; more calls change nothing.
   static void Install(QCoreApplication &application);
-  // The control that takes the focus of a dialog opening with it on a button or nowhere; null when
-  // the dialog holds no control that takes the focus by Tab.
+  // The control that takes the focus of a dialog that chose none: its first input box, else its first
+  // control that is no button or page tab; null when it shows no such control.
   static QWidget *FirstBox(QWidget &dialog);
 
  protected:
