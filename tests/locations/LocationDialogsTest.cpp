@@ -2,15 +2,24 @@
 #include "locations/ui/SelectStateAndCity.h"
 
 #include "../support/Catalogues.h"
+#include "../support/LocalHttpServer.h"
+#include "../support/ModalTesting.h"
 #include "../support/UiClicks.h"
 #include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
+#include "../support/WindowKeys.h"
 #include "common/storage/IniFile.h"
 #include "common/storage/EditHistory.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
+#include "common/ui/DialogKeyboard.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "locations/GeoNamesSettings.h"
+#include "locations/LocationCache.h"
+#include "locations/LocationInfoForImages.h"
+#include "locations/ui/LocationDialogs.h"
+#include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
 #include "support/TestMain.h"
 
@@ -251,6 +260,74 @@ class LocationDialogsTest : public QObject {
                                   : QStringLiteral("no focus")));
       dialog.btnCancel->click();
     }
+  }
+
+  // The questions of a place-name run over several images, asked between its steps, answer the keys
+  // at once: text typed into the candidate dialog's focused box and Return choose the place; Esc in
+  // the overwrite question, also after a click into its preview, ends the run and writes nothing.
+  void theQuestionsOfARunTakeTheKeysAtOnce() {
+    TDialogKeyboard::Install(*qApp);
+    test::TLocalHttpServer places;
+    // The nearest of two places has no city: the candidate dialog opens in that box.
+    places.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(
+        "<geonames><geoname><name>Haar</name><countryCode>DE</countryCode><countryName>Germany</countryName>"
+        "<distance>0.4</distance></geoname></geonames>");
+    places.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(
+        "<geonames><code><name></name><countryCode>DE</countryCode><adminName1>Bayern</adminName1>"
+        "<distance>1</distance></code><code><name>Vaterstetten</name><countryCode>DE</countryCode>"
+        "<adminName1>Bayern</adminName1><distance>3</distance></code></geonames>");
+    places.PathResponses["/search"] = test::TLocalHttpServer::Ok("<geonames/>");
+    const QString savedUrl = GetGeoNamesSettings().FreeBaseUrl;
+    const bool savedCommercial = GetGeoNamesSettings().UseCommercial;
+    GetGeoNamesSettings().SetFreeBaseUrl(places.Url(QStringLiteral("/")));
+    GetGeoNamesSettings().UseCommercial = false;
+    GetLocationCache().Clear();
+    TLocationDialogsUi dialogs;
+    SetLocationDialogs(&dialogs);
+    const auto restore = qScopeGuard([savedUrl, savedCommercial] {
+      SetLocationDialogs(nullptr);
+      GetGeoNamesSettings().FreeBaseUrl = savedUrl;
+      GetGeoNamesSettings().UseCommercial = savedCommercial;
+      GetLocationCache().Clear();
+    });
+    std::vector<std::shared_ptr<TImageData>> images;
+    for (int i = 0; i < 2; ++i) {
+      images.push_back(TImageData::CreateEmpty(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg")));
+      images.back()->EnsureLoaded();
+    }
+    const QString cityBefore = VariantText(images[0]->GetValue(TImageDataItemType::IptcCity));
+    QWidget window;
+    window.resize(800, 600);
+    QVERIFY(test::ShowActive(window));
+    TLocationInfoOptions options;
+    options.Owner = &window;
+    // As the window's command does between its steps.
+    options.OnProgress = [] { QCoreApplication::processEvents(); };
+
+    QString typedInto;
+    WhenModal<TfrmSelectStateAndCity>([&](TfrmSelectStateAndCity &candidates) {
+      QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &candidates; }, test::kUiWaitMs));
+      test::TypeIntoWindow(candidates, QStringLiteral("Altstadt"));
+      typedInto = candidates.coCity->currentText();
+      test::PressInWindow(candidates, Qt::Key_Return);
+      QVERIFY2(!candidates.isVisible(), "Return");
+    });
+    QString newCity;
+    WhenModal<TfrmOverwriteIPTCLocationInfo>([&](TfrmOverwriteIPTCLocationInfo &overwrite) {
+      QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &overwrite; }, test::kUiWaitMs));
+      QCOMPARE(overwrite.focusWidget(), overwrite.cbtnSetEmptyFieldsOnly);
+      newCity = overwrite.edNew[2]->text();
+      SaveWidgetPicture(&overwrite, QStringLiteral("location_overwrite_in_a_run"));
+      QTest::mouseClick(overwrite.ImageView->View(), Qt::LeftButton);
+      test::PressInWindow(overwrite, Qt::Key_Escape);
+      QVERIFY2(!overwrite.isVisible(), "Esc after a click into the preview");
+    });
+    QString error;
+    GetLocationInfoForImages(images, options, error);
+    QCOMPARE(typedInto, QStringLiteral("Altstadt"));
+    QCOMPARE(newCity, QStringLiteral("Altstadt"));
+    QCOMPARE(VariantText(images[0]->GetValue(TImageDataItemType::IptcCity)), cityBefore);
+    QVERIFY(!images[0]->HasChanges());
   }
 
   void overwriteQuestion() {

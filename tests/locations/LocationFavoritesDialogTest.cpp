@@ -3,7 +3,9 @@
 
 #include "../support/LocalHttpServer.h"
 #include "../support/ModalTesting.h"
+#include "../support/UiClicks.h"
 #include "../support/WidgetPictures.h"
+#include "../support/WindowKeys.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ui/EditDataItemHistory.h"
@@ -117,6 +119,31 @@ class LocationFavoritesDialogTest : public QObject {
     QCOMPARE(added->Keywords, (QStringList{QStringLiteral("Old Town"), QStringLiteral("market")}));
     QCOMPARE(added->Radius, 25);
     QVERIFY(std::abs(added->Altitude - 519.6) < 1e-9);
+  }
+
+  // Enter in the keyword box adds the keyword and goes no further: the dialog stays open for the next
+  // one, and Esc still drops every edit.
+  void enterInTheKeywordBoxAddsAndKeepsTheDialogOpen() {
+    TLocationFavorites caller;
+    Add(caller, QStringLiteral("Home"), 47, QStringLiteral("Germany"), QStringLiteral("Munich"));
+    TfrmLocationFavorites dialog(nullptr, caller, caller.GetItem(0), QString(), 1000, 1000, kUnsetAltitude,
+                                 *FSettings);
+    QVERIFY(test::ShowActive(dialog));
+    QTest::mouseClick(dialog.edKeywords->lineEdit(), Qt::LeftButton);
+    for (const QString &keyword : {QStringLiteral("old town"), QStringLiteral("river")}) {
+      test::TypeIntoWindow(dialog, keyword);
+      test::PressInWindow(dialog, Qt::Key_Return);
+      QVERIFY2(dialog.isVisible(), qPrintable(keyword));
+      QCOMPARE(dialog.lbKeywords->currentItem()->text(), keyword);
+      // Selected, the text gives way to the next keyword typed.
+      QCOMPARE(dialog.edKeywords->lineEdit()->selectedText(), keyword);
+    }
+    QCOMPARE(dialog.lbKeywords->count(), 2);
+    QCOMPARE(dialog.edKeywords->itemText(0), QStringLiteral("river"));
+    test::PressInWindow(dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(caller.GetItem(0)->Keywords.isEmpty());
   }
 
   void editingOneAndRenamingOntoAnother() {

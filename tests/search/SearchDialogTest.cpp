@@ -1,6 +1,9 @@
 // The condition editor and the search dialog, offscreen: the rows' rules, the templates' commands
 // and pictures of the dialog in its modes.
+#include "../support/ModalTesting.h"
 #include "../support/WidgetPictures.h"
+#include "../support/WindowKeys.h"
+#include "common/ui/DialogKeyboard.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
@@ -357,6 +360,82 @@ class SearchDialogTest : public QObject {
       if (QByteArray(c.name) == "add onto existing, yes")
         QCOMPARE(dialog.WorkingCopy().GetTemplateByName(QStringLiteral("b"))->GetText(), QByteArray("(Rating = 1)"));
     }
+  }
+
+  // The name dialog keeps the letters as typed, also where an existing name differs only in case:
+  // the own name in other letters renames without a question, another's asks with the typed name.
+  void aTemplateNameKeepsTheLettersTyped() {
+    TDialogKeyboard::Install(*qApp);
+    struct Case {
+      const char *name;
+      QString typed;
+      QList<Qt::Key> finish;
+      QStringList expectedNames;
+    } cases[] = {
+        {"own name, Return", QStringLiteral("k2"), {Qt::Key_Return}, {QStringLiteral("K1"), QStringLiteral("k2")}},
+        {"own name, Tab", QStringLiteral("k2"), {Qt::Key_Tab, Qt::Key_Return}, {QStringLiteral("K1"), QStringLiteral("k2")}},
+        {"another's name", QStringLiteral("k1"), {Qt::Key_Return}, {QStringLiteral("k1")}},
+    };
+    for (const Case &c : cases) {
+      TImageSearch caller(&FFormats);
+      caller.Current->ParseText("(Rating = 1)");
+      caller.StoreTemplate(QStringLiteral("K1"));
+      caller.Current->ParseText("(Rating = 2)");
+      caller.StoreTemplate(QStringLiteral("K2"));
+      TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                        &FFormats, Settings());
+      dialog.show();
+      QCOMPARE(dialog.coTemplates->currentText(), QStringLiteral("K2"));
+      TScriptedPrompter prompter;
+      prompter.Answer(mrYes);
+      QString shown;
+      WhenModal<TfrmSearchAddRenameTemplate>([&](TfrmSearchAddRenameTemplate &name) {
+        test::PressInWindow(name, Qt::Key_A, Qt::ControlModifier);
+        test::TypeIntoWindow(name, c.typed);
+        for (Qt::Key key : c.finish) test::PressInWindow(name, key);
+        shown = name.coName->currentText();
+      });
+      dialog.btnTemplateRename->click();
+      QVERIFY2(shown == c.typed, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), shown)));
+      QStringList names;
+      for (int i = 0; i < dialog.WorkingCopy().GetTemplateCount(); ++i)
+        names.append(dialog.WorkingCopy().GetTemplateName(i));
+      QVERIFY2(names == c.expectedNames, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), names.join(u','))));
+      const bool asked = c.expectedNames.size() == 1;
+      QCOMPARE(prompter.Requests().size(), asked ? 1 : 0);
+      if (asked) QVERIFY(prompter.Requests().first().Text.contains(QStringLiteral("\"k1\"")));
+      QCOMPARE(dialog.coTemplates->currentText(), c.typed);
+    }
+  }
+
+  // An arrow key on a condition's field button opens its menu or does nothing, and the focus stays on
+  // the button: Space after it opens the menu again instead of pressing a button out of sight.
+  void arrowKeysOnTheFieldButtonKeepTheFocus() {
+    TDialogKeyboard::Install(*qApp);
+    TImageSearch caller(&FFormats);
+    TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                      &FFormats, Settings());
+    QStringList opened;
+    QTimer menus;
+    connect(&menus, &QTimer::timeout, this, [&opened] {
+      if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        opened.append(menu->parentWidget()->metaObject()->className());
+        menu->close();
+      }
+    });
+    menus.start(20);
+    WhenModal<TfrmSearch>([&](TfrmSearch &shown) {
+      QToolButton *field = shown.Editor().RootCtrl()->Rows().at(0)->btnField;
+      for (int tab = 0; tab < 20 && QApplication::focusWidget() != field; ++tab) test::PressInWindow(shown, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), field);
+      for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Space}) {
+        test::PressInWindow(shown, key);
+        QVERIFY2(QApplication::focusWidget() == field, qPrintable(QKeySequence(key).toString()));
+      }
+      test::PressInWindow(shown, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(opened, QStringList(3, QStringLiteral("quorvel::TDropDownButton")));
   }
 
   void buttonsFollowTheConditionAndTheImage() {

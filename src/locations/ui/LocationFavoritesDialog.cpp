@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -298,7 +299,8 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
     connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] {
       if (!FFilling && !box->currentText().trimmed().isEmpty()) AddComboTextToHistory(box);
     });
-  connect(edKeywords->lineEdit(), &QLineEdit::returnPressed, this, [this] { EnterKeyword(); });
+  // Enter adds the keyword and goes no further: the dialog's default button would end the dialog.
+  edKeywords->installEventFilter(this);
   const auto takeKeyword = [this] {
     if (QListWidgetItem *item = lbKeywords->currentItem()) edKeywords->setEditText(item->text());
   };
@@ -638,6 +640,17 @@ void TfrmLocationFavorites::EnterKeyword() {
   if (!found.isEmpty()) lbKeywords->setCurrentItem(found.first());
   edKeywords->lineEdit()->selectAll();
   FieldEdited();
+}
+
+bool TfrmLocationFavorites::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == edKeywords && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      EnterKeyword();
+      return true;
+    }
+  }
+  return TfrmQuorvelCustomForm::eventFilter(watched, event);
 }
 
 void TfrmLocationFavorites::CopyKeywords() {

@@ -89,6 +89,9 @@ class TfrmLocationFavorites : public TfrmQuorvelCustomForm {
  public Q_SLOTS:
   void accept() override;
 
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
  private:
   void CreateDetails(QWidget *parent);
   void CreateList(QWidget *parent);

@@ -332,12 +332,17 @@ void TImageView::HandleKey(QKeyEvent *event) {
     event->accept();
     const double previous = PreviousZoomStep(zoom);
     if (previous != zoom) SetZoom(previous);
+  } else {
+    // Every other key goes on to the window: Esc and Enter answer the dialog the preview is part of.
+    event->ignore();
   }
 }
 
 TImageView *CreateDialogPreview(QWidget *panel) {
   auto *view = new TImageView(panel);
   view->SetParentPanel(panel);
+  // A click lets its keys zoom; Tab passes it by, and a dialog never opens with the focus on it.
+  view->View()->setFocusPolicy(Qt::ClickFocus);
   view->SetBackgroundColor(Qt::black);
   view->SetLoadMode(kLoadModeEmbedded);
   view->SetFitMode(0);

@@ -5,6 +5,7 @@
 #include "imagedata/record/ImageData.h"
 #include "search/ImageSearchItemsMRU.h"
 #include "search/ImageSearchTemplates.h"
+#include "search/ui/DropDownButton.h"
 #include "search/ui/MenuItemTools.h"
 
 #include <QMenu>
@@ -172,9 +173,7 @@ TImageSearchItemSelectorCtrl::TImageSearchItemSelectorCtrl(TImageSearchItemCtrlG
   FLine->setContentsMargins(0, 0, 0, 0);
   FLine->setSpacing(2);
   FLayout->addLayout(FLine);
-  btnField = new QToolButton(this);
-  btnField->setPopupMode(QToolButton::InstantPopup);
-  btnField->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  btnField = new TDropDownButton(this);
   FieldMenu = new QMenu(btnField);
   btnField->setMenu(FieldMenu);
   FLine->addWidget(btnField);

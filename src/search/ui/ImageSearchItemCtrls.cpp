@@ -7,6 +7,7 @@
 #include "search/ImageSearchCaptions.h"
 #include "search/ImageSearchItemsMRU.h"
 #include "search/ui/ImageSearchCtrls.h"
+#include "search/ui/DropDownButton.h"
 #include "search/ui/MenuItemTools.h"
 
 #include <QDateEdit>
@@ -113,9 +114,7 @@ void TImageSearchItemCtrlCustom::SetValuesFromImage(TImageData *image) {
 }
 
 QToolButton *TImageSearchItemCtrlCustom::AddDropDown(const std::function<void(int)> &chosen) {
-  auto *button = new QToolButton(this);
-  button->setPopupMode(QToolButton::InstantPopup);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto *button = new TDropDownButton(this);
   auto *menu = new QMenu(button);
   button->setMenu(menu);
   QObject::connect(menu, &QMenu::triggered, this, [chosen](QAction *action) { chosen(MenuItemTag(action)); });

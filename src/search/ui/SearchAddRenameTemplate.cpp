@@ -3,6 +3,7 @@
 #include "common/text/Translation.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,9 @@ TfrmSearchAddRenameTemplate::TfrmSearchAddRenameTemplate(QWidget *owner) : QDial
   coName->setEditable(true);
   coName->setInsertPolicy(QComboBox::NoInsert);
   coName->setMinimumWidth(280);
+  // The name stays as typed: completion and the list's match on Return would put an existing name's
+  // spelling in its place ("k2" becoming "K2").
+  coName->completer()->setCaseSensitivity(Qt::CaseSensitive);
   lblName->setBuddy(coName);
   layout->addWidget(lblName);
   layout->addWidget(coName);

@@ -21,6 +21,7 @@
 #include "mainwindow/commands/ui/RenameCommands.h"
 #include "preferences/ui/BackupSettings.h"
 #include "search/ImageSearchTemplates.h"
+#include "search/ui/Search.h"
 #include "settings/actions/ActionShortcuts.h"
 #include "support/TestMain.h"
 #include "support/ReadFile.h"
@@ -421,6 +422,23 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(FPrompter.Requests().last().Text,
              QStringLiteral("No images has been found for your current search condition."));
     QCOMPARE(window.CurrentState().Focused, first);
+  }
+
+  // OK in the search dialog without any condition selects nothing: an empty condition would match
+  // every image.
+  void aSearchWithoutAConditionSelectsNothing() {
+    QTemporaryDir tree;
+    MakeFiles(tree, {"a.jpg", "b.jpg", "c.jpg"});
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    QVERIFY(OpenFolderInWindow(window, tree.path(), 3));
+    const QStringList before = window.CurrentState().Selected;
+    QCOMPARE(before.size(), 1);
+    WhenModal<TfrmSearch>([](TfrmSearch &dialog) {
+      if (dialog.btnConditionsClearAll->isEnabled()) QTest::mouseClick(dialog.btnConditionsClearAll, Qt::LeftButton);
+      QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    });
+    QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(window.CurrentState().Selected, before);
   }
 
   void renamingFollowsTheTemplateAndTheListKeepsTheRecords() {

@@ -6,8 +6,10 @@
 
 #include "../../support/ChildRun.h"
 #include "../../support/SharedFixtures.h"
+#include "../../support/UiClicks.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
+#include "../../support/WindowKeys.h"
 #include "common/ui/ImageLists.h"
 #include "imagedata/formats/FileFormat.h"
 #include "support/TestMain.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
@@ -218,6 +221,38 @@ class FileListPanelTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), test::kUiWaitMs);
     QVERIFY(panel->BrowseTo(root.path()));
     QVERIFY(tree->hasFocus());
+  }
+
+  // Enter that ends an in-place rename renames the file and opens nothing else; on a file without an
+  // editor it opens the edit dialog.
+  void enterEndsAnInPlaceRenameOnly() {
+    TFileListPanel panel(formats);
+    QStringList typed;
+    int editDialogs = 0;
+    panel.Model().OnItemEdited = [&typed](TMyExplorerItem &, const QString &name) {
+      typed.append(name);
+      return false;  // the file stays as it is for the other tests
+    };
+    panel.OnEditLocation = [&editDialogs] { ++editDialogs; };
+    QVERIFY(panel.BrowseTo(root.path()));
+    panel.resize(700, 420);
+    QVERIFY(test::ShowActive(panel));
+    QTreeView *view = panel.ReportView();
+    const QModelIndex nikon = panel.Proxy().index(RowOf(panel, QStringLiteral("Nikon.jpg")), 0);
+    // The first click focuses and selects the file; a slow second one on its name opens the editor.
+    test::ClickIndex(view, nikon);
+    test::ClickIndex(view, nikon);
+    QPointer<QLineEdit> editor;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = view->viewport()->findChild<QLineEdit *>()) && editor->hasFocus(), test::kUiWaitMs);
+    test::PressInWindow(panel, Qt::Key_A, Qt::ControlModifier);
+    test::TypeIntoWindow(panel, QStringLiteral("renamed"));
+    test::PressInWindow(panel, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor, test::kUiWaitMs);
+    QCOMPARE(typed, QStringList{QStringLiteral("renamed")});
+    QCoreApplication::processEvents();
+    QCOMPARE(editDialogs, 0);
+    test::PressInWindow(panel, Qt::Key_Return);
+    QCOMPARE(editDialogs, 1);
   }
 
   void upAndBackFocusTheFolderThatWasLeft() {

@@ -1,11 +1,18 @@
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiClicks.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "support/TestMain.h"
 
+#include <QFile>
+#include <QHash>
 #include <QLineEdit>
+#include <QListView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +44,79 @@ class PanelThemeTest : public QObject {
       }
     }
     SaveWidgetPicture(panel, QStringLiteral("metadata_panel_dark"));
+  }
+
+  // Of the file list, the folder tree and the metadata tree, the one with the keyboard shows its
+  // selection in the theme's selection colour and its current item framed; the others show theirs
+  // muted. In both themes, in either view of the list.
+  void theListWithTheKeyboardShowsItsFocus() {
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir home;
+    QTemporaryDir photos;
+    for (const char *name : {"Canon.jpg", "Nikon.jpg", "GPS.jpg"})
+      QVERIFY(QFile::copy(test::Fixture(QString::fromLatin1(name)), photos.filePath(QString::fromLatin1(name))));
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
+    TFileListPanel &list = window.FileList();
+    auto *tree = dynamic_cast<TFolderTreePanel *>(window.PanelWidget(QStringLiteral("aqdockFolderTree")));
+    QVERIFY(tree && tree->isVisible());
+    QTreeView *folders = tree->Tree();
+    QTreeView *rows = list.ReportView();
+    // The colour that covers most of an item's shown part: its selection's, around text and icon.
+    const auto selection = [](QAbstractItemView *view, const QModelIndex &index) {
+      const QImage shown = view->viewport()->grab().toImage();
+      const QRect item = view->visualRect(index) & shown.rect();
+      QHash<QRgb, int> counts;
+      for (int y = item.top(); y <= item.bottom(); ++y)
+        for (int x = item.left(); x <= item.right(); ++x) ++counts[shown.pixel(x, y)];
+      QRgb most = 0;
+      for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most)) most = it.key();
+      return QColor(most).name();
+    };
+    for (const char *theme : {"Light", "Dark"}) {
+      window.SetTheme(QString::fromLatin1(theme));
+      list.SetViewMode(0);
+      const QModelIndex file = rows->currentIndex();
+      const QModelIndex folder = folders->currentIndex();
+      QVERIFY(file.isValid() && folder.isValid());
+      const QPalette colours = QApplication::palette();
+      const QColor active = colours.color(QPalette::Active, QPalette::Highlight);
+      const QColor muted = colours.color(QPalette::Inactive, QPalette::Highlight);
+      QVERIFY2(active != muted, theme);
+      QCOMPARE(window.MetadataPanel()->tvImageData->palette().color(QPalette::Inactive, QPalette::Highlight), muted);
+
+      test::ClickIndex(rows, file);
+      QTRY_VERIFY_WITH_TIMEOUT(rows->hasFocus(), test::kUiWaitMs);
+      SaveWidgetPicture(&window, QStringLiteral("focus_in_file_list_%1").arg(QString::fromLatin1(theme).toLower()));
+      // The row's focus frame tints the selection colour.
+      const QString mutedRow = rows->palette().color(QPalette::Inactive, QPalette::Highlight).name();
+      QVERIFY2(selection(rows, file) != mutedRow, theme);
+      QCOMPARE(selection(folders, folder), muted.name());
+
+      // The tree's rows move while it reads folders: it is given the keyboard as a click would.
+      folders->setFocus(Qt::MouseFocusReason);
+      QTRY_VERIFY_WITH_TIMEOUT(folders->hasFocus(), test::kUiWaitMs);
+      SaveWidgetPicture(&window, QStringLiteral("focus_in_folder_tree_%1").arg(QString::fromLatin1(theme).toLower()));
+      QCOMPARE(selection(folders, folder), active.name());
+      QCOMPARE(selection(rows, file), mutedRow);
+
+      // A thumbnail cell shows the style's focus frame while its list has the keyboard.
+      list.SetViewMode(1);
+      QAbstractItemView *cells = list.CurrentView();
+      const QModelIndex cell = cells->currentIndex();
+      // Just inside the cell's own border the frame's line, else the cell's background.
+      const auto framed = [cells, cell] {
+        const QImage shown = cells->viewport()->grab().toImage();
+        const QRect item = cells->visualRect(cell);
+        return shown.pixel(item.center().x(), item.top() + 1) != shown.pixel(item.center().x(), item.top() + 4);
+      };
+      QVERIFY2(!framed(), theme);
+      test::ClickIndex(cells, cell);
+      QTRY_VERIFY_WITH_TIMEOUT(cells->hasFocus(), test::kUiWaitMs);
+      QVERIFY2(framed(), theme);
+      SaveWidgetPicture(&list, QStringLiteral("focus_in_thumbnails_%1").arg(QString::fromLatin1(theme).toLower()));
+    }
   }
 };
 

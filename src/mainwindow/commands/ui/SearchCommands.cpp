@@ -213,6 +213,8 @@ void TSearchCommands::FindNext(bool fromStart) {
   IFileSelection &files = FContext.Selection();
   IPanelWindow &window = FContext.Window();
   TImageSearchItemsGroup &condition = FContext.Settings().SearchGroup();
+  // An empty condition matches every image: selecting them all is no search.
+  if (condition.GetCount() == 0) return;
   const int count = files.ItemRowCount();
   // Reading records on the way is a long operation Esc can end; records read before need no more.
   const bool busy = !files.Counts().AllLoaded && condition.NeedsMetadata();

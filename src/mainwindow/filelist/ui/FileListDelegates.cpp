@@ -14,6 +14,8 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
 
 namespace quorvel {
@@ -50,6 +52,18 @@ QIcon FileIcon(const QString &path, bool isFolder) {
   const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
   QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
   return icon.isNull() ? provider.icon(QFileIconProvider::File) : icon;
+}
+
+// The current cell of the list with the keyboard gets the style's focus frame, as any list's item
+// does; under the cell's picture and texts, which its tint would dull.
+void DrawFocusFrame(QPainter &painter, const QStyleOptionViewItem &option) {
+  QStyleOptionFocusRect frame;
+  frame.QStyleOption::operator=(option);
+  frame.rect = option.rect.adjusted(1, 1, -1, -1);
+  frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+  frame.backgroundColor = option.palette.color(QPalette::Highlight);
+  const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+  style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, option.widget);
 }
 
 bool IsChanged(TMyExplorerItem &item) { return item.HasRecord() && item.GetImageData().HasChanges(); }
@@ -169,6 +183,7 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
   const auto width = [&](const QString &text) { return metrics.horizontalAdvance(text); };
 
   painter->fillRect(cell, colors.ThumbBackground[state][load]);
+  if (option.state & QStyle::State_HasFocus) DrawFocusFrame(*painter, option);
   painter->setFont(option.font);
   if (item->IsFolder()) {
     painter->setPen(colors.FolderPen[state]);

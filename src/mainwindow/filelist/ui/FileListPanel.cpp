@@ -36,10 +36,13 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
     : QWidget(parent),
       FModel(std::make_unique<TFileListModel>(formats)),
       FProxy(std::make_unique<TFileListSortProxy>(*FModel)) {
-  FColors = TFilePaintInfo::Light(palette().color(QPalette::Midlight), palette().color(QPalette::Highlight),
+  FColors = TFilePaintInfo::Light(palette().color(QPalette::Active, QPalette::Midlight),
+                                  palette().color(QPalette::Active, QPalette::Highlight),
                                   palette().color(QPalette::Window));
   FContext.Colors = &FColors;
-  FContext.IsFocused = [this](const TMyExplorerItem &item) { return FocusedItem() == &item; };
+  // The focused item stands out only while the list has the keyboard: the other lists show theirs as
+  // merely selected, so the one the arrow keys move is the one marked.
+  FContext.IsFocused = [this](const TMyExplorerItem &item) { return FocusedItem() == &item && CurrentView()->hasFocus(); };
   FContext.OnWaitIconDrawn = [this] {
     FWaitIconDrawn = true;
     if (!FWaitIconTimer.isActive()) FWaitIconTimer.start();
@@ -272,13 +275,18 @@ void TFileListPanel::WaitIconTick() {
 
 void TFileListPanel::SetDarkScheme(bool dark) {
   const QColor panel = palette().color(QPalette::Window);
+  // The active colours: the theme may change while another window has the keyboard.
   FColors = dark ? TFilePaintInfo::Dark(panel)
-                 : TFilePaintInfo::Light(palette().color(QPalette::Midlight), palette().color(QPalette::Highlight), panel);
+                 : TFilePaintInfo::Light(palette().color(QPalette::Active, QPalette::Midlight),
+                                         palette().color(QPalette::Active, QPalette::Highlight), panel);
   for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(FReport), static_cast<QAbstractItemView *>(FThumbs)}) {
     // From the panel's palette, so a light scheme after a dark one keeps no dark colour.
     QPalette colours = palette();
     colours.setColor(QPalette::Base, dark ? panel : QColor(Qt::white));
-    if (dark) colours.setColor(QPalette::Highlight, QColor(100, 100, 100));
+    // The rows' selection as the thumbnails show theirs: in the list with the keyboard, and (in the
+    // inactive colours, which a list without the keyboard is drawn in) in the others.
+    colours.setColor(QPalette::Active, QPalette::Highlight, FColors.ThumbBackground[2][1]);
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, FColors.ThumbBackground[1][1]);
     view->setPalette(colours);
     // The viewport may hold a palette of its own from an earlier theme: it paints the background.
     view->viewport()->setPalette(colours);
@@ -742,7 +750,11 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
         DirectoryUp();
         return true;
       }
-      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnEditLocation && HasImageData(FocusedItem())) {
+      // Enter that ends an in-place rename reaches the list from the editor: it belongs to the rename.
+      const QWidget *focus = QApplication::focusWidget();
+      const bool fromEditor = focus && focus != view && view->isAncestorOf(focus);
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !fromEditor && OnEditLocation &&
+          HasImageData(FocusedItem())) {
         OnEditLocation();
         return true;
       }

@@ -3,6 +3,7 @@
 #include "common/files/Logger.h"
 #include "common/interaction/WaitCursor.h"
 #include "common/interaction/Prompt.h"
+#include "common/ui/DialogKeyboard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +12,9 @@
 
 namespace quorvel {
 
-TQuorvelApplication::TQuorvelApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TQuorvelApplication::TQuorvelApplication(int &argc, char **argv) : QApplication(argc, argv) {
+  TDialogKeyboard::Install(*this);
+}
 
 bool TQuorvelApplication::notify(QObject *receiver, QEvent *event) {
   try {

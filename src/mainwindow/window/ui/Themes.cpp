@@ -57,6 +57,10 @@ QPalette ThemePalette(int theme) {
   palette.setColor(QPalette::ToolTipText, text);
   palette.setColor(QPalette::Highlight, c.FolderPopupHighlight);
   palette.setColor(QPalette::HighlightedText, Qt::white);
+  // A list or tree without the keyboard draws its selection in the inactive colours: muted, so that
+  // the one the arrow keys move stands out (and all of them while the window is in the background).
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, dark ? QColor(74, 74, 74) : palette.color(QPalette::Midlight));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
   palette.setColor(QPalette::PlaceholderText, c.CaptionFont);
   palette.setColor(QPalette::Disabled, QPalette::Text, c.CaptionFont);
   palette.setColor(QPalette::Disabled, QPalette::WindowText, c.CaptionFont);
