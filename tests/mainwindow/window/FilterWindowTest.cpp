@@ -48,37 +48,8 @@ enum class TStep {
   TypedFolder,    // x/ typed into the directory box and Enter
 };
 
-// Opens the main menu from the menu bar, then each submenu named, and clicks the last item: a
-// command by its name, or else an entry by its caption.
-void ClickMenuPath(TfrmQuorvelMain &window, const char *mainMenu, const QStringList &path) {
-  QMenuBar *bar = window.menuBar();
-  QMenu *menu = window.Menu(QString::fromLatin1(mainMenu));
-  QVERIFY2(menu, mainMenu);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-  QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
-  for (const QString &name : path) {
-    QAction *item = nullptr;
-    for (QAction *action : menu->actions()) {
-      const bool named = action->objectName() == name || (action->menu() && action->menu()->objectName() == name);
-      if (named || (!item && action->text() == name)) item = action;
-    }
-    QVERIFY2(item, qPrintable(name));
-    QTRY_VERIFY2_WITH_TIMEOUT(item->isEnabled(), qPrintable(name), test::kUiWaitMs);
-    test::ClickMenuItem(*menu, item);
-    if (!item->menu()) break;
-    menu = item->menu();
-    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
-  }
-  QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), test::kUiWaitMs);
-}
-
 QToolButton *FilterButton(TfrmQuorvelMain &window) {
   return window.findChild<QToolButton *>(QStringLiteral("subTBFilesFilter"));
-}
-
-// Waits until the window is idle and has read every listed record.
-void Settle(TfrmQuorvelMain &window) {
-  QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.FileList().AllRecordsRead(), test::kUiWaitMs);
 }
 
 void Take(TfrmQuorvelMain &window, TStep step) {
@@ -111,16 +82,12 @@ void Take(TfrmQuorvelMain &window, TStep step) {
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowChangedOnly"});
       break;
     case TStep::TypedFolder: {
-      auto *box = window.findChild<QComboBox *>(QStringLiteral("coDirectories"));
-      QVERIFY(box && box->lineEdit());
-      box->lineEdit()->selectAll();
-      QTest::keyClicks(box->lineEdit(), QDir(window.FileList().History().Current()).filePath(QStringLiteral("x")));
-      QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+      TypeFolder(window, QDir(window.FileList().History().Current()).filePath(QStringLiteral("x")));
       QTRY_VERIFY_WITH_TIMEOUT(window.FileList().Model().RootFolder().endsWith(QStringLiteral("/x")), test::kUiWaitMs);
       break;
     }
   }
-  Settle(window);
+  SettleWindow(window);
 }
 
 // False once a step failed the test.
@@ -139,11 +106,6 @@ QStringList Shown(TfrmQuorvelMain &window, const QString &folder) {
     shown.append(QDir(folder).relativeFilePath(path) + (QFileInfo(path).isDir() ? QStringLiteral("/") : QString()));
   shown.sort();
   return shown;
-}
-
-QString LabelText(TfrmQuorvelMain &window, const char *name) {
-  const QLabel *label = window.findChild<QLabel *>(QString::fromLatin1(name));
-  return label && label->isVisible() ? label->text() : QStringLiteral("(hidden)");
 }
 
 QWidget *ShownToolTip() {
@@ -278,8 +240,8 @@ class FilterWindowTest : public QObject {
       Take(window, step);
       if (QTest::currentTestFailed()) return;
     }
-    QCOMPARE(LabelText(window, "lblFilterFlatModeInfo"), modes);
-    QCOMPARE(LabelText(window, "lblFilterFlatModeInfo2"), description);
+    QCOMPARE(ShownLabelText(window, "lblFilterFlatModeInfo"), modes);
+    QCOMPARE(ShownLabelText(window, "lblFilterFlatModeInfo2"), description);
     QCOMPARE(FilterButton(window)->toolTip(), hint);
     if (picture.isEmpty()) return;
     SaveWidgetPicture(&window, picture);
@@ -381,7 +343,7 @@ class FilterWindowTest : public QObject {
     QCOMPARE(Shown(window, FTree.path()).filter(QRegularExpression(QStringLiteral("[^/]$"))), expected);
     QCOMPARE(list.Counts().FilesUnsaved, unsaved);
     if (answer == mrCancel) {
-      QCOMPARE(LabelText(window, "lblFilterFlatModeInfo2"), QStringLiteral("(FILE_TYPE = Tiff)"));
+      QCOMPARE(ShownLabelText(window, "lblFilterFlatModeInfo2"), QStringLiteral("(FILE_TYPE = Tiff)"));
       QVERIFY(!window.Action(QStringLiteral("acFilesFilterGeocodedShowFilled"))->isChecked());
     }
   }
