@@ -21,6 +21,8 @@ bool TFlatScan::Scan(const QStringList &topFolders) {
   const QString masks = FFormats.GetFileMasks();
   for (const QString &top : topFolders) {
     if (cancel) break;
+    // A list without a folder (a collection) has no tree: "" would be the working folder.
+    if (top.isEmpty()) continue;
     const QString topFolder = QDir(top).absolutePath();
     QStringList subfolders;
     // The folder view leaves hidden names out; the flat list shows what the folders show.

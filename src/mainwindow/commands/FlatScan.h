@@ -34,7 +34,7 @@ class TFlatScan {
   // Asked between entries; true stops the scan.
   std::function<bool()> IsCancelled;
 
-  // Scans each top folder in turn; false when it was cancelled.
+  // Scans each top folder in turn, none that is empty; false when it was cancelled.
   bool Scan(const QStringList &topFolders);
   const TFlatScanCounts &Counts() const { return FCounts; }
 

@@ -93,6 +93,22 @@ TEST_F(FlatScanTest, CancelStopsTheWalkAndKeepsWhatWasFound) {
   EXPECT_EQ(added.size(), 4);  // three folders and the first image
 }
 
+// A list without a folder (a collection) has no tree: the working folder is not walked in its place.
+TEST_F(FlatScanTest, AnEmptyTopFolderIsNoFolder) {
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  TFlatScan scan(formats);
+  QStringList added;
+  scan.AddItem = [&](const QString &path, bool) {
+    added.append(path);
+    return true;
+  };
+  EXPECT_TRUE(scan.Scan({QString()}));
+  QDir::setCurrent(working);
+  EXPECT_EQ(added, QStringList());
+  EXPECT_EQ(scan.Counts().FoldersScanned, 0);
+}
+
 TEST(CollectionFileTest, ByteOrderMarkSelectsTheEncodingElseWindows1252) {
   QTemporaryDir folder;
   const QString path = QStringLiteral("/photos/Café Ölberg/IMG €.jpg");
