@@ -77,7 +77,10 @@ QStringList LoadCollectionFile(const QString &fileName) {
     text = decoder(bytes);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   } else {
-    text = CodePageToWide(bytes, 1252);
+    // The system's code page is UTF-8; a file of the Windows program, not valid as UTF-8, is Windows-1252.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    text = utf8(bytes);
+    if (utf8.hasError()) text = CodePageToWide(bytes, 1252);
   }
   QStringList paths;
   for (const QString &line : text.split(u'\n')) {

@@ -1,5 +1,5 @@
 // Named collections in the real window, chosen from the File menu by clicks: a collection ends flat
-// mode, and F5 lists it again.
+// mode, F5 lists it again, and a collection file in the system's UTF-8 keeps its non-ASCII paths.
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
@@ -70,6 +70,26 @@ class CollectionsWindowTest : public QObject {
     QCOMPARE(Sorted(window.CurrentState().Items), Sorted(collection));
     QCOMPARE(window.Settings().CurrentCollection, QStringLiteral("Other"));
     SaveWidgetPicture(&window, QStringLiteral("collection_after_flat_mode"));
+  }
+
+  // A collection file as a Linux program writes it, UTF-8 without a byte-order mark, lists its
+  // files whatever their names hold.
+  void aCollectionFileInUtf8ListsNonAsciiPaths() {
+    QTemporaryDir photos;
+    QVERIFY(QDir().mkpath(photos.filePath(QStringLiteral("München"))));
+    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg", "München/Straße.jpg"});
+    QCOMPARE(files.size(), 3);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(WriteCollection(window, files));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
+
+    ClickMenuPath(window, "mnuFile", {"subFilesCollections", "Other"});
+    QTRY_VERIFY_WITH_TIMEOUT(window.FileList().Model().IsCollectionMode(), test::kUiWaitMs);
+    SettleWindow(window);
+    QCOMPARE(Sorted(window.CurrentState().Items), Sorted(files));
+    const QString status = window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"))->text();
+    QVERIFY2(status.startsWith(QStringLiteral("3 Images")), qPrintable(status));
   }
 };
 
