@@ -44,6 +44,7 @@ enum class TStep {
   FilterButton,   // a click on the filter button of the file toolbar
   Collection,     // File > Collections > Other
   ChangedOnly,    // View > Filter > Show changed files only
+  UnchangedOnly,  // View > Filter > Show unchanged files only
   Reset,          // View > Filter > Reset Filter
   TypedFolder,    // x/ typed into the directory box and Enter
 };
@@ -80,6 +81,9 @@ void Take(TfrmQuorvelMain &window, TStep step) {
     case TStep::Reset: ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesFilterReset"}); break;
     case TStep::ChangedOnly:
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowChangedOnly"});
+      break;
+    case TStep::UnchangedOnly:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowUnchangedOnly"});
       break;
     case TStep::TypedFolder: {
       TypeFolder(window, QDir(window.FileList().History().Current()).filePath(QStringLiteral("x")));
@@ -350,27 +354,32 @@ class FilterWindowTest : public QObject {
 
   // A filter that hides the focused file hands the focus and the selection to the nearest file shown
   // before it, else after it; selected files that stay shown stay selected. Showing only the changed
-  // or the unchanged files looks after the focused file first. sub/ is listed first, a.jpg and d.jpg
-  // have a position, b.jpg and c.jpg hold changes.
+  // or the unchanged files looks after the focused file first. When no file shown before stays (the
+  // filter turned round), the first file shown takes them. sub/ is listed first, a.jpg and d.jpg have
+  // a position, b.jpg and c.jpg hold changes.
   void theFocusStaysOnAShownFile_data() {
     QTest::addColumn<QStringList>("clicked");  // with Ctrl after the first
-    QTest::addColumn<TStep>("step");
+    QTest::addColumn<QList<TStep>>("steps");
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("with positions: before") << QStringList{"c.jpg"} << TStep::WithPosition << QStringList{"a.jpg"} << "a.jpg";
-    QTest::newRow("without positions: no file before") << QStringList{"a.jpg"} << TStep::WithoutPosition
+    QTest::newRow("with positions: before") << QStringList{"c.jpg"} << QList<TStep>{TStep::WithPosition}
+                                            << QStringList{"a.jpg"} << "a.jpg";
+    QTest::newRow("without positions: no file before") << QStringList{"a.jpg"} << QList<TStep>{TStep::WithoutPosition}
                                                       << QStringList{"b.jpg"} << "b.jpg";
-    QTest::newRow("a selected file stays") << QStringList{"b.jpg", "d.jpg"} << TStep::WithPosition
+    QTest::newRow("a selected file stays") << QStringList{"b.jpg", "d.jpg"} << QList<TStep>{TStep::WithPosition}
                                            << QStringList{"d.jpg"} << "d.jpg";
-    QTest::newRow("changed only: after") << QStringList{"a.jpg"} << TStep::ChangedOnly << QStringList{"b.jpg"}
-                                         << "b.jpg";
-    QTest::newRow("changed only: nothing after") << QStringList{"d.jpg"} << TStep::ChangedOnly
+    QTest::newRow("changed only: after") << QStringList{"a.jpg"} << QList<TStep>{TStep::ChangedOnly}
+                                         << QStringList{"b.jpg"} << "b.jpg";
+    QTest::newRow("changed only: nothing after") << QStringList{"d.jpg"} << QList<TStep>{TStep::ChangedOnly}
                                                  << QStringList{"c.jpg"} << "c.jpg";
+    QTest::newRow("with positions, then without: the first file")
+        << QStringList{"d.jpg"} << QList<TStep>{TStep::WithPosition, TStep::WithoutPosition} << QStringList{"b.jpg"}
+        << "b.jpg";
   }
 
   void theFocusStaysOnAShownFile() {
     QFETCH(QStringList, clicked);
-    QFETCH(TStep, step);
+    QFETCH(QList<TStep>, steps);
     QFETCH(QStringList, selected);
     QFETCH(QString, focused);
     QTemporaryDir folder;
@@ -390,11 +399,33 @@ class FilterWindowTest : public QObject {
       ClickFile(window, folder.filePath(clicked[i]), i > 0 ? Qt::ControlModifier : Qt::NoModifier);
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, folder.filePath(clicked.last()), test::kUiWaitMs);
 
-    Take(window, step);
+    if (!TakeAll(window, steps)) return;
     QStringList selectedNow;
     for (const QString &path : window.CurrentState().Selected) selectedNow.append(QDir(folder.path()).relativeFilePath(path));
     QCOMPARE(selectedNow, selected);
     QCOMPARE(window.CurrentState().Focused, folder.filePath(focused));
+  }
+
+  // Showing only the unchanged files after only the changed ones hides every file shown before: the
+  // first file shown takes the focus and the selection.
+  void showingTheOtherFilesFocusesTheFirst() {
+    QTemporaryDir folder;
+    QVERIFY(!test::CopyPhotos(folder.path(), {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, folder.path(), 4));
+    TFileListPanel &list = window.FileList();
+    for (const char *name : {"b.jpg", "c.jpg"})
+      list.ItemsOfPath(folder.filePath(QString::fromLatin1(name))).at(0)->GetImageData().SetValue(
+          TImageDataItemType::IptcCaption, Variant(QStringLiteral("changed")));
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    ClickFile(window, folder.filePath(QStringLiteral("c.jpg")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, folder.filePath(QStringLiteral("c.jpg")), test::kUiWaitMs);
+
+    if (!TakeAll(window, {TStep::ChangedOnly, TStep::UnchangedOnly})) return;
+    QCOMPARE(window.CurrentState().Items.size(), 2);
+    QCOMPARE(window.CurrentState().Focused, folder.filePath(QStringLiteral("a.jpg")));
+    QCOMPARE(window.CurrentState().Selected, QStringList{folder.filePath(QStringLiteral("a.jpg"))});
   }
 
   // A filter that hid every file left no focus; when it shows files again, the first of them takes
