@@ -384,6 +384,33 @@ class MainWindowFileListTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acFilesRating4"))->shortcut().isEmpty(), test::kUiWaitMs);
   }
 
+  // A folder opened anew starts without undo steps: the records they would change went with the
+  // folder left, whose changes the user let go.
+  void aFolderOpenedAnewHasNothingToUndo() {
+    QTemporaryDir photos;
+    QVERIFY(QDir(photos.path()).mkpath(QStringLiteral("sub")));
+    CopyWritablePhotos(photos, {"a.jpg", "sub/b.jpg"});
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    QAction *undo = window.Action(QStringLiteral("acFilesUndo"));
+    QAction *redo = window.Action(QStringLiteral("acFilesRedo"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, photos.filePath("a.jpg"), test::kUiWaitMs);
+    ClickMenuPath(window, "mnuImages", {"subImagesRating", "acFilesRating3"});
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(undo->isEnabled(), test::kUiWaitMs);
+
+    FPrompter.Answer(mrNo);
+    TypeFolder(window, photos.filePath("sub"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList{photos.filePath("sub/b.jpg")}, test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    QVERIFY(!window.ChangesHistory().CanUndo());
+    QTRY_VERIFY_WITH_TIMEOUT(!undo->isEnabled(), test::kUiWaitMs);
+    QTest::keyClick(window.FileList().CurrentView(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!window.ChangesHistory().CanRedo());
+    QVERIFY(!redo->isEnabled());
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
+  }
+
   void aFolderChangeOffersUnsavedChangesAndAsksAboutFlatMode() {
     QTemporaryDir photos;
     QDir(photos.path()).mkpath(QStringLiteral("sub/deeper"));

@@ -409,6 +409,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   // The steps after a rebuild run as a command at once; the filter is applied again afterwards.
   on(FContext.Action(QStringLiteral("acTimerAfterFilesRebuild")), [this, &list = *List()] {
     const TWaitCursorScope wait;
+    // The records the undo steps would change went with the list they belonged to.
+    FContext.History().Clear();
     list.AfterFilesRebuild();
     // Every new list asks again before its changes would be dropped.
     if (AskAgainBeforeDiscard) AskAgainBeforeDiscard();
