@@ -616,6 +616,83 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(tracks->acTracksRenameTrackFile->shortcut().isEmpty());
   }
 
+  // A sort chosen in the Sort menu moves the report header's arrow as a click on the header would, its
+  // direction too; a folder opened sorted so (the sort waits for the records) focuses the first file of
+  // the sorted list, not of the folder's order.
+  void aSortFromTheMenuShowsInTheHeaderAndFocusesTheFirstSortedFile() {
+    QTemporaryDir photos;
+    // By name Sony, Canon, Nikon; by camera maker Canon, Nikon, Sony.
+    const std::pair<const char *, const char *> files[] = {{"a.jpg", "Sony.jpg"}, {"b.jpg", "Canon.jpg"}, {"c.jpg", "Nikon.jpg"}};
+    for (const auto &[name, fixture] : files)
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + fixture, photos.filePath(name)));
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 4));
+    TFileListPanel &list = window.FileList();
+    const int makeColumn = list.Model().Columns().indexOf(Ord(TImageDataItemType::ExifMake)) + 1;
+    QVERIFY(makeColumn > 0);
+    const QString make = list.Model().headerData(makeColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+    // The sort menu's group that holds the field.
+    QMenu *sort = window.Menu(QStringLiteral("msubFilesSort"));
+    Q_EMIT sort->aboutToShow();
+    QString group;
+    for (const QAction *entry : sort->actions())
+      if (entry->menu())
+        for (const QAction *field : entry->menu()->actions())
+          if (field->text() == make) group = entry->text();
+    QVERIFY2(!group.isEmpty(), qPrintable(make));
+    QHeaderView *header = list.ReportView()->header();
+
+    ClickMenuPath(window, "mnuView", {"msubFilesSort", group, make});
+    QCOMPARE(list.SortState().Field, Ord(TImageDataItemType::ExifMake));
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), makeColumn);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    ClickMenuPath(window, "mnuView", {"msubFilesSort", "acFilesSortDirectionDescending"});
+    QCOMPARE(header->sortIndicatorSection(), makeColumn);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    ClickMenuPath(window, "mnuView", {"msubFilesSort", "acFilesSortDirectionAscending"});
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    TypeFolder(window, photos.path());
+    QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), test::kUiWaitMs);
+    QStringList order;
+    for (int row = 0; row < list.Proxy().rowCount(); ++row) order.append(list.Proxy().ItemAtRow(row)->FileName());
+    QCOMPARE(order, (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(window.CurrentState().Focused, photos.filePath("b.jpg"));
+    QCOMPARE(window.CurrentState().Selected, QStringList{photos.filePath("b.jpg")});
+    QCOMPARE(header->sortIndicatorSection(), makeColumn);
+    SaveWidgetPicture(&window, QStringLiteral("main_window_sorted_by_make"));
+    list.SetSortState({1, false, false});
+  }
+
+  // The widths the user drags the report's columns to, the name column's too, are the widths the next
+  // start shows.
+  void theColumnWidthsComeBackAtTheNextStart() {
+    QTemporaryDir home;
+    const auto edge = [](QHeaderView *header, int section) {
+      return QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) - 1, header->height() / 2);
+    };
+    QList<int> dragged;
+    {
+      TfrmQuorvelMain window(TestHomeFolders(home));
+      QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 4));
+      QHeaderView *header = window.FileList().ReportView()->header();
+      for (const int section : {0, 1}) {
+        const QPoint from = edge(header, section);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(header->viewport(), from + QPoint(40, 0));
+        QTest::mouseMove(header->viewport(), from + QPoint(90, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, from + QPoint(90, 0));
+        dragged << header->sectionSize(section);
+      }
+      QVERIFY2(dragged[0] > 150, qPrintable(QString::number(dragged[0])));
+    }
+    TfrmQuorvelMain again(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(again, FPhotos.path(), 4));
+    QHeaderView *header = again.FileList().ReportView()->header();
+    QCOMPARE(QList<int>({header->sectionSize(0), header->sectionSize(1)}), dragged);
+  }
+
   void aSortByMetadataRunsOnceEveryRecordIsRead() {
     QTemporaryDir photos;
     // By name Sony, Canon, Nikon; by camera maker Canon, Nikon, Sony.

@@ -302,6 +302,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void ShowSortIndicator();
   void UpdateNavigation();
   void UpdateFocusedRecordState();
+  // After a sort: unless the focus was placed, FocusPath or else the first file gets it.
+  void FocusAfterSort();
   // The topmost selected row; -1 when none.
   int FirstSelectedRow() const;
   int FileIndexFrom(int row, int step) const;
