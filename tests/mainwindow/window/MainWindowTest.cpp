@@ -69,6 +69,21 @@ class TRecordedProgress : public ITaskbarProgress {
   const TfrmQuorvelMain &FWindow;
 };
 
+// A window manager's part: a window withdrawn from the screen loses its maximised state.
+class TWithdrawingWindowManager : public QObject {
+ public:
+  explicit TWithdrawingWindowManager(QWidget &window) : FWindow(window) { window.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == &FWindow && event->type() == QEvent::Hide) FWindow.setWindowState(FWindow.windowState() & ~Qt::WindowMaximized);
+    return false;
+  }
+
+ private:
+  QWidget &FWindow;
+};
+
 // The screen cursor as the wait-cursor stack sets it.
 class TRecordedCursor : public TScreenCursor {
  public:
@@ -494,6 +509,24 @@ class MainWindowTest : public QObject {
       QVERIFY(toolbar->property("wrap").toBool());
     }
     QCOMPARE(window.CurrentState().IconSize, 24);
+  }
+
+  // A window closed maximised opens maximised at the next start. A window manager takes the state
+  // from a window it no longer shows, as the stand-in does: the placement is kept while it shows.
+  void aMaximisedWindowComesBackMaximised() {
+    QTemporaryDir home;
+    {
+      TfrmQuorvelMain window(TestHomeFolders(home));
+      TWithdrawingWindowManager manager(window);
+      window.showMaximized();
+      WaitWindowReady(window);
+      QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), test::kUiWaitMs);
+      QVERIFY(window.close());
+    }
+    TfrmQuorvelMain again(TestHomeFolders(home));
+    again.show();
+    WaitWindowReady(again);
+    QTRY_VERIFY_WITH_TIMEOUT(again.isMaximized(), test::kUiWaitMs);
   }
 
   // The language chosen is translated at once and is the one the next start shows.

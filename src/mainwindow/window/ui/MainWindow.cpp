@@ -648,7 +648,8 @@ void TfrmQuorvelMain::ApplyViewModeSetting() {
 }
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
-  FSettings->WindowGeometry = saveGeometry();
+  // A closed window's placement was taken as it closed.
+  if (isVisible()) FSettings->WindowGeometry = saveGeometry();
   if (FMapHost) FMapHost->StoreOptionSettings();
   if (FLayouts) FLayouts->RememberLastLayout();
   if (FPreviewHost) FPreviewHost->StoreSettings();
@@ -829,6 +830,9 @@ void TfrmQuorvelMain::closeEvent(QCloseEvent *event) {
     event->ignore();
     return;
   }
+  // The placement while the window still shows: a window manager takes the maximised state from a
+  // window it no longer shows.
+  FSettings->WindowGeometry = saveGeometry();
   event->accept();
 }
 
