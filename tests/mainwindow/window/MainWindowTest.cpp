@@ -3,6 +3,7 @@
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WindowTesting.h"
+#include "common/base/Version.h"
 #include "common/files/Logger.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/WaitCursor.h"
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -509,6 +511,58 @@ class MainWindowTest : public QObject {
       QVERIFY(toolbar->property("wrap").toBool());
     }
     QCOMPARE(window.CurrentState().IconSize, 24);
+  }
+
+  // "toolbarsWrap=1" in the settings file wraps the file toolbar of a narrow window onto further
+  // rows: every command shows, none hides behind the "»" button; without it the button holds them.
+  void aWrappingToolbarShowsEveryButtonInANarrowWindow_data() {
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("wrapping") << true;
+    QTest::newRow("not wrapping") << false;
+  }
+
+  void aWrappingToolbarShowsEveryButtonInANarrowWindow() {
+    QFETCH(bool, wrap);
+    QTemporaryDir home;
+    QVERIFY(test::WriteFile(home.filePath(QStringLiteral("data/Quorvel_beta/config.ini")),
+                            "[Misc]\nLastStartVersion=" + ProgramVersion().toUtf8() + "\ntoolbarsWrap=" + (wrap ? "1" : "0") + "\n"));
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QCOMPARE(window.Settings().ToolbarsWrap, wrap);
+    // As narrow as the panels let it be.
+    window.resize(520, 600);
+    window.show();
+    WaitWindowReady(window);
+    QToolBar *toolbar = window.findChild<QToolBar *>(QStringLiteral("tbFiles2"));
+    QVERIFY(toolbar);
+    const auto hidden = [toolbar] {
+      QStringList names;
+      for (QAction *action : toolbar->actions()) {
+        const QWidget *button = toolbar->widgetForAction(action);
+        if (!action->isVisible() || action->isSeparator() || !button) continue;
+        const bool inside = toolbar->rect().contains(button->geometry());
+        if (!button->isVisible() || !inside) names << (action->objectName().isEmpty() ? button->objectName() : action->objectName());
+      }
+      return names;
+    };
+    const auto extension = [toolbar] {
+      for (const QWidget *child : toolbar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->objectName() == QLatin1String("qt_toolbar_ext_button")) return true;
+      return false;
+    };
+    if (wrap) {
+      QTRY_COMPARE_WITH_TIMEOUT(hidden(), QStringList(), test::kUiWaitMs);
+      QVERIFY(!extension());
+      // The rows push the list down: nothing of the toolbar lies under it.
+      QVERIFY(toolbar->geometry().bottom() < window.centralWidget()->geometry().top());
+      SaveWidgetPicture(&window, QStringLiteral("main_window_toolbar_wrapped"));
+      // As wide as all the buttons in one row, the toolbar is one row again; every button still shows.
+      const int height = toolbar->height();
+      window.resize(toolbar->sizeHint().width() + 100, 600);
+      QTRY_VERIFY_WITH_TIMEOUT(toolbar->height() < height, test::kUiWaitMs);
+      QCOMPARE(hidden(), QStringList());
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(!hidden().isEmpty() && extension(), test::kUiWaitMs);
+    }
   }
 
   // A window closed maximised opens maximised at the next start. A window manager takes the state
