@@ -1,4 +1,6 @@
+#include "../../support/Catalogues.h"
 #include "../../support/ChildRun.h"
+#include "../../support/PaintCount.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
@@ -28,6 +30,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -581,6 +584,44 @@ class MainWindowTest : public QObject {
     again.show();
     WaitWindowReady(again);
     QTRY_VERIFY_WITH_TIMEOUT(again.isMaximized(), test::kUiWaitMs);
+  }
+
+  // A language chosen in the menu speaks at once also in the texts made from the data: the file list's
+  // status line, and the metadata panel's column headers (painted anew) and its status line.
+  void aLanguageChosenInTheMenuTranslatesTheStatusLinesAndTheHeaders() {
+    if (QStandardPaths::findExecutable(QStringLiteral("msgfmt")).isEmpty()) QSKIP("msgfmt is missing");
+    QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {"a.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QCOMPARE(test::CompileCatalogue(window.Settings().LocaleFolder(), QStringLiteral("xx"), QStringLiteral("default"),
+                                    "msgid \"%d Images\"\nmsgstr \"[xx] %d Images\"\n\n"
+                                    "msgid \"Value\"\nmsgstr \"[xx] Value\"\n\n"
+                                    "msgid \"%d Items in %d Groups\"\nmsgstr \"[xx] %d Items in %d Groups\"\n"),
+             QString());
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    TMetadataPanel *panel = window.MetadataPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->IsSettled() && panel->ShowsData(), test::kUiWaitMs);
+    QVERIFY2(panel->lblInfoStatus->text().contains(QStringLiteral(" Items in ")), qPrintable(panel->lblInfoStatus->text()));
+    QHeaderView *header = panel->tvImageData->header();
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    // Nothing else moves the header: what it paints after the switch, the switch asked for.
+    QCoreApplication::processEvents();
+    test::TPaintCount headerPaints(header->viewport());
+
+    QMenu *languages = window.Menu(QStringLiteral("subLanguagePopup"));
+    Q_EMIT languages->aboutToShow();
+    const QString name = languages->actions().value(0)->text();
+    ClickMenuPath(window, "mnuSettings", {"subLanguagePopup", name});
+    QCOMPARE(GetCurrentLanguage(), QStringLiteral("xx"));
+    const QString files = window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"))->text();
+    QVERIFY2(files.startsWith(QStringLiteral("[xx] 1 Images")), qPrintable(files));
+    QVERIFY2(panel->lblInfoStatus->text().startsWith(QStringLiteral("[xx] ")), qPrintable(panel->lblInfoStatus->text()));
+    QCOMPARE(header->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("[xx] Value"));
+    QTRY_VERIFY_WITH_TIMEOUT(headerPaints.Count() > 0, test::kUiWaitMs);
+    SaveWidgetPicture(&window, QStringLiteral("main_window_language_switched"));
+    window.SetLanguage(QString());
+    UseLanguage(QStringLiteral("en"));
   }
 
   // The language chosen is translated at once and is the one the next start shows.

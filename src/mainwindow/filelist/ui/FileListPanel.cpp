@@ -620,12 +620,16 @@ void TFileListPanel::RecountFiles() {
   // Records of entries still to be listed are not read either.
   if (IsListing()) FCounts.AllLoaded = false;
   UpdateFocusedRecordState();
-  FStatus->setText(StatusText());
-  if (OnStatusText) OnStatusText(FStatus->text());
+  ShowStatusText();
   if (FCounts.AllLoaded && !FAllReadDone) {
     FAllReadDone = true;
     if (OnAllRecordsRead) OnAllRecordsRead();
   }
+}
+
+void TFileListPanel::ShowStatusText() {
+  FStatus->setText(StatusText());
+  if (OnStatusText) OnStatusText(FStatus->text());
 }
 
 QString TFileListPanel::StatusText() const {

@@ -218,6 +218,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   const TMyExplorerItem *HoveredItem() const { return FContext.HoveredItem; }
   int HoveredStars() const { return FContext.HoveredStars; }
   QString StatusText() const;
+  // The status line anew from the counts as they stand (in the current language).
+  void ShowStatusText();
   bool AllRecordsRead() const { return FCounts.AllLoaded; }
 
   // The debounce timers and their work, public so the window and tests can drive them.

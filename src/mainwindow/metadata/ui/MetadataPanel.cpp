@@ -601,6 +601,11 @@ void TMetadataPanel::ApplyImageInfoFilter() {
 
 QString TMetadataPanel::StatusText() const { return lblInfoStatus->text(); }
 
+void TMetadataPanel::SetCaptions() {
+  FModel->CaptionsChanged();
+  if (FShowsData) UpdateImageInfoStatus();
+}
+
 void TMetadataPanel::UpdateImageInfoStatus() {
   lblInfoStatus->setText(FModel->Rows().StatusText());
   const TMetadataRows &rows = FModel->Rows();
