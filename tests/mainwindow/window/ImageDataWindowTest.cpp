@@ -195,6 +195,29 @@ class ImageDataWindowTest : public QObject {
     QCOMPARE(window.FileList().Model().Display().DataSource, 0);
   }
 
+  // IPTC texts written as UTF-8 without saying so read right once UTF-8 is chosen in the IPTC Encoding
+  // menu, which offers it beside the common code pages.
+  void undeclaredUtf8IptcReadsRightWithTheMenusUtf8() {
+    QTemporaryDir photos;
+    const QStringList copies = test::CopyPhotos(photos.path(), {"utf8.jpg"}, QStringLiteral("GPS.jpg"));
+    QVERIFY(!copies.isEmpty());
+    const QString file = copies.front();
+    const TRunResult run = RunAndCapture("exiftool", {"-q", "-overwrite_original", "-IPTC:all=", "-charset", "iptc=UTF8",
+                                                      QStringLiteral("-IPTC:City=") + kLodz, file}, quorvel::test::kChildWaitMs);
+    QVERIFY(run.Exited() && run.ExitCode == 0);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(Open(window, photos.path(), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, file, test::kUiWaitMs);
+    QVERIFY(ListCity(window, file) != kLodz);
+
+    WhenModal<TfrmIptcCodepageInfo>([](TfrmIptcCodepageInfo &form) { QTest::mouseClick(form.btnOk, Qt::LeftButton); });
+    ClickMenuPath(window, "mnuImages", {"subImagesIptcCoding", "UTF-8"});
+    QCOMPARE(window.ImageData().IptcCodePage(), 65001);
+    QCOMPARE(ListCity(window, file), kLodz);
+    QCOMPARE(PanelValue(window, QStringLiteral("City")), kLodz);
+  }
+
   // The metadata panel's field menu opens the field selection; its OK shows those fields only, and the
   // list is the settings' own field list.
   void theUserMakesThePanelsOwnFieldList() {
