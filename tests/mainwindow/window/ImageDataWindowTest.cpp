@@ -1,4 +1,5 @@
 #include "../../support/ChildRun.h"
+#include "../../support/PaintCount.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
@@ -216,6 +217,32 @@ class ImageDataWindowTest : public QObject {
     QCOMPARE(window.ImageData().IptcCodePage(), 65001);
     QCOMPARE(ListCity(window, file), kLodz);
     QCOMPARE(PanelValue(window, QStringLiteral("City")), kLodz);
+  }
+
+  // A click on the data-source button while one source is chosen shows all data again: the thumbnails
+  // are painted anew with it at once, not when the mouse passes over them.
+  void theDataSourceButtonRepaintsTheThumbnails() {
+    QTemporaryDir photos;
+    const QString file = CentralEuropeanPhoto(photos, QStringLiteral("source.jpg"));
+    QVERIFY(!file.isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(Open(window, photos.path(), 1));
+    window.Action(QStringLiteral("acFilesViewThumbnails"))->trigger();
+    window.Action(QStringLiteral("acImageDataShowIPTC"))->trigger();
+    auto *button = window.findChild<QToolButton *>(QStringLiteral("subTBImageDataShow"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("IPTC"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    QCoreApplication::processEvents();
+    test::TPaintCount paints(window.FileList().CurrentView()->viewport());
+
+    // The face of the button, not its arrow.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    QCOMPARE(window.ImageData().ShownDataSource(), 0);
+    QVERIFY(window.Action(QStringLiteral("acImageDataShowAll"))->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(paints.Count() > 0, test::kUiWaitMs);
+    SaveWidgetPicture(&window, QStringLiteral("main_window_all_data_again"));
   }
 
   // The metadata panel's field menu opens the field selection; its OK shows those fields only, and the
