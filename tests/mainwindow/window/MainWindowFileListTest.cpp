@@ -71,6 +71,20 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(!test::CopyPhotos(folder.path(), files).isEmpty());
   }
 
+  // a.jpg, b.jpg and c.jpg of the cameras Sony, Canon and Nikon: by camera maker b, c, a.
+  static void CopyCameraMakers(const QTemporaryDir &folder) {
+    const std::pair<const char *, const char *> files[] = {{"a.jpg", "Sony.jpg"}, {"b.jpg", "Canon.jpg"}, {"c.jpg", "Nikon.jpg"}};
+    for (const auto &[name, fixture] : files)
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + fixture, folder.filePath(name)));
+  }
+
+  // The listed files' names in the list's order.
+  static QStringList ListedOrder(TFileListPanel &list) {
+    QStringList names;
+    for (int row = 0; row < list.Proxy().rowCount(); ++row) names.append(list.Proxy().ItemAtRow(row)->FileName());
+    return names;
+  }
+
   // The menu as it is built when it opens.
   static QStringList Entries(QMenu *menu) {
     Q_EMIT menu->aboutToShow();
@@ -621,10 +635,7 @@ class MainWindowFileListTest : public QObject {
   // the sorted list, not of the folder's order.
   void aSortFromTheMenuShowsInTheHeaderAndFocusesTheFirstSortedFile() {
     QTemporaryDir photos;
-    // By name Sony, Canon, Nikon; by camera maker Canon, Nikon, Sony.
-    const std::pair<const char *, const char *> files[] = {{"a.jpg", "Sony.jpg"}, {"b.jpg", "Canon.jpg"}, {"c.jpg", "Nikon.jpg"}};
-    for (const auto &[name, fixture] : files)
-      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + fixture, photos.filePath(name)));
+    CopyCameraMakers(photos);
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 4));
     TFileListPanel &list = window.FileList();
@@ -655,9 +666,7 @@ class MainWindowFileListTest : public QObject {
 
     TypeFolder(window, photos.path());
     QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), test::kUiWaitMs);
-    QStringList order;
-    for (int row = 0; row < list.Proxy().rowCount(); ++row) order.append(list.Proxy().ItemAtRow(row)->FileName());
-    QCOMPARE(order, (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(ListedOrder(list), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     QCOMPARE(window.CurrentState().Focused, photos.filePath("b.jpg"));
     QCOMPARE(window.CurrentState().Selected, QStringList{photos.filePath("b.jpg")});
     QCOMPARE(header->sortIndicatorSection(), makeColumn);
@@ -695,22 +704,14 @@ class MainWindowFileListTest : public QObject {
 
   void aSortByMetadataRunsOnceEveryRecordIsRead() {
     QTemporaryDir photos;
-    // By name Sony, Canon, Nikon; by camera maker Canon, Nikon, Sony.
-    const std::pair<const char *, const char *> files[] = {{"a.jpg", "Sony.jpg"}, {"b.jpg", "Canon.jpg"}, {"c.jpg", "Nikon.jpg"}};
-    for (const auto &[name, fixture] : files)
-      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + fixture, photos.filePath(name)));
+    CopyCameraMakers(photos);
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
     list.SetSortState({Ord(TImageDataItemType::ExifMake), false, false});
     QVERIFY(list.BrowseTo(photos.path()));
-    const auto order = [&list] {
-      QStringList names;
-      for (int row = 0; row < list.Proxy().rowCount(); ++row) names.append(list.Proxy().ItemAtRow(row)->FileName());
-      return names;
-    };
     QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), test::kUiWaitMs);
-    QCOMPARE(order(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(ListedOrder(list), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     QVERIFY(list.StatusLabel()->text().startsWith(QStringLiteral("3 Images (")));
     list.SetSortState({1, false, false});
   }
