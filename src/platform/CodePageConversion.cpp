@@ -71,6 +71,8 @@ constexpr KnownPage kKnownPages[] = {
     {28605, "iso-8859-15", "28605 (ISO 8859-15 Latin 9)"},
     {38598, "iso-8859-8-i", "38598 (ISO 8859-8 Hebrew: Logical Ordering)"},
     {51949, "euc-kr", "51949 (EUC-Korean)"},
+    // IPTC texts written as UTF-8 without declaring it read right only in UTF-8; UTF-7 (65000) is left out.
+    {65001, "UTF-8", "65001 (UTF-8)"},
 };
 
 const KnownPage *FindPage(int codePage) {

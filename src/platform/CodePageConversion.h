@@ -6,9 +6,9 @@
 
 namespace quorvel {
 
-// Windows code pages through ICU converters. Only ASCII-compatible single- and double-byte pages are
-// known here; UTF-7/UTF-8 (65000/65001) are not code pages in this sense. Characters that a page
-// cannot hold become "?" in both directions, never the control character 0x1A.
+// Windows code pages through ICU converters: ASCII-compatible single- and double-byte pages, and UTF-8
+// (65001); UTF-7 (65000) is not known here. Characters that a page cannot hold (bytes that are no
+// UTF-8) become "?" in both directions, never the control character 0x1A.
 
 // The code page that stands for the system's ANSI code page (0 means this one everywhere).
 constexpr int kSystemAnsiCodePage = 1252;

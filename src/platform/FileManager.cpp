@@ -1,15 +1,16 @@
 #include "platform/FileManager.h"
 
+#include "platform/DesktopApplications.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <functional>
+#include <stdexcept>
 
 namespace quorvel {
 
@@ -17,9 +18,14 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.FileManager1");
 
+// The folder's application starts here, so its failure is known (a detached opener's is not).
 bool OpenFolder(const QString &folder) {
-  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  return !opener.isEmpty() && QProcess::startDetached(opener, {folder});
+  try {
+    OpenWithDefaultApplications({folder});
+    return true;
+  } catch (const std::runtime_error &) {
+    return false;
+  }
 }
 
 // The files' URIs; empty when there are none or one is missing.
@@ -48,15 +54,20 @@ void CallFileManager(QDBusConnection &bus, const QString &method, const QStringL
 
 }  // namespace
 
-bool ShowFileInExplorer(const QString &path) { return ShowFilesInExplorer({path}); }
+bool ShowFileInExplorer(const QString &path, std::function<void()> onFailure) {
+  return ShowFilesInExplorer({path}, std::move(onFailure));
+}
 
-bool ShowFilesInExplorer(const QStringList &paths) {
+bool ShowFilesInExplorer(const QStringList &paths, std::function<void()> onFailure) {
   const QStringList uris = FileUris(paths);
   if (uris.isEmpty()) return false;
   const QString folder = QFileInfo(paths.front()).absolutePath();
+  const auto openFolder = [folder, onFailure = std::move(onFailure)] {
+    if (!OpenFolder(folder) && onFailure) onFailure();
+  };
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return OpenFolder(folder);
-  CallFileManager(bus, QStringLiteral("ShowItems"), uris, [folder] { OpenFolder(folder); });
+  if (bus.isConnected()) CallFileManager(bus, QStringLiteral("ShowItems"), uris, openFolder);
+  else openFolder();
   return true;
 }
 

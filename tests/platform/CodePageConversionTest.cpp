@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quorvel {
 namespace {
 
@@ -48,7 +50,6 @@ TEST(CodePageConversion, EveryInstalledPageIsAsciiCompatible) {
   QByteArray ascii;
   for (int b = 0x20; b < 0x7F; ++b) ascii.append(static_cast<char>(b));
   for (const InstalledCodePage &page : pages) {
-    EXPECT_NE(page.number, 65001);
     EXPECT_NE(page.number, 65000);
     EXPECT_TRUE(IsValidCodePage(page.number)) << page.number;
     EXPECT_EQ(CodePageToWide(ascii, page.number), QString::fromLatin1(ascii)) << page.number;
@@ -56,8 +57,19 @@ TEST(CodePageConversion, EveryInstalledPageIsAsciiCompatible) {
   }
 }
 
+// IPTC texts stored as UTF-8 without declaring it are read and written in UTF-8 when that page is chosen.
+TEST(CodePageConversion, Utf8IsAnInstalledPage) {
+  const auto pages = EnumerateInstalledCodePages();
+  EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [](const InstalledCodePage &page) { return page.number == 65001; }));
+  EXPECT_TRUE(IsValidCodePage(65001));
+  const QString text = QStringLiteral(u"München Straße €");
+  EXPECT_EQ(CodePageToWide(text.toUtf8(), 65001), text);
+  EXPECT_EQ(WideToCodePage(text, 65001), text.toUtf8());
+  EXPECT_EQ(CodePageToWide(QByteArray("a\xFF"), 65001), QStringLiteral("a?"));
+}
+
 TEST(CodePageConversion, UnknownPagesConvertAsTheAnsiPage) {
-  for (int codePage : {65001, 65000, 1200, 37, 12345}) {
+  for (int codePage : {65000, 1200, 37, 12345}) {
     EXPECT_FALSE(IsValidCodePage(codePage)) << codePage;
     EXPECT_EQ(WideToCodePage(QStringLiteral(u"é€"), codePage), QByteArray("\xE9\x80")) << codePage;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModalTesting.h"
+#include "UiClicks.h"
 #include "UiWait.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -10,8 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -93,6 +97,50 @@ inline void ClickMenuCommand(TfrmQuorvelMain &window, QMenu *menu, QAction *comm
   // The command states follow the window at the next idle refresh.
   QTRY_VERIFY_WITH_TIMEOUT(command->isEnabled(), test::kUiWaitMs);
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+}
+
+// Types the folder into the directory box above the list and presses Enter, as the user does.
+inline void TypeFolder(TfrmQuorvelMain &window, const QString &folder) {
+  auto *box = window.findChild<QComboBox *>(QStringLiteral("coDirectories"));
+  QVERIFY(box && box->lineEdit());
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box->lineEdit(), folder);
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+}
+
+// Waits until the window is idle and has read every listed record.
+inline void SettleWindow(TfrmQuorvelMain &window) {
+  QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.FileList().AllRecordsRead(), test::kUiWaitMs);
+}
+
+// The text of the window's label, "(hidden)" while it does not show.
+inline QString ShownLabelText(TfrmQuorvelMain &window, const char *name) {
+  const QLabel *label = window.findChild<QLabel *>(QString::fromLatin1(name));
+  return label && label->isVisible() ? label->text() : QStringLiteral("(hidden)");
+}
+
+// Opens the main menu from the menu bar, then each submenu named, and clicks the last item: a
+// command by its name, or else an entry by its caption.
+inline void ClickMenuPath(TfrmQuorvelMain &window, const char *mainMenu, const QStringList &path) {
+  QMenuBar *bar = window.menuBar();
+  QMenu *menu = window.Menu(QString::fromLatin1(mainMenu));
+  QVERIFY2(menu, mainMenu);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
+  for (const QString &name : path) {
+    QAction *item = nullptr;
+    for (QAction *action : menu->actions()) {
+      const bool named = action->objectName() == name || (action->menu() && action->menu()->objectName() == name);
+      if (named || (!item && action->text() == name)) item = action;
+    }
+    QVERIFY2(item, qPrintable(name));
+    QTRY_VERIFY2_WITH_TIMEOUT(item->isEnabled(), qPrintable(name), test::kUiWaitMs);
+    test::ClickMenuItem(*menu, item);
+    if (!item->menu()) break;
+    menu = item->menu();
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), test::kUiWaitMs);
 }
 
 }  // namespace quorvel

@@ -21,6 +21,8 @@ bool TFlatScan::Scan(const QStringList &topFolders) {
   const QString masks = FFormats.GetFileMasks();
   for (const QString &top : topFolders) {
     if (cancel) break;
+    // A list without a folder (a collection) has no tree: "" would be the working folder.
+    if (top.isEmpty()) continue;
     const QString topFolder = QDir(top).absolutePath();
     QStringList subfolders;
     // The folder view leaves hidden names out; the flat list shows what the folders show.
@@ -75,7 +77,10 @@ QStringList LoadCollectionFile(const QString &fileName) {
     text = decoder(bytes);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   } else {
-    text = CodePageToWide(bytes, 1252);
+    // The system's code page is UTF-8; a file of the Windows program, not valid as UTF-8, is Windows-1252.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    text = utf8(bytes);
+    if (utf8.hasError()) text = CodePageToWide(bytes, 1252);
   }
   QStringList paths;
   for (const QString &line : text.split(u'\n')) {

@@ -34,7 +34,7 @@ class TFlatScan {
   // Asked between entries; true stops the scan.
   std::function<bool()> IsCancelled;
 
-  // Scans each top folder in turn; false when it was cancelled.
+  // Scans each top folder in turn, none that is empty; false when it was cancelled.
   bool Scan(const QStringList &topFolders);
   const TFlatScanCounts &Counts() const { return FCounts; }
 
@@ -43,8 +43,9 @@ class TFlatScan {
   TFlatScanCounts FCounts;
 };
 
-// The paths of a collection file: UTF-16 (either byte order) or UTF-8 by its byte-order mark,
-// Windows-1252 without one; one path a line, empty lines skipped. Throws Error when it cannot be read.
+// The paths of a collection file: UTF-16 (either byte order) or UTF-8 by its byte-order mark, UTF-8
+// without one (Windows-1252 when the bytes are no UTF-8); one path a line, empty lines skipped. Throws
+// Error when it cannot be read.
 QStringList LoadCollectionFile(const QString &fileName);
 
 // The collection files ("*.txt") of a folder, sorted by path.

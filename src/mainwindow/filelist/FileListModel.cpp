@@ -61,7 +61,8 @@ TFileListModel::~TFileListModel() {
 
 void TFileListModel::SetDisplay(const TFileListDisplay &display) {
   FDisplay = display;
-  if (!FItems.empty()) Q_EMIT dataChanged(index(0, 1), index(rowCount() - 1, columnCount() - 1));
+  // From the name column on: the thumbnails show its cells, with the captions the display decides.
+  if (!FItems.empty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void TFileListModel::SetColumns(const QVector<int> &tags) {

@@ -23,6 +23,8 @@ class TMetadataRowsModel : public QAbstractItemModel {
   const TMetadataRows &Rows() const { return FRows; }
   // Tells the view that visibility or group counts changed.
   void RowsChanged();
+  // Tells the view that the column captions changed (another language).
+  void CaptionsChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
 
   int RowOf(const QModelIndex &index) const;
   QModelIndex IndexOf(int row, int column = 0) const;

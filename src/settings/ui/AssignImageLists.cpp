@@ -2,6 +2,7 @@
 
 #include "settings/Settings.h"
 #include "settings/ToolbarMode.h"
+#include "settings/ui/ToolbarWrap.h"
 
 #include <QAbstractButton>
 #include <QMainWindow>
@@ -18,8 +19,9 @@ void AssignImageLists(QWidget &form, const TSettings &settings, int iconSize) {
     toolbar->setIconSize(QSize(pixels, pixels));
     const bool wraps = ToolbarWraps(settings.ToolbarsWrap, toolbar->property("tag").toInt());
     toolbar->setProperty("wrap", wraps);
-    // A wrapping toolbar takes a row of its own in the window, so it never hides items behind
-    // the extension button while the row is wide enough.
+    // Its items go on in further rows where the width ends, instead of behind the "»" button.
+    TToolbarWrap::SetWrapping(*toolbar, wraps);
+    // A wrapping toolbar takes a row of its own in the window, as wide as the window.
     if (window && window->toolBarArea(toolbar) != Qt::NoToolBarArea) {
       window->removeToolBarBreak(toolbar);
       if (wraps) window->insertToolBarBreak(toolbar);

@@ -14,11 +14,23 @@
 
 namespace quorvel {
 
+namespace {
+
+// The window the application's title stands on (the taskbar's entry): the topmost of the owner's
+// windows, not a dialog that opened this one.
+QWidget *ApplicationWindow(QWidget *owner) {
+  QWidget *window = owner ? owner->window() : nullptr;
+  while (window && window->parentWidget()) window = window->parentWidget()->window();
+  return window;
+}
+
+}  // namespace
+
 TfrmAddTracksFromDirProgress::TfrmAddTracksFromDirProgress(QWidget *owner, const QString &folder, TGpsTracks &tracks)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       FFolder(folder),
       FTracks(tracks),
-      FTitleWindow(owner ? owner->window() : nullptr),
+      FTitleWindow(ApplicationWindow(owner)),
       FApplicationTitle(FTitleWindow ? FTitleWindow->windowTitle() : QApplication::applicationDisplayName()) {
   setWindowTitle(tr("Reading Track Data..."));
   lblInfo = new QLabel(this);

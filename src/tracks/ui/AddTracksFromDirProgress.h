@@ -37,7 +37,8 @@ class TfrmAddTracksFromDirProgress : public QDialog {
   QString FFolder;
   TGpsTracks &FTracks;
   std::atomic<bool> FCancel{false};
-  // The owner's window shows the progress in its title (the application's name without an owner).
+  // The application's window (the owner's topmost) shows the progress in its title (the application's
+  // name without an owner).
   QWidget *FTitleWindow;
   QString FApplicationTitle;
   bool FStarted = false;

@@ -32,7 +32,8 @@ class TTrackImages;
 class TTrackPointsModel;
 class TTracksTreeModel;
 
-// A "description|masks|…" filter as a file dialog takes it: "description (masks);;…".
+// A "description|masks|…" filter as a file dialog takes it: "description (masks);;…", each mask
+// list once, also where the description names its masks.
 QString TrackFileDialogFilter(const QString &filter);
 
 // The tracks panel: the tree of the main collection's files, tracks and waypoints, and beside it the

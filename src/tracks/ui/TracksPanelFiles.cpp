@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QRegularExpression>
 #include <QTreeView>
 
 namespace quorvel {
@@ -28,10 +29,13 @@ using TEntry = std::variant<TGpsTrack *, TGpsTrackItem *>;
 QString TrackFileDialogFilter(const QString &filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList filters;
+  // A description that names its masks already ("GPX track files (*.gpx)") loses them: the dialog
+  // reads the masks from the last parentheses, which take the list's masks, blank-separated.
+  static const QRegularExpression namedMasks(QStringLiteral("\\s*\\([^()]*\\*[^()]*\\)\\s*$"));
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString masks = parts[i + 1];
     masks.replace(QLatin1Char(';'), QLatin1Char(' '));
-    filters.append(QStringLiteral("%1 (%2)").arg(parts[i], masks.simplified()));
+    filters.append(QStringLiteral("%1 (%2)").arg(QString(parts[i]).remove(namedMasks), masks.simplified()));
   }
   return filters.join(QStringLiteral(";;"));
 }

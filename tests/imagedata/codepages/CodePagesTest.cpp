@@ -68,7 +68,9 @@ TEST(CodePages, NameLookupAndRemove) {
 TEST(CodePages, InstalledListHoldsOnlyAsciiCompatiblePagesWithKinds) {
   const TCodePages &pages = GCodePages();
   EXPECT_EQ(pages.GetName(1252), "Latin I (ANSI)");
-  EXPECT_EQ(pages.GetName(65001), "");
+  // UTF-8 is offered for IPTC texts stored as UTF-8 without saying so; UTF-7 is not.
+  EXPECT_EQ(pages.GetName(65001), "UTF-8");
+  EXPECT_EQ(pages.GetName(65000), "");
   EXPECT_EQ(pages.GetKind(0), "ANSI");
   EXPECT_EQ(pages.GetName(858), "Multilingual Latin I + Euro (OEM)");
   EXPECT_EQ(pages.GetName(51949), "EUC-Korean");

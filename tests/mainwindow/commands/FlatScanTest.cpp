@@ -93,7 +93,25 @@ TEST_F(FlatScanTest, CancelStopsTheWalkAndKeepsWhatWasFound) {
   EXPECT_EQ(added.size(), 4);  // three folders and the first image
 }
 
-TEST(CollectionFileTest, ByteOrderMarkSelectsTheEncodingElseWindows1252) {
+// A list without a folder (a collection) has no tree: the working folder is not walked in its place.
+TEST_F(FlatScanTest, AnEmptyTopFolderIsNoFolder) {
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  TFlatScan scan(formats);
+  QStringList added;
+  scan.AddItem = [&](const QString &path, bool) {
+    added.append(path);
+    return true;
+  };
+  EXPECT_TRUE(scan.Scan({QString()}));
+  QDir::setCurrent(working);
+  EXPECT_EQ(added, QStringList());
+  EXPECT_EQ(scan.Counts().FoldersScanned, 0);
+}
+
+// Without a byte-order mark the text is the system's UTF-8; a file the Windows program wrote in its
+// code page (no valid UTF-8) still reads as Windows-1252.
+TEST(CollectionFileTest, ByteOrderMarkSelectsTheEncodingElseUtf8) {
   QTemporaryDir folder;
   const QString path = QStringLiteral("/photos/Café Ölberg/IMG €.jpg");
   const auto utf16 = [&](bool bigEndian) {
@@ -113,6 +131,7 @@ TEST(CollectionFileTest, ByteOrderMarkSelectsTheEncodingElseWindows1252) {
       {"utf-8", "\xEF\xBB\xBF" + path.toUtf8() + "\r\n/b.jpg\r\n"},
       {"utf-16le", utf16(false)},
       {"utf-16be", utf16(true)},
+      {"utf-8 without mark", path.toUtf8() + "\n/b.jpg\n"},
       {"ansi", QByteArray("/photos/Caf\xE9 \xD6lberg/IMG \x80.jpg\n\n/b.jpg")},
   };
   for (const auto &c : cases) {
@@ -123,7 +142,7 @@ TEST(CollectionFileTest, ByteOrderMarkSelectsTheEncodingElseWindows1252) {
     out.close();
     EXPECT_EQ(LoadCollectionFile(file), (QStringList{path, QStringLiteral("/b.jpg")})) << c.Case;
   }
-  EXPECT_EQ(CollectionFiles(folder.path()).size(), 4);
+  EXPECT_EQ(CollectionFiles(folder.path()).size(), 5);
   EXPECT_EQ(CollectionName(folder.filePath("utf-8.txt")), QStringLiteral("utf-8"));
   EXPECT_THROW(LoadCollectionFile(folder.filePath("missing.txt")), Error);
 }

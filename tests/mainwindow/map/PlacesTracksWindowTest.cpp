@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,8 +244,10 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
   void theMainMenusOpenTracksOpensTheChooserWithTheRecentFilesBeside() {
     Settings().RecentTracks.clear();
     QString chooser;
-    WhenModal<QFileDialog>([&chooser](QFileDialog &dialog) {
+    QStringList filters;
+    WhenModal<QFileDialog>([&chooser, &filters](QFileDialog &dialog) {
       chooser = dialog.windowTitle();
+      filters = dialog.nameFilters();
       dialog.reject();
     });
     QMenu *tracks = OpenTracksMenu();
@@ -254,6 +257,11 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     QVERIFY(!Panel().acTrackOpen->menu());
     test::ClickMenuItem(*tracks, Panel().acTrackOpen);
     QTRY_COMPARE_WITH_TIMEOUT(chooser, QStringLiteral("Open Track(s)"), test::kUiWaitMs);
+    // Each file type names its masks once, as the chooser reads them.
+    QVERIFY(filters.contains(QStringLiteral("GPX track files (*.gpx)")));
+    QVERIFY(filters.contains(QStringLiteral("Garmin track files (*.mps *.gdb)")));
+    static const QRegularExpression twice(QStringLiteral("\\(([^()]*)\\) \\(\\1\\)$"));
+    for (const QString &filter : filters) QVERIFY2(!twice.match(filter).hasMatch(), qPrintable(filter));
     QTRY_VERIFY_WITH_TIMEOUT(!tracks->isVisible(), test::kUiWaitMs);
     QCOMPARE(Panel().Tracks().GetCount(), 0);
 

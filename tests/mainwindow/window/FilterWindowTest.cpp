@@ -44,41 +44,13 @@ enum class TStep {
   FilterButton,   // a click on the filter button of the file toolbar
   Collection,     // File > Collections > Other
   ChangedOnly,    // View > Filter > Show changed files only
+  UnchangedOnly,  // View > Filter > Show unchanged files only
   Reset,          // View > Filter > Reset Filter
   TypedFolder,    // x/ typed into the directory box and Enter
 };
 
-// Opens the main menu from the menu bar, then each submenu named, and clicks the last item: a
-// command by its name, or else an entry by its caption.
-void ClickMenuPath(TfrmQuorvelMain &window, const char *mainMenu, const QStringList &path) {
-  QMenuBar *bar = window.menuBar();
-  QMenu *menu = window.Menu(QString::fromLatin1(mainMenu));
-  QVERIFY2(menu, mainMenu);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-  QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
-  for (const QString &name : path) {
-    QAction *item = nullptr;
-    for (QAction *action : menu->actions()) {
-      const bool named = action->objectName() == name || (action->menu() && action->menu()->objectName() == name);
-      if (named || (!item && action->text() == name)) item = action;
-    }
-    QVERIFY2(item, qPrintable(name));
-    QTRY_VERIFY2_WITH_TIMEOUT(item->isEnabled(), qPrintable(name), test::kUiWaitMs);
-    test::ClickMenuItem(*menu, item);
-    if (!item->menu()) break;
-    menu = item->menu();
-    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
-  }
-  QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), test::kUiWaitMs);
-}
-
 QToolButton *FilterButton(TfrmQuorvelMain &window) {
   return window.findChild<QToolButton *>(QStringLiteral("subTBFilesFilter"));
-}
-
-// Waits until the window is idle and has read every listed record.
-void Settle(TfrmQuorvelMain &window) {
-  QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.FileList().AllRecordsRead(), test::kUiWaitMs);
 }
 
 void Take(TfrmQuorvelMain &window, TStep step) {
@@ -110,17 +82,16 @@ void Take(TfrmQuorvelMain &window, TStep step) {
     case TStep::ChangedOnly:
       ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowChangedOnly"});
       break;
+    case TStep::UnchangedOnly:
+      ClickMenuPath(window, "mnuView", {"subFilesFilter2", "acFilesShowUnchangedOnly"});
+      break;
     case TStep::TypedFolder: {
-      auto *box = window.findChild<QComboBox *>(QStringLiteral("coDirectories"));
-      QVERIFY(box && box->lineEdit());
-      box->lineEdit()->selectAll();
-      QTest::keyClicks(box->lineEdit(), QDir(window.FileList().History().Current()).filePath(QStringLiteral("x")));
-      QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+      TypeFolder(window, QDir(window.FileList().History().Current()).filePath(QStringLiteral("x")));
       QTRY_VERIFY_WITH_TIMEOUT(window.FileList().Model().RootFolder().endsWith(QStringLiteral("/x")), test::kUiWaitMs);
       break;
     }
   }
-  Settle(window);
+  SettleWindow(window);
 }
 
 // False once a step failed the test.
@@ -139,11 +110,6 @@ QStringList Shown(TfrmQuorvelMain &window, const QString &folder) {
     shown.append(QDir(folder).relativeFilePath(path) + (QFileInfo(path).isDir() ? QStringLiteral("/") : QString()));
   shown.sort();
   return shown;
-}
-
-QString LabelText(TfrmQuorvelMain &window, const char *name) {
-  const QLabel *label = window.findChild<QLabel *>(QString::fromLatin1(name));
-  return label && label->isVisible() ? label->text() : QStringLiteral("(hidden)");
 }
 
 QWidget *ShownToolTip() {
@@ -278,8 +244,8 @@ class FilterWindowTest : public QObject {
       Take(window, step);
       if (QTest::currentTestFailed()) return;
     }
-    QCOMPARE(LabelText(window, "lblFilterFlatModeInfo"), modes);
-    QCOMPARE(LabelText(window, "lblFilterFlatModeInfo2"), description);
+    QCOMPARE(ShownLabelText(window, "lblFilterFlatModeInfo"), modes);
+    QCOMPARE(ShownLabelText(window, "lblFilterFlatModeInfo2"), description);
     QCOMPARE(FilterButton(window)->toolTip(), hint);
     if (picture.isEmpty()) return;
     SaveWidgetPicture(&window, picture);
@@ -381,34 +347,39 @@ class FilterWindowTest : public QObject {
     QCOMPARE(Shown(window, FTree.path()).filter(QRegularExpression(QStringLiteral("[^/]$"))), expected);
     QCOMPARE(list.Counts().FilesUnsaved, unsaved);
     if (answer == mrCancel) {
-      QCOMPARE(LabelText(window, "lblFilterFlatModeInfo2"), QStringLiteral("(FILE_TYPE = Tiff)"));
+      QCOMPARE(ShownLabelText(window, "lblFilterFlatModeInfo2"), QStringLiteral("(FILE_TYPE = Tiff)"));
       QVERIFY(!window.Action(QStringLiteral("acFilesFilterGeocodedShowFilled"))->isChecked());
     }
   }
 
   // A filter that hides the focused file hands the focus and the selection to the nearest file shown
   // before it, else after it; selected files that stay shown stay selected. Showing only the changed
-  // or the unchanged files looks after the focused file first. sub/ is listed first, a.jpg and d.jpg
-  // have a position, b.jpg and c.jpg hold changes.
+  // or the unchanged files looks after the focused file first. When no file shown before stays (the
+  // filter turned round), the first file shown takes them. sub/ is listed first, a.jpg and d.jpg have
+  // a position, b.jpg and c.jpg hold changes.
   void theFocusStaysOnAShownFile_data() {
     QTest::addColumn<QStringList>("clicked");  // with Ctrl after the first
-    QTest::addColumn<TStep>("step");
+    QTest::addColumn<QList<TStep>>("steps");
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("with positions: before") << QStringList{"c.jpg"} << TStep::WithPosition << QStringList{"a.jpg"} << "a.jpg";
-    QTest::newRow("without positions: no file before") << QStringList{"a.jpg"} << TStep::WithoutPosition
+    QTest::newRow("with positions: before") << QStringList{"c.jpg"} << QList<TStep>{TStep::WithPosition}
+                                            << QStringList{"a.jpg"} << "a.jpg";
+    QTest::newRow("without positions: no file before") << QStringList{"a.jpg"} << QList<TStep>{TStep::WithoutPosition}
                                                       << QStringList{"b.jpg"} << "b.jpg";
-    QTest::newRow("a selected file stays") << QStringList{"b.jpg", "d.jpg"} << TStep::WithPosition
+    QTest::newRow("a selected file stays") << QStringList{"b.jpg", "d.jpg"} << QList<TStep>{TStep::WithPosition}
                                            << QStringList{"d.jpg"} << "d.jpg";
-    QTest::newRow("changed only: after") << QStringList{"a.jpg"} << TStep::ChangedOnly << QStringList{"b.jpg"}
-                                         << "b.jpg";
-    QTest::newRow("changed only: nothing after") << QStringList{"d.jpg"} << TStep::ChangedOnly
+    QTest::newRow("changed only: after") << QStringList{"a.jpg"} << QList<TStep>{TStep::ChangedOnly}
+                                         << QStringList{"b.jpg"} << "b.jpg";
+    QTest::newRow("changed only: nothing after") << QStringList{"d.jpg"} << QList<TStep>{TStep::ChangedOnly}
                                                  << QStringList{"c.jpg"} << "c.jpg";
+    QTest::newRow("with positions, then without: the first file")
+        << QStringList{"d.jpg"} << QList<TStep>{TStep::WithPosition, TStep::WithoutPosition} << QStringList{"b.jpg"}
+        << "b.jpg";
   }
 
   void theFocusStaysOnAShownFile() {
     QFETCH(QStringList, clicked);
-    QFETCH(TStep, step);
+    QFETCH(QList<TStep>, steps);
     QFETCH(QStringList, selected);
     QFETCH(QString, focused);
     QTemporaryDir folder;
@@ -428,11 +399,33 @@ class FilterWindowTest : public QObject {
       ClickFile(window, folder.filePath(clicked[i]), i > 0 ? Qt::ControlModifier : Qt::NoModifier);
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, folder.filePath(clicked.last()), test::kUiWaitMs);
 
-    Take(window, step);
+    if (!TakeAll(window, steps)) return;
     QStringList selectedNow;
     for (const QString &path : window.CurrentState().Selected) selectedNow.append(QDir(folder.path()).relativeFilePath(path));
     QCOMPARE(selectedNow, selected);
     QCOMPARE(window.CurrentState().Focused, folder.filePath(focused));
+  }
+
+  // Showing only the unchanged files after only the changed ones hides every file shown before: the
+  // first file shown takes the focus and the selection.
+  void showingTheOtherFilesFocusesTheFirst() {
+    QTemporaryDir folder;
+    QVERIFY(!test::CopyPhotos(folder.path(), {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, folder.path(), 4));
+    TFileListPanel &list = window.FileList();
+    for (const char *name : {"b.jpg", "c.jpg"})
+      list.ItemsOfPath(folder.filePath(QString::fromLatin1(name))).at(0)->GetImageData().SetValue(
+          TImageDataItemType::IptcCaption, Variant(QStringLiteral("changed")));
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    ClickFile(window, folder.filePath(QStringLiteral("c.jpg")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, folder.filePath(QStringLiteral("c.jpg")), test::kUiWaitMs);
+
+    if (!TakeAll(window, {TStep::ChangedOnly, TStep::UnchangedOnly})) return;
+    QCOMPARE(window.CurrentState().Items.size(), 2);
+    QCOMPARE(window.CurrentState().Focused, folder.filePath(QStringLiteral("a.jpg")));
+    QCOMPARE(window.CurrentState().Selected, QStringList{folder.filePath(QStringLiteral("a.jpg"))});
   }
 
   // A filter that hid every file left no focus; when it shows files again, the first of them takes

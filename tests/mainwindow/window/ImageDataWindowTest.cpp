@@ -1,4 +1,5 @@
 #include "../../support/ChildRun.h"
+#include "../../support/PaintCount.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
@@ -193,6 +194,55 @@ class ImageDataWindowTest : public QObject {
     window.FileList().BrowseTo(photos.path());
     QCOMPARE(window.ImageData().ShownDataSource(), 0);
     QCOMPARE(window.FileList().Model().Display().DataSource, 0);
+  }
+
+  // IPTC texts written as UTF-8 without saying so read right once UTF-8 is chosen in the IPTC Encoding
+  // menu, which offers it beside the common code pages.
+  void undeclaredUtf8IptcReadsRightWithTheMenusUtf8() {
+    QTemporaryDir photos;
+    const QStringList copies = test::CopyPhotos(photos.path(), {"utf8.jpg"}, QStringLiteral("GPS.jpg"));
+    QVERIFY(!copies.isEmpty());
+    const QString file = copies.front();
+    const TRunResult run = RunAndCapture("exiftool", {"-q", "-overwrite_original", "-IPTC:all=", "-charset", "iptc=UTF8",
+                                                      QStringLiteral("-IPTC:City=") + kLodz, file}, quorvel::test::kChildWaitMs);
+    QVERIFY(run.Exited() && run.ExitCode == 0);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(Open(window, photos.path(), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, file, test::kUiWaitMs);
+    QVERIFY(ListCity(window, file) != kLodz);
+
+    WhenModal<TfrmIptcCodepageInfo>([](TfrmIptcCodepageInfo &form) { QTest::mouseClick(form.btnOk, Qt::LeftButton); });
+    ClickMenuPath(window, "mnuImages", {"subImagesIptcCoding", "UTF-8"});
+    QCOMPARE(window.ImageData().IptcCodePage(), 65001);
+    QCOMPARE(ListCity(window, file), kLodz);
+    QCOMPARE(PanelValue(window, QStringLiteral("City")), kLodz);
+  }
+
+  // A click on the data-source button while one source is chosen shows all data again: the thumbnails
+  // are painted anew with it at once, not when the mouse passes over them.
+  void theDataSourceButtonRepaintsTheThumbnails() {
+    QTemporaryDir photos;
+    const QString file = CentralEuropeanPhoto(photos, QStringLiteral("source.jpg"));
+    QVERIFY(!file.isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(Open(window, photos.path(), 1));
+    window.Action(QStringLiteral("acFilesViewThumbnails"))->trigger();
+    window.Action(QStringLiteral("acImageDataShowIPTC"))->trigger();
+    auto *button = window.findChild<QToolButton *>(QStringLiteral("subTBImageDataShow"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("IPTC"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    QCoreApplication::processEvents();
+    test::TPaintCount paints(window.FileList().CurrentView()->viewport());
+
+    // The face of the button, not its arrow.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    QCOMPARE(window.ImageData().ShownDataSource(), 0);
+    QVERIFY(window.Action(QStringLiteral("acImageDataShowAll"))->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(paints.Count() > 0, test::kUiWaitMs);
+    SaveWidgetPicture(&window, QStringLiteral("main_window_all_data_again"));
   }
 
   // The metadata panel's field menu opens the field selection; its OK shows those fields only, and the

@@ -71,6 +71,20 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(!test::CopyPhotos(folder.path(), files).isEmpty());
   }
 
+  // a.jpg, b.jpg and c.jpg of the cameras Sony, Canon and Nikon: by camera maker b, c, a.
+  static void CopyCameraMakers(const QTemporaryDir &folder) {
+    const std::pair<const char *, const char *> files[] = {{"a.jpg", "Sony.jpg"}, {"b.jpg", "Canon.jpg"}, {"c.jpg", "Nikon.jpg"}};
+    for (const auto &[name, fixture] : files)
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + fixture, folder.filePath(name)));
+  }
+
+  // The listed files' names in the list's order.
+  static QStringList ListedOrder(TFileListPanel &list) {
+    QStringList names;
+    for (int row = 0; row < list.Proxy().rowCount(); ++row) names.append(list.Proxy().ItemAtRow(row)->FileName());
+    return names;
+  }
+
   // The menu as it is built when it opens.
   static QStringList Entries(QMenu *menu) {
     Q_EMIT menu->aboutToShow();
@@ -384,6 +398,33 @@ class MainWindowFileListTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acFilesRating4"))->shortcut().isEmpty(), test::kUiWaitMs);
   }
 
+  // A folder opened anew starts without undo steps: the records they would change went with the
+  // folder left, whose changes the user let go.
+  void aFolderOpenedAnewHasNothingToUndo() {
+    QTemporaryDir photos;
+    QVERIFY(QDir(photos.path()).mkpath(QStringLiteral("sub")));
+    CopyWritablePhotos(photos, {"a.jpg", "sub/b.jpg"});
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    QAction *undo = window.Action(QStringLiteral("acFilesUndo"));
+    QAction *redo = window.Action(QStringLiteral("acFilesRedo"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Focused, photos.filePath("a.jpg"), test::kUiWaitMs);
+    ClickMenuPath(window, "mnuImages", {"subImagesRating", "acFilesRating3"});
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(undo->isEnabled(), test::kUiWaitMs);
+
+    FPrompter.Answer(mrNo);
+    TypeFolder(window, photos.filePath("sub"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList{photos.filePath("sub/b.jpg")}, test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    QVERIFY(!window.ChangesHistory().CanUndo());
+    QTRY_VERIFY_WITH_TIMEOUT(!undo->isEnabled(), test::kUiWaitMs);
+    QTest::keyClick(window.FileList().CurrentView(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!window.ChangesHistory().CanRedo());
+    QVERIFY(!redo->isEnabled());
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
+  }
+
   void aFolderChangeOffersUnsavedChangesAndAsksAboutFlatMode() {
     QTemporaryDir photos;
     QDir(photos.path()).mkpath(QStringLiteral("sub/deeper"));
@@ -589,24 +630,88 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(tracks->acTracksRenameTrackFile->shortcut().isEmpty());
   }
 
+  // A sort chosen in the Sort menu moves the report header's arrow as a click on the header would, its
+  // direction too; a folder opened sorted so (the sort waits for the records) focuses the first file of
+  // the sorted list, not of the folder's order.
+  void aSortFromTheMenuShowsInTheHeaderAndFocusesTheFirstSortedFile() {
+    QTemporaryDir photos;
+    CopyCameraMakers(photos);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 4));
+    TFileListPanel &list = window.FileList();
+    const int makeColumn = list.Model().Columns().indexOf(Ord(TImageDataItemType::ExifMake)) + 1;
+    QVERIFY(makeColumn > 0);
+    const QString make = list.Model().headerData(makeColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+    // The sort menu's group that holds the field.
+    QMenu *sort = window.Menu(QStringLiteral("msubFilesSort"));
+    Q_EMIT sort->aboutToShow();
+    QString group;
+    for (const QAction *entry : sort->actions())
+      if (entry->menu())
+        for (const QAction *field : entry->menu()->actions())
+          if (field->text() == make) group = entry->text();
+    QVERIFY2(!group.isEmpty(), qPrintable(make));
+    QHeaderView *header = list.ReportView()->header();
+
+    ClickMenuPath(window, "mnuView", {"msubFilesSort", group, make});
+    QCOMPARE(list.SortState().Field, Ord(TImageDataItemType::ExifMake));
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), makeColumn);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    ClickMenuPath(window, "mnuView", {"msubFilesSort", "acFilesSortDirectionDescending"});
+    QCOMPARE(header->sortIndicatorSection(), makeColumn);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    ClickMenuPath(window, "mnuView", {"msubFilesSort", "acFilesSortDirectionAscending"});
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    TypeFolder(window, photos.path());
+    QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), test::kUiWaitMs);
+    QCOMPARE(ListedOrder(list), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(window.CurrentState().Focused, photos.filePath("b.jpg"));
+    QCOMPARE(window.CurrentState().Selected, QStringList{photos.filePath("b.jpg")});
+    QCOMPARE(header->sortIndicatorSection(), makeColumn);
+    SaveWidgetPicture(&window, QStringLiteral("main_window_sorted_by_make"));
+    list.SetSortState({1, false, false});
+  }
+
+  // The widths the user drags the report's columns to, the name column's too, are the widths the next
+  // start shows.
+  void theColumnWidthsComeBackAtTheNextStart() {
+    QTemporaryDir home;
+    const auto edge = [](QHeaderView *header, int section) {
+      return QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) - 1, header->height() / 2);
+    };
+    QList<int> dragged;
+    {
+      TfrmQuorvelMain window(TestHomeFolders(home));
+      QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 4));
+      QHeaderView *header = window.FileList().ReportView()->header();
+      for (const int section : {0, 1}) {
+        const QPoint from = edge(header, section);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(header->viewport(), from + QPoint(40, 0));
+        QTest::mouseMove(header->viewport(), from + QPoint(90, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, from + QPoint(90, 0));
+        dragged << header->sectionSize(section);
+      }
+      QVERIFY2(dragged[0] > 150, qPrintable(QString::number(dragged[0])));
+    }
+    TfrmQuorvelMain again(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(again, FPhotos.path(), 4));
+    QHeaderView *header = again.FileList().ReportView()->header();
+    QCOMPARE(QList<int>({header->sectionSize(0), header->sectionSize(1)}), dragged);
+  }
+
   void aSortByMetadataRunsOnceEveryRecordIsRead() {
     QTemporaryDir photos;
-    // By name Sony, Canon, Nikon; by camera maker Canon, Nikon, Sony.
-    const std::pair<const char *, const char *> files[] = {{"a.jpg", "Sony.jpg"}, {"b.jpg", "Canon.jpg"}, {"c.jpg", "Nikon.jpg"}};
-    for (const auto &[name, fixture] : files)
-      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + fixture, photos.filePath(name)));
+    CopyCameraMakers(photos);
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
     list.SetSortState({Ord(TImageDataItemType::ExifMake), false, false});
     QVERIFY(list.BrowseTo(photos.path()));
-    const auto order = [&list] {
-      QStringList names;
-      for (int row = 0; row < list.Proxy().rowCount(); ++row) names.append(list.Proxy().ItemAtRow(row)->FileName());
-      return names;
-    };
     QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), test::kUiWaitMs);
-    QCOMPARE(order(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(ListedOrder(list), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     QVERIFY(list.StatusLabel()->text().startsWith(QStringLiteral("3 Images (")));
     list.SetSortState({1, false, false});
   }

@@ -1,8 +1,11 @@
+#include "../../support/Catalogues.h"
 #include "../../support/ChildRun.h"
+#include "../../support/PaintCount.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WindowTesting.h"
+#include "common/base/Version.h"
 #include "common/files/Logger.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/WaitCursor.h"
@@ -27,6 +30,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -67,6 +72,21 @@ class TRecordedProgress : public ITaskbarProgress {
 
  private:
   const TfrmQuorvelMain &FWindow;
+};
+
+// A window manager's part: a window withdrawn from the screen loses its maximised state.
+class TWithdrawingWindowManager : public QObject {
+ public:
+  explicit TWithdrawingWindowManager(QWidget &window) : FWindow(window) { window.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == &FWindow && event->type() == QEvent::Hide) FWindow.setWindowState(FWindow.windowState() & ~Qt::WindowMaximized);
+    return false;
+  }
+
+ private:
+  QWidget &FWindow;
 };
 
 // The screen cursor as the wait-cursor stack sets it.
@@ -494,6 +514,114 @@ class MainWindowTest : public QObject {
       QVERIFY(toolbar->property("wrap").toBool());
     }
     QCOMPARE(window.CurrentState().IconSize, 24);
+  }
+
+  // "toolbarsWrap=1" in the settings file wraps the file toolbar of a narrow window onto further
+  // rows: every command shows, none hides behind the "»" button; without it the button holds them.
+  void aWrappingToolbarShowsEveryButtonInANarrowWindow_data() {
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("wrapping") << true;
+    QTest::newRow("not wrapping") << false;
+  }
+
+  void aWrappingToolbarShowsEveryButtonInANarrowWindow() {
+    QFETCH(bool, wrap);
+    QTemporaryDir home;
+    QVERIFY(test::WriteFile(home.filePath(QStringLiteral("data/Quorvel_beta/config.ini")),
+                            "[Misc]\nLastStartVersion=" + ProgramVersion().toUtf8() + "\ntoolbarsWrap=" + (wrap ? "1" : "0") + "\n"));
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QCOMPARE(window.Settings().ToolbarsWrap, wrap);
+    // As narrow as the panels let it be.
+    window.resize(520, 600);
+    window.show();
+    WaitWindowReady(window);
+    QToolBar *toolbar = window.findChild<QToolBar *>(QStringLiteral("tbFiles2"));
+    QVERIFY(toolbar);
+    const auto hidden = [toolbar] {
+      QStringList names;
+      for (QAction *action : toolbar->actions()) {
+        const QWidget *button = toolbar->widgetForAction(action);
+        if (!action->isVisible() || action->isSeparator() || !button) continue;
+        const bool inside = toolbar->rect().contains(button->geometry());
+        if (!button->isVisible() || !inside) names << (action->objectName().isEmpty() ? button->objectName() : action->objectName());
+      }
+      return names;
+    };
+    const auto extension = [toolbar] {
+      for (const QWidget *child : toolbar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->objectName() == QLatin1String("qt_toolbar_ext_button")) return true;
+      return false;
+    };
+    if (wrap) {
+      QTRY_COMPARE_WITH_TIMEOUT(hidden(), QStringList(), test::kUiWaitMs);
+      QVERIFY(!extension());
+      // The rows push the list down: nothing of the toolbar lies under it.
+      QVERIFY(toolbar->geometry().bottom() < window.centralWidget()->geometry().top());
+      SaveWidgetPicture(&window, QStringLiteral("main_window_toolbar_wrapped"));
+      // As wide as all the buttons in one row, the toolbar is one row again; every button still shows.
+      const int height = toolbar->height();
+      window.resize(toolbar->sizeHint().width() + 100, 600);
+      QTRY_VERIFY_WITH_TIMEOUT(toolbar->height() < height, test::kUiWaitMs);
+      QCOMPARE(hidden(), QStringList());
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(!hidden().isEmpty() && extension(), test::kUiWaitMs);
+    }
+  }
+
+  // A window closed maximised opens maximised at the next start. A window manager takes the state
+  // from a window it no longer shows, as the stand-in does: the placement is kept while it shows.
+  void aMaximisedWindowComesBackMaximised() {
+    QTemporaryDir home;
+    {
+      TfrmQuorvelMain window(TestHomeFolders(home));
+      TWithdrawingWindowManager manager(window);
+      window.showMaximized();
+      WaitWindowReady(window);
+      QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), test::kUiWaitMs);
+      QVERIFY(window.close());
+    }
+    TfrmQuorvelMain again(TestHomeFolders(home));
+    again.show();
+    WaitWindowReady(again);
+    QTRY_VERIFY_WITH_TIMEOUT(again.isMaximized(), test::kUiWaitMs);
+  }
+
+  // A language chosen in the menu speaks at once also in the texts made from the data: the file list's
+  // status line, and the metadata panel's column headers (painted anew) and its status line.
+  void aLanguageChosenInTheMenuTranslatesTheStatusLinesAndTheHeaders() {
+    if (QStandardPaths::findExecutable(QStringLiteral("msgfmt")).isEmpty()) QSKIP("msgfmt is missing");
+    QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {"a.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QCOMPARE(test::CompileCatalogue(window.Settings().LocaleFolder(), QStringLiteral("xx"), QStringLiteral("default"),
+                                    "msgid \"%d Images\"\nmsgstr \"[xx] %d Images\"\n\n"
+                                    "msgid \"Value\"\nmsgstr \"[xx] Value\"\n\n"
+                                    "msgid \"%d Items in %d Groups\"\nmsgstr \"[xx] %d Items in %d Groups\"\n"),
+             QString());
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    TMetadataPanel *panel = window.MetadataPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->IsSettled() && panel->ShowsData(), test::kUiWaitMs);
+    QVERIFY2(panel->lblInfoStatus->text().contains(QStringLiteral(" Items in ")), qPrintable(panel->lblInfoStatus->text()));
+    QHeaderView *header = panel->tvImageData->header();
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    // Nothing else moves the header: what it paints after the switch, the switch asked for.
+    QCoreApplication::processEvents();
+    test::TPaintCount headerPaints(header->viewport());
+
+    QMenu *languages = window.Menu(QStringLiteral("subLanguagePopup"));
+    Q_EMIT languages->aboutToShow();
+    const QString name = languages->actions().value(0)->text();
+    ClickMenuPath(window, "mnuSettings", {"subLanguagePopup", name});
+    QCOMPARE(GetCurrentLanguage(), QStringLiteral("xx"));
+    const QString files = window.findChild<QLabel *>(QStringLiteral("lblFilesStatus"))->text();
+    QVERIFY2(files.startsWith(QStringLiteral("[xx] 1 Images")), qPrintable(files));
+    QVERIFY2(panel->lblInfoStatus->text().startsWith(QStringLiteral("[xx] ")), qPrintable(panel->lblInfoStatus->text()));
+    QCOMPARE(header->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("[xx] Value"));
+    QTRY_VERIFY_WITH_TIMEOUT(headerPaints.Count() > 0, test::kUiWaitMs);
+    SaveWidgetPicture(&window, QStringLiteral("main_window_language_switched"));
+    window.SetLanguage(QString());
+    UseLanguage(QStringLiteral("en"));
   }
 
   // The language chosen is translated at once and is the one the next start shows.

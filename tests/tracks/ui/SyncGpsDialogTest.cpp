@@ -189,6 +189,35 @@ class SyncGpsDialogTest : public QObject {
     }
   }
 
+  // Reading a folder of tracks shows the share done in the application's title, on the window the
+  // dialog belongs to (the taskbar's entry), not in the dialog's; the title is whole again afterwards.
+  void aTrackFolderShowsItsProgressInTheApplicationsTitle() {
+    TSyncDialogFixture f;
+    const QString folder = f.home.Path(QStringLiteral("tracks"));
+    for (int i = 0; i < 4; ++i) test::WrittenFile(folder + QStringLiteral("/t%1.gpx").arg(i), DialogGpx(false));
+    QWidget application;
+    application.setWindowTitle(QStringLiteral("Quorvel 1.0"));
+    application.show();
+    TfrmSyncGps dialog(&application, *f.settings, f.setup, f.images);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString dialogTitle = dialog.windowTitle();
+    QStringList titles;
+    connect(&application, &QWidget::windowTitleChanged, &application, [&titles](const QString &title) { titles << title; });
+    connect(&dialog, &QWidget::windowTitleChanged, &dialog, [&titles](const QString &title) { titles << title; });
+    QTest::mouseClick(dialog.rbtnSyncWithDir, Qt::LeftButton, {}, QPoint(4, dialog.rbtnSyncWithDir->height() / 2));
+    QVERIFY(dialog.rbtnSyncWithDir->isChecked());
+    dialog.edSyncDir->clear();
+    QTest::keyClicks(dialog.edSyncDir, folder);
+    QVERIFY(dialog.btnOk->isEnabled());
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    QCOMPARE(f.sync.GetCount(), 4);
+    QVERIFY2(titles.contains(QStringLiteral("Quorvel 1.0 50%")), qPrintable(titles.join(u'|')));
+    QCOMPARE(titles.last(), QStringLiteral("Quorvel 1.0"));
+    QCOMPARE(application.windowTitle(), QStringLiteral("Quorvel 1.0"));
+    QCOMPARE(dialog.windowTitle(), dialogTitle);
+  }
+
   void storedChoicesComeBackAndOkStoresThem() {
     TSyncDialogFixture f;
     f.settings->GpsSyncTimeAdjustTimeZoneID = QStringLiteral("Not/AZone");

@@ -130,7 +130,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     // those the user let go are dropped, as a list made anew would.
     bool declined = false;
     if (AskSaveChanges && !AskSaveChanges(true, false, &declined)) return;
-    if (list.Model().IsFlatMode()) {
+    if (list.Model().IsFlatMode() && !list.Model().IsCollectionMode()) {
       // The scan lists the tree anew; the files still there keep their selection and focus.
       list.RememberSelection();
       FFlatMode.BuildFlatList({});
@@ -357,13 +357,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     if (TTracksPanel *tracks = TracksPanel(); tracks && !tracks->ConfirmDiscardTrackChanges(true)) return false;
     // The records of the folder being left go too: unsaved changes are offered for saving first.
     if (AskSaveChanges && !AskSaveChanges(true, true, nullptr)) return false;
-    {
-      FFlatMode.SetKeepFlatMode(keepFlat);
-      if (list.Model().IsFlatMode() && !keepFlat) {
-        list.Model().SetFlatMode(false);
-        FContext.Action(QStringLiteral("acFilesFlatMode"))->setChecked(false);
-      }
-    }
+    FFlatMode.SetKeepFlatMode(keepFlat);
+    if (list.Model().IsFlatMode() && !keepFlat) FFlatMode.MarkFlatMode(false);
     return true;
   };
   list.OnRootChanged = [this, tree](const QString &folder) {
@@ -414,6 +409,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   // The steps after a rebuild run as a command at once; the filter is applied again afterwards.
   on(FContext.Action(QStringLiteral("acTimerAfterFilesRebuild")), [this, &list = *List()] {
     const TWaitCursorScope wait;
+    // The records the undo steps would change went with the list they belonged to.
+    FContext.History().Clear();
     list.AfterFilesRebuild();
     // Every new list asks again before its changes would be dropped.
     if (AskAgainBeforeDiscard) AskAgainBeforeDiscard();

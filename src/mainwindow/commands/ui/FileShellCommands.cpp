@@ -4,9 +4,9 @@
 #include "common/ui/DesktopOpen.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
+#include "mainwindow/filelist/ui/DesktopFileMenu.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/ui/PanelContext.h"
-#include "platform/FileManager.h"
 
 #include <QAction>
 #include <QMenu>
@@ -44,7 +44,7 @@ void TFileShellCommands::OpenWithStandardApp() {
 
 void TFileShellCommands::OpenInFileManager() {
   const QString file = FocusedFile();
-  if (!file.isEmpty()) ShowFileInExplorer(file);
+  if (!file.isEmpty()) ShowInFileManager(FContext.Window().Widget(), {file});
   else if (FContext.HasFileList()) OpenWithDesktop(FContext.Window().Widget(), QUrl::fromLocalFile(FContext.ListFolder()));
 }
 

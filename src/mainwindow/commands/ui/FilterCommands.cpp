@@ -416,15 +416,20 @@ std::vector<TMyExplorerItem *> TFilterCommands::ShownItems() const {
 void TFilterCommands::FocusNearest(const std::vector<TMyExplorerItem *> &shownBefore, const TMyExplorerItem *gone,
                                    bool afterFirst, bool filesOnly) {
   IFileSelection &files = FContext.Selection();
-  const auto at = std::find(shownBefore.begin(), shownBefore.end(), gone);
-  if (at == shownBefore.end()) return;
-  const auto takes = [filesOnly](const TMyExplorerItem *item) { return item->Visible && !(filesOnly && item->IsFolder()); };
-  const auto after = std::find_if(std::next(at), shownBefore.end(), takes);
-  const auto before = std::find_if(std::make_reverse_iterator(at), shownBefore.rend(), takes);
-  const TMyExplorerItem *first = after != shownBefore.end() ? *after : nullptr;
-  const TMyExplorerItem *second = before != shownBefore.rend() ? *before : nullptr;
-  if (!afterFirst) std::swap(first, second);
-  if (const TMyExplorerItem *target = first ? first : second) files.SelectFileByIndex(files.RowOfItem(target));
+  const TMyExplorerItem *target = nullptr;
+  if (const auto at = std::find(shownBefore.begin(), shownBefore.end(), gone); at != shownBefore.end()) {
+    const auto takes = [filesOnly](const TMyExplorerItem *item) { return item->Visible && !(filesOnly && item->IsFolder()); };
+    const auto after = std::find_if(std::next(at), shownBefore.end(), takes);
+    const auto before = std::find_if(std::make_reverse_iterator(at), shownBefore.rend(), takes);
+    const TMyExplorerItem *first = after != shownBefore.end() ? *after : nullptr;
+    const TMyExplorerItem *second = before != shownBefore.rend() ? *before : nullptr;
+    if (!afterFirst) std::swap(first, second);
+    target = first ? first : second;
+  }
+  // Every file shown before went (the filter turned round): the list is not left without a focus.
+  for (int row = 0; !target && row < files.ItemRowCount(); ++row)
+    if (const TMyExplorerItem *item = files.ItemAtRow(row); item && !item->IsFolder()) target = item;
+  if (target) files.SelectFileByIndex(files.RowOfItem(target));
 }
 
 }  // namespace quorvel

@@ -87,7 +87,8 @@ class TFilterCommands : public QObject {
   // The list's views show again what the items' Visible flags say.
   void ShowVisibleItems();
   // The focused item went: the focus goes to the nearest item of those shown before that is still
-  // shown, looking first after it or first before it; only files when filesOnly.
+  // shown, looking first after it or first before it (only files when filesOnly); when none of them
+  // is, to the first file shown now.
   void FocusNearest(const std::vector<TMyExplorerItem *> &shownBefore, const TMyExplorerItem *gone, bool afterFirst,
                     bool filesOnly);
   std::vector<TMyExplorerItem *> ShownItems() const;

@@ -47,7 +47,13 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
     QHash<QString, TImageDataPtr> changed;
     for (TMyExplorerItem *item : files.ItemsOfRecords({}))
       if (item->GetImageData().HasChanges()) changed.insert(PathKey(item->GetFilePath()), item->GetImageDataPtr());
-    if (!FContext.FileList().ShowCollection(FCollectionFiles)) return;
+    // A collection is no folder tree: flat mode ends with it, as when one is handed over.
+    const bool flat = IsOn();
+    MarkFlatMode(false);
+    if (!FContext.FileList().ShowCollection(FCollectionFiles)) {
+      MarkFlatMode(flat);
+      return;
+    }
     for (TMyExplorerItem *item : files.ItemsOfRecords({}))
       if (const TImageDataPtr kept = changed.value(PathKey(item->GetFilePath())))
         item->GetImageData().Assign(*kept, true, true);
@@ -73,6 +79,12 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
 }
 
 bool TFlatModeCommands::IsOn() const { return FContext.ListInFlatMode(); }
+
+void TFlatModeCommands::MarkFlatMode(bool on) {
+  if (!FContext.HasFileList()) return;
+  FContext.FileList().Model().SetFlatMode(on);
+  FContext.Action(QStringLiteral("acFilesFlatMode"))->setChecked(on);
+}
 
 void TFlatModeCommands::FlatModeCommand() {
   QAction *action = FContext.Action(QStringLiteral("acFilesFlatMode"));
@@ -168,6 +180,10 @@ bool TFlatModeCommands::ConfirmLeaveCollection() {
 
 void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   if (FScanning || !FContext.HasFileList()) return;
+  // A list without a folder (a collection) has no tree to scan.
+  QStringList tops = folders.isEmpty() ? QStringList{FContext.FileList().Model().RootFolder()} : folders;
+  tops.removeAll(QString());
+  if (tops.isEmpty()) return;
   IPanelWindow &window = FContext.Window();
   if (!window.BeginBusy(0, QString())) return;
   FScanning = true;
@@ -175,7 +191,6 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   TFileListModel &model = list.Model();
   // A flat list sorts by name: a sort by metadata would wait for the records of the whole tree.
   list.ResetSortToName();
-  const QStringList tops = folders.isEmpty() ? QStringList{model.RootFolder()} : folders;
   TFlatScan scan(FContext.Settings().FileFormatGroups());
   scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };
   // The filter's name test decides while scanning, so a file type filter reads no record.

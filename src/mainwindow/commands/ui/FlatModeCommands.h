@@ -25,6 +25,8 @@ class TFlatModeCommands : public QObject {
   TFlatModeCommands(TPanelContext &context, TFilterCommands &filter, QStatusBar &statusBar, QLabel &filesStatus);
 
   bool IsOn() const;
+  // Sets flat mode and its check mark without a scan: a list made otherwise (a collection) ends it.
+  void MarkFlatMode(bool on);
   // Switches flat mode over the given folders (none: the list's folder); the unsaved changes, the
   // tracks' changes and leaving a collection are asked first. False: the switch was refused.
   // rebuildNow false: the tree is scanned when the filter is applied next.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QPointer>
 
 #include <stdexcept>
 
@@ -19,22 +20,26 @@ QIcon ApplicationIcon(const TDesktopApplication &application) {
   return QDir::isAbsolutePath(application.IconName) ? QIcon(application.IconName) : QIcon::fromTheme(application.IconName);
 }
 
-void ShowInFileManager(const QStringList &paths) {
-  if (!ShowFilesInExplorer(paths)) throw std::runtime_error("The file manager could not be opened.");
-}
-
 void ShowProperties(const QStringList &paths) {
   if (!ShowFileProperties(paths)) throw std::runtime_error("The file manager could not show the properties.");
 }
 
 }  // namespace
 
+void ShowInFileManager(QWidget *owner, const QStringList &paths) {
+  const auto failed = [owner = QPointer<QWidget>(owner)] {
+    MessageDlgCentered(owner, Tr("The file manager could not be opened."), mtError, mbOK);
+  };
+  if (!ShowFilesInExplorer(paths, failed)) failed();
+}
+
 TDesktopFileMenu::TDesktopFileMenu(const QStringList &paths, QWidget *parent) : QMenu(parent), FPaths(paths) {
   setObjectName(QStringLiteral("popupmnuDesktopFiles"));
   setAttribute(Qt::WA_DeleteOnClose);
   AddApplications();
   addSeparator();
-  AddEntry(this, QStringLiteral("acDesktopShowInFileManager"), Tr("Show in File Manager"), &ShowInFileManager);
+  AddEntry(this, QStringLiteral("acDesktopShowInFileManager"), Tr("Show in File Manager"),
+           [owner = parentWidget()](const QStringList &paths) { ShowInFileManager(owner, paths); });
   if (FileManagerOffersProperties())
     AddEntry(this, QStringLiteral("acDesktopProperties"), Tr("Properties"), &ShowProperties);
 }

@@ -69,7 +69,11 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
   connect(FReport->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     FSelectionTimer.start();
   });
-  connect(FReport->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FScrollTimer.start(); });
+  connect(FReport->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+    // A file the user went to (keys, clicks) keeps the focus when a sort that waited for the records runs.
+    if (current.isValid()) FFocusDone = true;
+    FScrollTimer.start();
+  });
 
   FStack = new QStackedWidget(this);
   FStack->addWidget(FReport);
@@ -450,9 +454,17 @@ void TFileListPanel::AfterListed() {
 void TFileListPanel::AfterFilesRebuild() {
   if (!FFocusDone) RestoreSelection();
   if (!FFocusDone && !FFocusPath.isEmpty() && FocusFileByPath(FFocusPath)) FFocusDone = true;
-  if (!FFocusDone) SelectFirstFile();
+  // A sort that waits for the records places the focus on its first file once it ran.
+  if (!FFocusDone && FSorted) SelectFirstFile();
   FFocusPath.clear();
   RecountFiles();
+}
+
+void TFileListPanel::FocusAfterSort() {
+  // A remembered selection is restored after the rebuild instead.
+  if (FFocusDone || FModel->ItemCount() == 0 || SelectionRemembered()) return;
+  if (FFocusPath.isEmpty() || !FocusFileByPath(FFocusPath)) SelectFirstFile();
+  FFocusDone = true;
 }
 
 void TFileListPanel::SortAfterAllRead() {
@@ -461,6 +473,7 @@ void TFileListPanel::SortAfterAllRead() {
   FSorted = true;
   const TMyExplorerItem *focused = FocusedItem();
   FProxy->SortNow();
+  FocusAfterSort();
   if (focused) CurrentView()->scrollTo(FProxy->IndexOf(focused));
 }
 
@@ -590,11 +603,7 @@ void TFileListPanel::ApplySort() {
               (IsListing() || !AllRecordsLoaded(*FModel)));
   if (FSorted) {
     FProxy->SortNow();
-    // A remembered selection is restored after the rebuild instead.
-    if (!FFocusDone && FModel->ItemCount() > 0 && !SelectionRemembered()) {
-      if (FFocusPath.isEmpty() || !FocusFileByPath(FFocusPath)) SelectFirstFile();
-      FFocusDone = true;
-    }
+    FocusAfterSort();
   }
   if (const QModelIndex current = FReport->selectionModel()->currentIndex(); current.isValid())
     CurrentView()->scrollTo(current);
@@ -619,12 +628,16 @@ void TFileListPanel::RecountFiles() {
   // Records of entries still to be listed are not read either.
   if (IsListing()) FCounts.AllLoaded = false;
   UpdateFocusedRecordState();
-  FStatus->setText(StatusText());
-  if (OnStatusText) OnStatusText(FStatus->text());
+  ShowStatusText();
   if (FCounts.AllLoaded && !FAllReadDone) {
     FAllReadDone = true;
     if (OnAllRecordsRead) OnAllRecordsRead();
   }
+}
+
+void TFileListPanel::ShowStatusText() {
+  FStatus->setText(StatusText());
+  if (OnStatusText) OnStatusText(FStatus->text());
 }
 
 QString TFileListPanel::StatusText() const {

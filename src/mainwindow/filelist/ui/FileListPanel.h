@@ -218,6 +218,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   const TMyExplorerItem *HoveredItem() const { return FContext.HoveredItem; }
   int HoveredStars() const { return FContext.HoveredStars; }
   QString StatusText() const;
+  // The status line anew from the counts as they stand (in the current language).
+  void ShowStatusText();
   bool AllRecordsRead() const { return FCounts.AllLoaded; }
 
   // The debounce timers and their work, public so the window and tests can drive them.
@@ -302,6 +304,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void ShowSortIndicator();
   void UpdateNavigation();
   void UpdateFocusedRecordState();
+  // After a sort: unless the focus was placed, FocusPath or else the first file gets it.
+  void FocusAfterSort();
   // The topmost selected row; -1 when none.
   int FirstSelectedRow() const;
   int FileIndexFrom(int row, int step) const;

@@ -204,9 +204,11 @@ void TFileListPanel::ApplyColumnLayout() {
   QHeaderView *header = FReport->header();
   for (int column = 0; column < FModel->columnCount(); ++column) {
     const int tag = FModel->ColumnTag(column);
-    const TImageDataItemType type = tag == 1 ? TImageDataItemType::Filename : FieldTypeOfTag(tag);
     int width = tag == kFolderColumnTag ? 120 : 0;
-    if (const TImageInfoField *field = FLayouts.Columns.FieldByType(type); field && field->Width > 0) width = field->Width;
+    // The name column's width is the set's own: the file name is no field the set stores a width of.
+    if (tag == 1) width = FLayouts.Columns.FileNameWidth;
+    else if (const TImageInfoField *field = FLayouts.Columns.FieldByType(FieldTypeOfTag(tag)); field && field->Width > 0)
+      width = field->Width;
     if (column > 0 && width <= 0) width = 120;
     if (width > 0) header->resizeSection(column, width);
     // The view keeps the model's order: undo moves the user made before the layout was stored.
@@ -222,8 +224,9 @@ void TFileListPanel::StoreColumnLayout() {
   for (int visual = 1; visual < header->count(); ++visual) order.append(FModel->ColumnTag(header->logicalIndex(visual)));
   for (int column = 0; column < FModel->columnCount(); ++column) {
     const int tag = FModel->ColumnTag(column);
-    const TImageDataItemType type = tag == 1 ? TImageDataItemType::Filename : FieldTypeOfTag(tag);
-    if (type != TImageDataItemType::Dummy) FLayouts.Columns.SetWidth(type, header->sectionSize(column));
+    // The set keeps the name column's width apart, as its Dummy field; the folder column's is not kept.
+    const TImageDataItemType type = tag == 1 ? TImageDataItemType::Dummy : FieldTypeOfTag(tag);
+    if (tag == 1 || type != TImageDataItemType::Dummy) FLayouts.Columns.SetWidth(type, header->sectionSize(column));
   }
   FLayouts.StoreColumnOrder(order);
   if (OnLayoutChanged) OnLayoutChanged();
@@ -270,6 +273,8 @@ void TFileListPanel::SetSortField(int field) {
   state.Field = field <= 1 ? 1 : field;
   AddRecentSortField(FRecentSortFields, state.Field);
   FProxy->SetSortState(state);
+  // The header's arrow follows a sort chosen in the menu as one chosen by a click on it.
+  ShowSortIndicator();
   ApplySort();
   if (OnSortChanged) OnSortChanged();
 }
@@ -279,6 +284,7 @@ void TFileListPanel::SetSortDescending(bool descending) {
   if (state.Descending == descending) return;
   state.Descending = descending;
   FProxy->SetSortState(state);
+  ShowSortIndicator();
   ApplySort();
   if (OnSortChanged) OnSortChanged();
 }

@@ -601,6 +601,11 @@ void TMetadataPanel::ApplyImageInfoFilter() {
 
 QString TMetadataPanel::StatusText() const { return lblInfoStatus->text(); }
 
+void TMetadataPanel::SetCaptions() {
+  FModel->CaptionsChanged();
+  if (FShowsData) UpdateImageInfoStatus();
+}
+
 void TMetadataPanel::UpdateImageInfoStatus() {
   // Without ExifTool every read comes back empty: the bar says why instead of counting nothing.
   lblInfoStatus->setText(FExifToolProblem.isEmpty() ? FModel->Rows().StatusText()

@@ -56,6 +56,8 @@ class TMetadataPanel : public QWidget {
   // The settings read anew: the view menu, the name column and the filter follow them.
   void ApplySettings();
   void UpdateImageInfoStatus();
+  // The column captions and the status line in the current language, before the next read.
+  void SetCaptions();
   void ShowMetadataReading(const QString &text);
   void HideMetadataReading();
   int GetImageInfoSource() const;

@@ -609,14 +609,18 @@ void TfrmQuorvelMain::ExecuteDeferred(QObject *action) {
 
 void TfrmQuorvelMain::ApplySettingsToUI() {
   const bool firstStart = FSettings->WindowGeometry.isEmpty();
-  if (!firstStart) restoreGeometry(FSettings->WindowGeometry);
-  else if (const QScreen *screen = this->screen()) setGeometry(FirstWindowGeometry(screen->availableGeometry()));
+  if (const QScreen *screen = this->screen(); firstStart && screen)
+    setGeometry(FirstWindowGeometry(screen->availableGeometry()));
   SizePanels();
   SetTheme(FSettings->Theme);
   SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
   UseSettingsLanguage();
   SetAllCaptions();
   FLayouts->ApplyLastLayout();
+  // The placement after the panels' arrangement: an arrangement restored into a hidden maximised
+  // window is kept aside by Qt for its first resizes, and a toolbar item shown during them (the
+  // thumbnail size control) lays the window out again from that copy while the first layout runs.
+  if (!firstStart) restoreGeometry(FSettings->WindowGeometry);
   // The default arrangement was taken before the panels had their contents; a first start sizes them
   // for the window it opens, the preview and metadata column a quarter of it, so values show whole.
   if (firstStart) {
@@ -648,7 +652,8 @@ void TfrmQuorvelMain::ApplyViewModeSetting() {
 }
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
-  FSettings->WindowGeometry = saveGeometry();
+  // A closed window's placement was taken as it closed.
+  if (isVisible()) FSettings->WindowGeometry = saveGeometry();
   if (FMapHost) FMapHost->StoreOptionSettings();
   if (FLayouts) FLayouts->RememberLastLayout();
   if (FPreviewHost) FPreviewHost->StoreSettings();
@@ -829,6 +834,9 @@ void TfrmQuorvelMain::closeEvent(QCloseEvent *event) {
     event->ignore();
     return;
   }
+  // The placement while the window still shows: a window manager takes the maximised state from a
+  // window it no longer shows.
+  FSettings->WindowGeometry = saveGeometry();
   event->accept();
 }
 

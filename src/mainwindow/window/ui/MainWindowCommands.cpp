@@ -8,6 +8,7 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapObjectsHost.h"
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/context/ActionRules.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -184,6 +185,9 @@ void TfrmQuorvelMain::SetAllCaptions() {
   if (FExifToolHost) FExifToolHost->SetCaptions();
   if (FRename) FRename->SetCaptions();
   if (FMapObjects) FMapObjects->SetCaptions();
+  // Texts made from the data are made again in the language, not only at the next click or read.
+  if (FMetadataPanel) FMetadataPanel->SetCaptions();
+  if (FFileList) FFileList->ShowStatusText();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {

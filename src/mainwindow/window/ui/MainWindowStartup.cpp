@@ -136,7 +136,7 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
       EndComparison();
       return;
     }
-    Action(QStringLiteral("acFilesFlatMode"))->setChecked(false);
+    FFlatMode->MarkFlatMode(false);
     FFileList->ShowCollection(listed);
   } else if (!collection && !FStartupOptions.StartFolder.isEmpty() &&
            PathKey(FStartupOptions.StartFolder) != PathKey(FFileList->GetCurrentFolder()))
