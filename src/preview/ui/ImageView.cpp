@@ -317,7 +317,8 @@ void TImageView::MarkRegion(double x, double y, double width, double height) {
 }
 
 void TImageView::HandleKey(QKeyEvent *event) {
-  // Keys the view has no use for go on to its window: Esc closes a dialog or stops its run.
+  // Keys the view has no use for go on to its window: Esc and Enter answer the dialog it is part of,
+  // Esc stops a dialog's run.
   event->ignore();
   if (OnViewKeyDown) OnViewKeyDown(event);
   const double zoom = FView->Zoom();
@@ -332,9 +333,6 @@ void TImageView::HandleKey(QKeyEvent *event) {
     event->accept();
     const double previous = PreviousZoomStep(zoom);
     if (previous != zoom) SetZoom(previous);
-  } else {
-    // Every other key goes on to the window: Esc and Enter answer the dialog the preview is part of.
-    event->ignore();
   }
 }
 
