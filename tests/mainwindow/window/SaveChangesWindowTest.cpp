@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,10 @@ class SaveChangesWindowTest : public QObject {
     SaveWidgetPicture(&window, QStringLiteral("main_window_save_progress"));
 
     QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && !window.Saving().SaveBar()->isVisible(), test::kUiWaitMs);
-    QCOMPARE(positions.mid(positions.indexOf(1)), QList<int>({1, 2, 3}));
+    // The bar counts the files written: two saves done between two of its updates move it by two.
+    const QList<int> progress = positions.mid(positions.lastIndexOf(0) + 1);
+    QVERIFY2(!progress.isEmpty() && progress.last() == 3 && std::is_sorted(progress.begin(), progress.end()),
+             qPrintable(QDebug::toString(positions)));
     state = window.CurrentState();
     QVERIFY(!state.SavingShown);
     QCOMPARE(state.SavingPosition, 3);
