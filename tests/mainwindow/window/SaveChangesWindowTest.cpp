@@ -557,6 +557,73 @@ sys.exit(real.wait())
     QVERIFY(accounted());
   }
 
+  void aChangeMadeWhileItsFileIsSavedOutlivesACancel_data() {
+    QTest::addColumn<bool>("listedElsewhere");
+    QTest::newRow("the file is still listed") << false;
+    QTest::newRow("the list shows another folder") << true;
+  }
+
+  // A file changed again while its save runs gets a save of its own once the changes are saved on the
+  // way (here by a refresh, which offers them), and that one waits for the first. A cancel drops it: the
+  // first save ends without the newer change, which stays a change of the file, in the list where it is
+  // listed, else among the cancelled files the list shows.
+  void aChangeMadeWhileItsFileIsSavedOutlivesACancel() {
+    QFETCH(bool, listedElsewhere);
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"again.jpg", "beside.jpg"});
+    QCOMPARE(files.size(), 2);
+    QTemporaryDir other;
+    QVERIFY(!test::CopyPhotos(other.path(), {"other.jpg"}).isEmpty());
+    QTemporaryDir tools;
+    const QString hold = tools.filePath(QStringLiteral("hold"));
+    const QString standIn = HeldStandIn(tools, hold);
+    QVERIFY(!standIn.isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
+    window.Settings().ExifToolCustomPath = standIn;
+    TImageDataQueue &queue = *window.SaveQueue();
+    GiveZones(Record(window, files[0]));
+    ChangeCaption(window, files[0], QStringLiteral("first"));
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(queue.GetWaitingCount() == 0, test::kUiWaitMs);  // its save runs, held
+
+    ChangeCaption(window, files[0], QStringLiteral("second"));
+    GiveZones(Record(window, files[1]));
+    ChangeCaption(window, files[1], QStringLiteral("beside"));
+    FPrompter.Answer(mrYes);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, test::kUiWaitMs));
+    QTest::keyClick(&window, Qt::Key_F5);
+    QVERIFY(!FPrompter.Requests().isEmpty());
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("Would you like to save the changes?")));
+    QCOMPARE(queue.GetPendingCount(), 2);
+    QVERIFY(queue.GetWaitingCount() >= 1);  // the newer save of the file waits for the first
+    if (listedElsewhere) {
+      // Every change waits in the queue: the folder changes without a question.
+      QVERIFY(window.FileList().BrowseTo(other.path()));
+      QTRY_VERIFY_WITH_TIMEOUT(window.FileList().AllRecordsRead(), test::kUiWaitMs);
+    }
+
+    TSaveProgressBar &bar = *window.Saving().SaveBar();
+    QTest::mouseClick(bar.widgetForAction(bar.acSaveCancel), Qt::LeftButton);
+    QVERIFY(queue.IsBusy());
+    QFile::remove(hold);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    QCOMPARE(window.FileList().Model().IsCollectionMode(), listedElsewhere);
+    QCOMPARE(test::ExifToolTag(files[0], QStringLiteral("IPTC:Caption-Abstract")).Text(), QStringLiteral("first"));
+    QCOMPARE(test::ExifToolTag(files[1], QStringLiteral("IPTC:Caption-Abstract")).Text(), QStringLiteral("beside"));
+    const std::vector<TMyExplorerItem *> items = window.FileList().Model().ItemsOfPath(files[0]);
+    QCOMPARE(items.size(), size_t(1));
+    TImageData &record = items.front()->GetImageData();
+    QVERIFY(record.HasChanges());
+    QCOMPARE(VariantText(record.GetValue(T::IptcCaption)), QStringLiteral("second"));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+    window.FileList().FocusFileByPath(files[0]);
+    SaveWidgetPicture(&window, listedElsewhere ? QStringLiteral("main_window_newer_change_cancelled_elsewhere")
+                                               : QStringLiteral("main_window_newer_change_cancelled"));
+  }
+
   // The saves outrun the window's handling of their reports. A click on Cancel while many reports wait
   // is not held up behind them: no save starts after it, the bar has shown the files written, the queue
   // file keeps only the saves that still run, and the list shows the files whose saves were dropped as
