@@ -69,10 +69,22 @@ class SaveChangesWindowTest : public QObject {
     return test::WriteExecutable(standIn + QStringLiteral("/exiftool"), script) ? standIn : QString();
   }
 
-  // A stand-in that holds every ExifTool it starts while the hold file exists.
-  static QString HeldStandIn(const QTemporaryDir &folder, const QString &hold) {
+  // Has the window's saves run on a stand-in in the folder that holds every ExifTool it starts while the
+  // hold file exists; returns that file, or nothing when the stand-in could not be made.
+  static QString HoldSaves(TfrmQuorvelMain &window, const QTemporaryDir &folder) {
+    const QString hold = folder.filePath(QStringLiteral("hold"));
     if (!test::WriteFile(hold, {})) return QString();
-    return StandIn(folder, "while [ -e '" + QFile::encodeName(hold) + "' ]; do sleep 0.05; done\n");
+    const QString standIn = StandIn(folder, "while [ -e '" + QFile::encodeName(hold) + "' ]; do sleep 0.05; done\n");
+    if (standIn.isEmpty()) return QString();
+    window.Settings().ExifToolCustomPath = standIn;
+    return hold;
+  }
+
+  // Where the list is when a cancel comes: at the saved files, or at another folder.
+  static void ListedElsewhereRows() {
+    QTest::addColumn<bool>("listedElsewhere");
+    QTest::newRow("the files are still listed") << false;
+    QTest::newRow("the list shows another folder") << true;
   }
 
   static TImageData &Record(TfrmQuorvelMain &window, const QString &file) {
@@ -468,11 +480,7 @@ sys.exit(real.wait())
     QCOMPARE(Record(window, file).HasChanges(), !ignore);
   }
 
-  void cancelledSavesKeepTheirChanges_data() {
-    QTest::addColumn<bool>("listedElsewhere");
-    QTest::newRow("the files are still listed") << false;
-    QTest::newRow("the list shows another folder") << true;
-  }
+  void cancelledSavesKeepTheirChanges_data() { ListedElsewhereRows(); }
 
   // A cancel drops the saves still waiting; their files keep the changes, in the list where they are
   // listed, else shown again as a collection of the cancelled files.
@@ -487,15 +495,12 @@ sys.exit(real.wait())
     QTemporaryDir other;
     const QStringList others = test::CopyPhotos(other.path(), {"other.jpg"});
     QVERIFY(!others.isEmpty());
-    // Held, so that every save thread is still busy with its first file.
-    QTemporaryDir tools;
-    const QString hold = tools.filePath(QStringLiteral("hold"));
-    const QString standIn = HeldStandIn(tools, hold);
-    QVERIFY(!standIn.isEmpty());
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
-    window.Settings().ExifToolCustomPath = standIn;
+    // Held, so that every save thread is still busy with its first file.
+    const QString hold = HoldSaves(window, home);
+    QVERIFY(!hold.isEmpty());
     for (const QString &file : files) {
       GiveZones(Record(window, file));
       ChangeCaption(window, file, QStringLiteral("waited"));
@@ -557,11 +562,7 @@ sys.exit(real.wait())
     QVERIFY(accounted());
   }
 
-  void aChangeMadeWhileItsFileIsSavedOutlivesACancel_data() {
-    QTest::addColumn<bool>("listedElsewhere");
-    QTest::newRow("the file is still listed") << false;
-    QTest::newRow("the list shows another folder") << true;
-  }
+  void aChangeMadeWhileItsFileIsSavedOutlivesACancel_data() { ListedElsewhereRows(); }
 
   // A file changed again while its save runs gets a save of its own once the changes are saved on the
   // way (here by a refresh, which offers them), and that one waits for the first. A cancel drops it: the
@@ -573,15 +574,11 @@ sys.exit(real.wait())
     const QStringList files = test::CopyPhotos(photos.path(), {"again.jpg", "beside.jpg"});
     QCOMPARE(files.size(), 2);
     QTemporaryDir other;
-    QVERIFY(!test::CopyPhotos(other.path(), {"other.jpg"}).isEmpty());
-    QTemporaryDir tools;
-    const QString hold = tools.filePath(QStringLiteral("hold"));
-    const QString standIn = HeldStandIn(tools, hold);
-    QVERIFY(!standIn.isEmpty());
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
-    window.Settings().ExifToolCustomPath = standIn;
+    const QString hold = HoldSaves(window, home);
+    QVERIFY(!hold.isEmpty());
     TImageDataQueue &queue = *window.SaveQueue();
     GiveZones(Record(window, files[0]));
     ChangeCaption(window, files[0], QStringLiteral("first"));
@@ -601,6 +598,7 @@ sys.exit(real.wait())
     QVERIFY(queue.GetWaitingCount() >= 1);  // the newer save of the file waits for the first
     if (listedElsewhere) {
       // Every change waits in the queue: the folder changes without a question.
+      QVERIFY(!test::CopyPhotos(other.path(), {"other.jpg"}).isEmpty());
       QVERIFY(window.FileList().BrowseTo(other.path()));
       QTRY_VERIFY_WITH_TIMEOUT(window.FileList().AllRecordsRead(), test::kUiWaitMs);
     }
@@ -756,11 +754,6 @@ sys.exit(real.wait())
   void closingAsksAboutUnsavedChangesAndARunningSave() {
     QTemporaryDir photos;
     const QStringList files = test::CopyPhotos(photos.path(), {"close.jpg"});
-    // A stand-in held until the close has found the save running.
-    QTemporaryDir tools;
-    const QString hold = tools.filePath(QStringLiteral("hold"));
-    const QString standIn = HeldStandIn(tools, hold);
-    QVERIFY(!standIn.isEmpty());
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
@@ -774,8 +767,10 @@ sys.exit(real.wait())
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("Would you like to save the changes?")));
     QCOMPARE(FPrompter.Requests().last().Buttons, TMsgDlgButtons(mbYes | mbNo | mbCancel));
 
-    // Yes keeps the window open and saves from the deferred commands.
-    window.Settings().ExifToolCustomPath = standIn;
+    // Yes keeps the window open and saves from the deferred commands, held until the close has found
+    // the save running.
+    const QString hold = HoldSaves(window, home);
+    QVERIFY(!hold.isEmpty());
     FPrompter.Answer(mrYes);
     QVERIFY(!window.close());
     QTRY_VERIFY_WITH_TIMEOUT(window.Saving().SaveRunning(), test::kUiWaitMs);
