@@ -77,14 +77,6 @@ double FileQualifier(const TImageData &record, TField type) {
   }
 }
 
-// The facts of the file, the picture and the camera, which no save sets: every write changes the file's
-// size and date, and a copy of the file's EXIF into XMP may make the others read differently, so what
-// they read tells nothing of who wrote the file.
-bool SaveNeverSets(TField type) {
-  return type != TField::ExifTakenDate && type != TField::QuorvelForeignKeys &&
-         GetImageDataItemCategory(type) <= CategoryCamera;
-}
-
 // Whether a field the user left alone reads differently only by values the record held already, as
 // read or as the user changed them: a save fills groups with what the file holds elsewhere (the artist
 // with the by-line, a file's first XMP with its EXIF and IPTC, a created date with the taken date, with
@@ -120,6 +112,11 @@ bool FilledFromTheRecord(TImageData &unread, TImageData &reread, TField type) {
 }
 
 }  // namespace
+
+bool SaveNeverSets(TField type) {
+  return type != TField::ExifTakenDate && type != TField::QuorvelForeignKeys &&
+         GetImageDataItemCategory(type) <= CategoryCamera;
+}
 
 TFileChange FileChangedSinceRead(TImageData &record) {
   if (record.FFileStamp.isEmpty()) return TFileChange::None;

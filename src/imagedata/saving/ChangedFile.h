@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imagedata/record/ImageDataFields.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,6 +36,11 @@ void NoteSavedStamps(const TSavedStamps &stamps);
 // A save then writes only the user's changes over another program's. False with the reason when the
 // file cannot be read; the record is then as it was.
 bool ReadAgainKeepingChanges(TImageData &record, QString &error);
+
+// The facts of the file, the picture and the camera, which no save sets: every write changes the file's
+// size and date, and a copy of the file's EXIF into XMP may make the others read differently, so what
+// they read tells nothing of who wrote the file.
+bool SaveNeverSets(TImageDataItemType type);
 
 // Whether the file, as the record read it again, holds nothing but what it held when the changes were
 // made and what their save writes: every field as it was read or, when changed, as the save writes it.

@@ -54,6 +54,21 @@ QString UnchangedFileMessage(const QString &file) {
       .arg(file);
 }
 
+QString NowhereToWriteMessage(const QString &file, const QStringList &fields, bool xmpWithheld) {
+  QString message = QStringLiteral("Error: nothing was written into \"%1\": the write options of its file type give "
+                                   "no place to the changes of %2")
+                        .arg(file, fields.join(QStringLiteral(", ")));
+  if (xmpWithheld) {
+    message += QStringLiteral("\nThe file holds no XMP, and \"Don't Create Internal XMP Data if it Doesn't Exist "
+                              "Already\" is on for its file type: turning it off (Settings > File Options) has "
+                              "them written into an XMP block of the file, turning on \"Save data in XMP sidecar "
+                              "files\" into a sidecar file beside it");
+  } else {
+    message += QStringLiteral("\nThe write options are in Settings > File Options");
+  }
+  return message;
+}
+
 QString WithMinorErrorsLeftOut(const QString &exifToolMessage) {
   // "[minor]" in small letters is a defect ExifTool let pass. An IPTC value it cut or padded to its
   // dataset's length went in so, and the save warns of the cut itself.

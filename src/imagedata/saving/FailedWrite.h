@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace quorvel {
@@ -29,6 +30,10 @@ QString FullDiskMessage(const QString &file, bool unchanged);
 bool ReportsFileUnchanged(const QByteArray &exifToolOutput);
 // A save that asked ExifTool to write values and was told the file stayed unchanged: none were written.
 QString UnchangedFileMessage(const QString &file);
+
+// A save that found no file to write its changes into: fields, the captions of the changed fields;
+// xmpWithheld, the file holds no XMP and its options keep the save from making one.
+QString NowhereToWriteMessage(const QString &file, const QStringList &fields, bool xmpWithheld);
 
 // Unless told to ignore minor errors, ExifTool leaves a block in which it met a defect it marks "[Minor]"
 // (a duplicate XMP property, stray bytes in the IPTC padding) as it was, writes the rest and ends as if

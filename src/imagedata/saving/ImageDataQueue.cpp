@@ -334,6 +334,12 @@ void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
   {
     std::lock_guard guard(FJobsLock);
     dropped.swap(FJobs);
+    // A dropped job waited for the save of its file that runs: that save does not hold its change.
+    for (const Job &job : dropped) {
+      for (const Job &running : FRunning) {
+        if (running.Record->GetFileName() == job.Record->GetFileName()) FOutrunByCancel.push_back(running.Record);
+      }
+    }
   }
   FPending.clear();
   ClearCancelled();
@@ -348,6 +354,12 @@ void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
 
 void TImageDataQueue::ApplyPendingData(TImageData &record) const {
   if (const TImageDataPtr copy = FPending.value(record.GetFileName())) record.Assign(*copy, true, true);
+}
+
+bool TImageDataQueue::IsOutrun(const TImageDataPtr &copy) const {
+  const TImageDataPtr pending = FPending.value(copy->GetFileName());
+  return (pending && pending != copy) ||
+         std::find(FOutrunByCancel.begin(), FOutrunByCancel.end(), copy) != FOutrunByCancel.end();
 }
 
 bool TImageDataQueue::IsBusy() const {
@@ -547,10 +559,14 @@ void TImageDataQueue::HandleJobDone(const TImageDataPtr &record, TImageDataLogIt
   // record is kept as it failed), and when no job is left.
   ++FFinishedSinceWrite;
   if (record->FLastSaveError || !IsBusy() || 2 * FFinishedSinceWrite >= FRecordsInQueueFile) WriteQueueFile();
-  const auto unsaved = FindByName(FUnsaved, record->GetFileName());
-  if (unsaved != FUnsaved.end()) FUnsaved.erase(unsaved);
+  // The file's unsaved record is saved now, unless it is the newer change a cancel dropped meanwhile.
+  if (std::find(FOutrunByCancel.begin(), FOutrunByCancel.end(), record) == FOutrunByCancel.end()) {
+    const auto unsaved = FindByName(FUnsaved, record->GetFileName());
+    if (unsaved != FUnsaved.end()) FUnsaved.erase(unsaved);
+  }
   PruneFileLists(record.get());
   if (OnDone) OnDone(record, log);
+  std::erase(FOutrunByCancel, record);
   if (!IsBusy() && OnEmpty) OnEmpty();
 }
 

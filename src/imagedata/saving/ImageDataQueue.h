@@ -66,6 +66,9 @@ class TImageDataQueue {
   bool IsQueued(const QString &fileName) const { return FPending.contains(fileName); }
   void ApplyPendingData(TImageData &record) const;
   int GetPendingCount() const { return static_cast<int>(FPending.size()); }
+  // Whether the file of a copy being saved, or whose save OnDone reports, has a newer change than the
+  // copy: one waiting to be saved, or one a cancel dropped meanwhile.
+  bool IsOutrun(const TImageDataPtr &copy) const;
   // Whether a job waits or is being saved.
   bool IsBusy() const;
   // The jobs no save thread has taken yet.
@@ -170,6 +173,8 @@ class TImageDataQueue {
   std::vector<TImageDataPtr> FFailed;
   std::vector<TImageDataPtr> FUnsaved;
   std::vector<TImageDataPtr> FTaken;  // earlier records a list item carries on
+  // Copies being saved whose file had a newer job that a cancel dropped; each until its save is reported.
+  std::vector<TImageDataPtr> FOutrunByCancel;
   std::vector<std::thread> FThreads;
   std::unique_ptr<QObject> FContext;  // receives the threads' queued calls on the queue's thread
 };

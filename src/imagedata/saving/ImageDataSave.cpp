@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quorvel {
 
@@ -247,6 +248,22 @@ bool SetsValues(const TExifToolParams &params) {
   return false;
 }
 
+// The captions of the changed fields that a save has to write: a value set, or one removed that the
+// file holds. Removing a value the file lacks asks for nothing.
+QStringList ChangedFieldCaptions(TImageData &record) {
+  QStringList captions;
+  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
+    const TField type = ItemTypeFromOrd(i);
+    if (SaveNeverSets(type) || !record.GetItemChanged(type)) continue;
+    const TImageDataItem &item = std::as_const(record).GetItem(type);
+    bool asks = !item.IsEmpty();
+    for (int source = SourceExif; source < kImageDataSourceCount && !asks; ++source)
+      asks = !VariantText(item.HeldSourceValue(source)).isEmpty();
+    if (asks) captions << GetImageDataItemCaption(type, true);
+  }
+  return captions;
+}
+
 // A save that ends before its run: the reason as an error of the file.
 TImageDataLogItem *AddFailure(const TImageDataSaveArgs &args, const QString &file, const QString &message) {
   return args.Log != nullptr ? args.Log->AddResult(file, args.ExifToolPath, QByteArray(), nullptr, 1, message, 0)
@@ -429,6 +446,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   const bool imageWritten = !sidecarMode || (updateExisting && holdsXmpOrIptc) || alwaysExif;
   const LibraryFormat format = imageWritten ? ReadLibraryFormat(fileName) : LibraryFormat();
   const bool imageExif = (!sidecarMode || alwaysExif || updateExisting) && !format.ExifAsTextOnly;
+  // Written into the image, the XMP would be a block the file lacks, which its options keep out.
+  const bool xmpWithheld = !sidecarMode && !embeddedXmp;
 
   MakeGpsDateUtc(*this);
   double taken = 0;
@@ -447,6 +466,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   // The image and its sidecar as read, the companion as found now: ExifTool writes them only as they are.
   const QList<QByteArray> readStamps = FFileStamp.isEmpty() ? QList<QByteArray>() : FFileStamp.split(' ');
 
+  bool anyArguments = false;  // some file takes some of the changes
   enum class Kind { Thm, Sidecar, Image };
   for (Kind kind : {Kind::Thm, Kind::Sidecar, Kind::Image}) {
     bool overwriteOriginal = option(Option::OverwriteOriginal);
@@ -521,6 +541,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     const bool digestLeftBehind = kind == Kind::Image && unread && FHasIptc && FIptcDigestStale &&
                                   params->IndexOfTag("IPTC:") < 0 && WritesIptcOf(*unread, saveTarget, options, flags);
     if (params->GetArgsText().isEmpty() && !digestLeftBehind) continue;
+    anyArguments = true;
 
     if (args.Simulate) {
       if (!params->AllEncodable()) {
@@ -669,6 +690,14 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     if (FLastSaveError) break;
   }
 
+  // Changes that no file takes are not saved: the record keeps them, and the user is told why.
+  if (writes && !FLastSaveError && !anyArguments) {
+    const QStringList unwritten = ChangedFieldCaptions(*this);
+    if (!unwritten.isEmpty()) {
+      lastItem = AddFailure(args, fileName, NowhereToWriteMessage(fileName, unwritten, xmpWithheld));
+      FLastSaveError = true;
+    }
+  }
   if (FLastSaveError) {
     const QString undone = rollback.Restore();
     // Said once every file is back as it was, or not.

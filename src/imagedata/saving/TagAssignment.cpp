@@ -279,6 +279,8 @@ struct Collector {
   }
 
   void Add(TField field, const char *tag, const QString &value, bool utf8 = true, const char *op = "=") {
+    // A file without IPTC has no value to remove: the deletion would make ExifTool create the block.
+    if (value.isEmpty() && !Record.FHasIptc && qstrnicmp(tag, "IPTC:", 5) == 0 && !Holds(field, SourceIptc)) return;
     Params.Add(field, QByteArray(tag), QByteArray(op), value, utf8);
   }
   void Delete(TField field, std::initializer_list<const char *> tags) {

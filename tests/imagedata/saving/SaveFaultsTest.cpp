@@ -1,6 +1,7 @@
 // Saves that meet a fault, with the real ExifTool: another program writing while a save starts, an
 // ExifTool that dies or hangs in the middle of a write or dies while idle, the program's close while a
 // save runs, a second instance saving the same folder, and the resume after a crash.
+#include "../Cr3File.h"
 #include "../ExifToolJson.h"
 #include "../../support/ChildRun.h"
 #include "../../support/FileSizeLimit.h"
@@ -584,6 +585,77 @@ TEST_F(SaveFaultsTest, ASaveExifToolReportsAsLeavingTheFileUnchangedIsNotSaved) 
   TImageDataLogItems again;
   EXPECT_TRUE(record->Save(Args(*record, again, exifTool))) << Report(again);
   EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "New");
+}
+
+// A change that none of the files takes under their write options is not saved: no XMP is made in a file
+// that holds none while "Don't Create Internal XMP Data if it Doesn't Exist Already" is on (a CR3 and a
+// HEIC take no IPTC), and a sidecar has no place for an IPTC field. Nothing is written, the record keeps its change, and the save says
+// which changes and why; with the option off the same change goes in.
+TEST_F(SaveFaultsTest, AChangeNoFileTakesIsNotSaved) {
+  const auto made = [this](const QString &name) {
+    const QString file = folder.Path(name);
+    if (name.endsWith(QLatin1String(".CR3"))) {
+      test::Cr3Parts parts = test::CameraCr3Parts();
+      parts.Xmp = QByteArray();
+      EXPECT_TRUE(test::WriteCr3(file, parts));
+      return file;
+    }
+    if (!name.endsWith(QLatin1String(".heic"))) return MakeImage(file);
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    EXPECT_TRUE(picture.save(file + ".png", "PNG"));
+    EXPECT_EQ(RunAndCapture(QStringLiteral("heif-enc"), {QStringLiteral("-o"), file, file + ".png"}, 60000).ExitCode, 0u);
+    return file;
+  };
+  const QString xmpOption = QStringLiteral("\"Don't Create Internal XMP Data if it Doesn't Exist Already\" is on");
+  struct Case {
+    const char *name;
+    T field;
+    QString value;
+    TFileFormatOption option;  // turned on for the file's type
+    bool xmpWithheld;  // the message names the XMP option
+  };
+  const Case cases[] = {
+      {"IMG_1.CR3", T::IptcKeywords, QStringLiteral("one\ntwo"), TFileFormatOption::UpdateXMPWhenExistsOnly, true},
+      {"headline.heic", T::IptcHeadline, QStringLiteral("Head"), TFileFormatOption::UpdateXMPWhenExistsOnly, true},
+      {"label.jpg", T::ColorLabel, QStringLiteral("Red"), TFileFormatOption::UpdateXMPWhenExistsOnly, true},
+      {"program.jpg", T::IptcSoftware, QStringLiteral("Tool"), TFileFormatOption::UseSidecarFile, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = made(QString::fromLatin1(c.name));
+    TFileFormatOptions *options = nullptr;
+    for (int i = 0; i < settings->FileFormatOptionsCount() && !options; ++i) {
+      if (settings->GetFileFormatOptions(i)->MatchesFile(file)) options = settings->GetFileFormatOptions(i);
+    }
+    ASSERT_NE(options, nullptr);
+    options->SetOption(TFileFormatOption::UseSidecarFile, false);
+    options->SetOption(TFileFormatOption::UpdateXMPWhenExistsOnly, false);
+    options->SetOption(c.option, true);
+    const QByteArray before = ReadFile(file);
+    TImageDataPtr record = Load(file);
+    ASSERT_FALSE(record->FHasEmbeddedXmp);
+    record->SetValue(c.field, Variant(c.value));
+    TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+    TImageDataLogItems log;
+    EXPECT_FALSE(record->Save(Args(*record, log, exifTool))) << Report(log);
+    EXPECT_TRUE(record->FLastSaveError);
+    ASSERT_EQ(log.GetCount(), 1) << Report(log);
+    const QString message = log.GetItem(0)->Message();
+    EXPECT_TRUE(log.GetItem(0)->IsError());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Error: nothing was written into \"%1\"").arg(file))) << Report(log);
+    EXPECT_TRUE(message.contains(GetImageDataItemCaption(c.field, true))) << Report(log);
+    EXPECT_EQ(message.contains(xmpOption), c.xmpWithheld) << Report(log);
+    EXPECT_TRUE(ReadFile(file) == before);
+    EXPECT_FALSE(QFileInfo::exists(TImageData::SidecarFileName(file)));
+    EXPECT_TRUE(record->GetItemChanged(c.field));
+
+    // Allowed where the change has a place, it goes in.
+    options->SetOption(c.option, false);
+    TImageDataLogItems again;
+    EXPECT_TRUE(record->Save(Args(*record, again, exifTool))) << Report(again);
+    EXPECT_EQ(VariantText(Load(file)->GetValue(c.field)), c.value);
+  }
 }
 
 // A save killed between making the file's kept state and giving it its own name left it under the name

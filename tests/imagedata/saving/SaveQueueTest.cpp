@@ -901,6 +901,65 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   EXPECT_EQ(queue.GetFailedCount(), 0);
 }
 
+// A file changed again while its save runs has a newer save waiting. A cancel drops that one: the save
+// that runs does not hold its change, so its end leaves the newer change unsaved, until a save made after
+// the cancel, which holds it, is done.
+TEST_F(SaveQueueTest, ACancelledNewerChangeOfAFileBeingSavedStaysUnsaved) {
+  settings->ExifToolCustomPath = HeldExifTool(folder.Path("heldtool"));
+  QFile hold(folder.Path("heldtool/hold"));
+  const TImageDataPtr record = Load(MakeBlankImage(folder.Path("again.jpg")));
+  TImageDataQueue queue(*settings, 1);
+  std::vector<QString> done;
+  std::vector<bool> outrun;
+  queue.OnDone = [&](const TImageDataPtr &copy, TImageDataLogItems &log) {
+    EXPECT_FALSE(copy->FLastSaveError) << test::Report(log);
+    done.push_back(VariantText(copy->GetValue(T::IptcCity)));
+    outrun.push_back(queue.IsOutrun(copy));
+  };
+  const auto unsavedCity = [&] {
+    EXPECT_EQ(queue.GetUnsavedCount(), 1);
+    const TImageDataPtr unsaved = queue.GetUnsaved(0);
+    if (!unsaved) return QString();
+    EXPECT_EQ(unsaved->GetFileName(), record->GetFileName());
+    EXPECT_TRUE(unsaved->HasChanges());
+    return VariantText(unsaved->GetValue(T::IptcCity));
+  };
+
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
+  queue.Add({record});
+  ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));  // taken by the thread, and held
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Bergen")));
+  queue.Add({record});
+  queue.CancelPending(true);
+  EXPECT_EQ(unsavedCity(), "Bergen");
+  ASSERT_TRUE(hold.remove());
+  ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));
+  EXPECT_EQ(done, std::vector<QString>{"Oslo"});
+  EXPECT_EQ(outrun, std::vector<bool>{true});
+  EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "IPTC:City"), "Oslo");
+  EXPECT_EQ(unsavedCity(), "Bergen");
+
+  // Saved again after the cancel, from the record that holds the change: its save that runs still
+  // does not hold it, the new one does.
+  ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Rome")));
+  queue.Add({record});
+  ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  queue.Add({record});
+  queue.CancelPending(true);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Kyiv")));
+  queue.Add({record});
+  ASSERT_TRUE(hold.remove());
+  ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));
+  EXPECT_EQ(done, (std::vector<QString>{"Oslo", "Rome", "Kyiv"}));
+  EXPECT_EQ(outrun, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "IPTC:City"), "Kyiv");
+  EXPECT_EQ(queue.GetUnsavedCount(), 0);
+  EXPECT_EQ(queue.GetFailedCount(), 0);
+}
+
 // The saves outrun the handling of their reports. A cancel that comes while many reports wait, as the
 // user's click comes, is not held up behind them: no save thread takes another job from then on, the
 // queue file keeps only the saves that still run, and each change is either written and reported or

@@ -414,6 +414,47 @@ TEST_F(SaveValuesTest, APngKeepsTheIptcTheReaderDoesNotRead) {
   EXPECT_EQ(test::Tag(tags, "XMP-dc:Description"), "hello");
 }
 
+// A date removed from a file that holds no IPTC goes where the file holds it, and no IPTC comes in its
+// place: its zone makes it a change of the IPTC dates too, and ExifTool would make a block of only the
+// character set for their removal. One the file does not hold at all leaves the file as it was.
+TEST_F(SaveValuesTest, ARemovedDateGivesAFileWithoutIptcNone) {
+  struct Case {
+    T field;
+    QStringList held;  // where the file holds the value
+  };
+  const Case cases[] = {{T::IptcCreatedDate, {"XMP-photoshop:DateCreated"}}, {T::IptcReleaseDate, {}}};
+  for (const bool unicode : {true, false}) {
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, unicode);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(GetImageDataItemKey(c.field).toStdString() +
+                   (unicode ? ", IPTC as UTF-8" : ", IPTC in a code page"));
+      // The camera's file without its caption, which a save would copy into an empty IPTC by design.
+      const QString file = Fixture(QStringLiteral("images/Olympus.jpg"),
+                                   QStringLiteral("removed %1 %2.jpg").arg(&c - cases).arg(unicode ? 1 : 0));
+      ASSERT_TRUE(ExifToolRewrites({"-IFD0:ImageDescription=", "-XMP-photoshop:DateCreated=2004:02:26 10:00:00+02:00",
+                                    file}));
+      const QByteArray before = test::ReadFile(file);
+      const QJsonObject held = test::ExifToolTags(file, {"-j", "-G1"});
+      for (const QString &key : c.held) {
+        ASSERT_TRUE(held.contains(key)) << key.toStdString();
+      }
+      TImageDataPtr record = Load(file);
+      ASSERT_FALSE(record->FHasIptc);
+      record->SetValue(c.field, Variant(QString()));
+      ASSERT_EQ(Save(*record), "");
+      const QJsonObject after = test::ExifToolTags(file, {"-j", "-G1", "-a"});
+      for (const QString &key : after.keys()) {
+        EXPECT_FALSE(key.startsWith(QLatin1String("IPTC:")) || key.startsWith(QLatin1String("Photoshop:")))
+            << key.toStdString() << ": " << test::Tag(after, key.toUtf8().constData()).toStdString();
+      }
+      for (const QString &key : c.held) EXPECT_FALSE(after.contains(key)) << key.toStdString();
+      if (c.held.isEmpty()) {
+        EXPECT_TRUE(test::ReadFile(file) == before);
+      }
+    }
+  }
+}
+
 // A sidecar that disagrees with the image: a caption save writes the caption into both, and the image
 // keeps its own dates, and gets neither the sidecar's copyright nor its rating.
 TEST_F(SaveValuesTest, ASidecarsValuesStayOutOfTheImage) {

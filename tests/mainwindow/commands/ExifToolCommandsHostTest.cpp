@@ -245,7 +245,10 @@ class ExifToolCommandsHostTest : public QObject {
     };
     const Case cases[] = {
         {"unsaved changes kept", true, false, false, false, nullptr},
-        {"no ExifTool", false, true, true, false, "ExifTool can't be found."},
+        // The first line as ever, then where it was looked for and how to get it.
+        {"no ExifTool", false, true, true, false,
+         "ExifTool can't be found.\nExifTool was not found: it was looked for as \"NOWHERE/exiftool\".\nIt comes "
+         "with the Debian package libimage-exiftool-perl: sudo apt install libimage-exiftool-perl"},
         {"selected file being saved", true, true, false, true, "still being saved"},
     };
     for (const Case &c : cases) {
@@ -270,7 +273,12 @@ class ExifToolCommandsHostTest : public QObject {
       QVERIFY2(modals.Shown.isEmpty(), qPrintable(modals.Shown.join(u' ')));
       QVERIFY2(bench.Refreshed == 0, c.name);
       QVERIFY2(prompter.Requests().size() == (c.message ? 1 : 0), c.name);
-      if (c.message) QVERIFY2(prompter.Requests().first().Text.contains(QLatin1String(c.message)), c.name);
+      if (c.message) {
+        const QString text = prompter.Requests().first().Text;
+        const QString message =
+            QString::fromUtf8(c.message).replace(QStringLiteral("NOWHERE"), bench.Home.Path(QStringLiteral("nowhere")));
+        QVERIFY2(text.contains(message), qPrintable(text));
+      }
       if (c.writes && !c.selectedQueued) QCOMPARE_TAG(bench.Paths[1], QStringLiteral("XMP:Rating"), QString());
       if (queue) {
         QTRY_VERIFY_WITH_TIMEOUT(!queue->IsBusy(), test::kUiWaitMs);

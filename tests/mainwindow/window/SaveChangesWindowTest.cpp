@@ -70,10 +70,22 @@ class SaveChangesWindowTest : public QObject {
     return test::WriteExecutable(standIn + QStringLiteral("/exiftool"), script) ? standIn : QString();
   }
 
-  // A stand-in that holds every ExifTool it starts while the hold file exists.
-  static QString HeldStandIn(const QTemporaryDir &folder, const QString &hold) {
+  // Has the window's saves run on a stand-in in the folder that holds every ExifTool it starts while the
+  // hold file exists; returns that file, or nothing when the stand-in could not be made.
+  static QString HoldSaves(TfrmQuorvelMain &window, const QTemporaryDir &folder) {
+    const QString hold = folder.filePath(QStringLiteral("hold"));
     if (!test::WriteFile(hold, {})) return QString();
-    return StandIn(folder, "while [ -e '" + QFile::encodeName(hold) + "' ]; do sleep 0.05; done\n");
+    const QString standIn = StandIn(folder, "while [ -e '" + QFile::encodeName(hold) + "' ]; do sleep 0.05; done\n");
+    if (standIn.isEmpty()) return QString();
+    window.Settings().ExifToolCustomPath = standIn;
+    return hold;
+  }
+
+  // Where the list is when a cancel comes: at the saved files, or at another folder.
+  static void ListedElsewhereRows() {
+    QTest::addColumn<bool>("listedElsewhere");
+    QTest::newRow("the files are still listed") << false;
+    QTest::newRow("the list shows another folder") << true;
   }
 
   static TImageData &Record(TfrmQuorvelMain &window, const QString &file) {
@@ -504,11 +516,7 @@ sys.exit(real.wait())
     QCOMPARE(Record(window, file).HasChanges(), !ignore);
   }
 
-  void cancelledSavesKeepTheirChanges_data() {
-    QTest::addColumn<bool>("listedElsewhere");
-    QTest::newRow("the files are still listed") << false;
-    QTest::newRow("the list shows another folder") << true;
-  }
+  void cancelledSavesKeepTheirChanges_data() { ListedElsewhereRows(); }
 
   // A cancel drops the saves still waiting; their files keep the changes, in the list where they are
   // listed, else shown again as a collection of the cancelled files.
@@ -523,15 +531,12 @@ sys.exit(real.wait())
     QTemporaryDir other;
     const QStringList others = test::CopyPhotos(other.path(), {"other.jpg"});
     QVERIFY(!others.isEmpty());
-    // Held, so that every save thread is still busy with its first file.
-    QTemporaryDir tools;
-    const QString hold = tools.filePath(QStringLiteral("hold"));
-    const QString standIn = HeldStandIn(tools, hold);
-    QVERIFY(!standIn.isEmpty());
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
-    window.Settings().ExifToolCustomPath = standIn;
+    // Held, so that every save thread is still busy with its first file.
+    const QString hold = HoldSaves(window, home);
+    QVERIFY(!hold.isEmpty());
     for (const QString &file : files) {
       GiveZones(Record(window, file));
       ChangeCaption(window, file, QStringLiteral("waited"));
@@ -591,6 +596,66 @@ sys.exit(real.wait())
     };
     // A settled window has seen every save that had started end.
     QVERIFY(accounted());
+  }
+
+  void aChangeMadeWhileItsFileIsSavedOutlivesACancel_data() { ListedElsewhereRows(); }
+
+  // A file changed again while its save runs gets a save of its own once the changes are saved on the
+  // way (here by a refresh, which offers them), and that one waits for the first. A cancel drops it: the
+  // first save ends without the newer change, which stays a change of the file, in the list where it is
+  // listed, else among the cancelled files the list shows.
+  void aChangeMadeWhileItsFileIsSavedOutlivesACancel() {
+    QFETCH(bool, listedElsewhere);
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"again.jpg", "beside.jpg"});
+    QCOMPARE(files.size(), 2);
+    QTemporaryDir other;
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
+    const QString hold = HoldSaves(window, home);
+    QVERIFY(!hold.isEmpty());
+    TImageDataQueue &queue = *window.SaveQueue();
+    GiveZones(Record(window, files[0]));
+    ChangeCaption(window, files[0], QStringLiteral("first"));
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(queue.GetWaitingCount() == 0, test::kUiWaitMs);  // its save runs, held
+
+    ChangeCaption(window, files[0], QStringLiteral("second"));
+    GiveZones(Record(window, files[1]));
+    ChangeCaption(window, files[1], QStringLiteral("beside"));
+    FPrompter.Answer(mrYes);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, test::kUiWaitMs));
+    QTest::keyClick(&window, Qt::Key_F5);
+    QVERIFY(!FPrompter.Requests().isEmpty());
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("Would you like to save the changes?")));
+    QCOMPARE(queue.GetPendingCount(), 2);
+    QVERIFY(queue.GetWaitingCount() >= 1);  // the newer save of the file waits for the first
+    if (listedElsewhere) {
+      // Every change waits in the queue: the folder changes without a question.
+      QVERIFY(!test::CopyPhotos(other.path(), {"other.jpg"}).isEmpty());
+      QVERIFY(window.FileList().BrowseTo(other.path()));
+      QTRY_VERIFY_WITH_TIMEOUT(window.FileList().AllRecordsRead(), test::kUiWaitMs);
+    }
+
+    TSaveProgressBar &bar = *window.Saving().SaveBar();
+    QTest::mouseClick(bar.widgetForAction(bar.acSaveCancel), Qt::LeftButton);
+    QVERIFY(queue.IsBusy());
+    QFile::remove(hold);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    QCOMPARE(window.FileList().Model().IsCollectionMode(), listedElsewhere);
+    QCOMPARE(test::ExifToolTag(files[0], QStringLiteral("IPTC:Caption-Abstract")).Text(), QStringLiteral("first"));
+    QCOMPARE(test::ExifToolTag(files[1], QStringLiteral("IPTC:Caption-Abstract")).Text(), QStringLiteral("beside"));
+    const std::vector<TMyExplorerItem *> items = window.FileList().Model().ItemsOfPath(files[0]);
+    QCOMPARE(items.size(), size_t(1));
+    TImageData &record = items.front()->GetImageData();
+    QVERIFY(record.HasChanges());
+    QCOMPARE(VariantText(record.GetValue(T::IptcCaption)), QStringLiteral("second"));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+    window.FileList().FocusFileByPath(files[0]);
+    SaveWidgetPicture(&window, listedElsewhere ? QStringLiteral("main_window_newer_change_cancelled_elsewhere")
+                                               : QStringLiteral("main_window_newer_change_cancelled"));
   }
 
   // The saves outrun the window's handling of their reports. A click on Cancel while many reports wait
@@ -725,11 +790,6 @@ sys.exit(real.wait())
   void closingAsksAboutUnsavedChangesAndARunningSave() {
     QTemporaryDir photos;
     const QStringList files = test::CopyPhotos(photos.path(), {"close.jpg"});
-    // A stand-in held until the close has found the save running.
-    QTemporaryDir tools;
-    const QString hold = tools.filePath(QStringLiteral("hold"));
-    const QString standIn = HeldStandIn(tools, hold);
-    QVERIFY(!standIn.isEmpty());
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
@@ -743,8 +803,10 @@ sys.exit(real.wait())
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("Would you like to save the changes?")));
     QCOMPARE(FPrompter.Requests().last().Buttons, TMsgDlgButtons(mbYes | mbNo | mbCancel));
 
-    // Yes keeps the window open and saves from the deferred commands.
-    window.Settings().ExifToolCustomPath = standIn;
+    // Yes keeps the window open and saves from the deferred commands, held until the close has found
+    // the save running.
+    const QString hold = HoldSaves(window, home);
+    QVERIFY(!hold.isEmpty());
     FPrompter.Answer(mrYes);
     QVERIFY(!window.close());
     QTRY_VERIFY_WITH_TIMEOUT(window.Saving().SaveRunning(), test::kUiWaitMs);

@@ -14,6 +14,7 @@
 #include "exiftool/ui/RunExifToolCommand.h"
 #include "search/FileFilter.h"
 #include "imagedata/record/FileListItem.h"
+#include "imagedata/saving/ExifToolProgram.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
@@ -134,8 +135,13 @@ void TExifToolCommandsHost::RebuildMenu(QMenu *menu) {
 }
 
 bool TExifToolCommandsHost::CheckExifToolExists() {
-  if (QFileInfo(FContext.Settings().GetExifToolPath()).isFile()) return true;
-  MessageDlgCentered(FContext.Window().Widget(), TranslateText(QStringLiteral("ExifTool can't be found.")), mtInformation, mbOK);
+  const TSettings &settings = FContext.Settings();
+  const QString program = settings.GetExifToolPath();
+  if (QFileInfo(program).isFile()) return true;
+  // Below the old first line: where it was looked for and how to get it, as the saves tell it.
+  const QString where = ExifToolNotRunningText(program, settings.GetExifToolSearch(), TRunResult());
+  MessageDlgCentered(FContext.Window().Widget(),
+                     TranslateText(QStringLiteral("ExifTool can't be found.")) + u'\n' + where, mtInformation, mbOK);
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/ui/IptcCodepageSaveWarning.h"
 #include "imagedata/history/ChangesHistory.h"
+#include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/saving/SaveLog.h"
 #include "locations/ui/TimeZoneSelectionDialog.h"
@@ -230,7 +231,13 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
       for (TMyExplorerItem *item : FContext.Selection().ItemsOfPath(copy->GetFileName())) {
         if (!HasImageData(item) || !item->HasRecord()) continue;
         TImageData &record = item->GetImageData();
-        record.Refresh(false);
+        // A change made while the copy was being saved is not in the file: it stays a change over what
+        // the save wrote, also once a cancel has dropped its own save.
+        QString error;
+        if (!FContext.SaveQueue()->IsOutrun(copy))
+          record.Refresh(false);
+        else if (!ReadAgainKeepingChanges(record, error))
+          GLog(lcError, error);
         if (PrepareReadRecord) PrepareReadRecord(record);
         FContext.History().RemoveRecord(&record);
         saved.push_back(item->GetImageDataPtr());
