@@ -636,8 +636,10 @@ class MainWindowFileListTest : public QObject {
   void aSortFromTheMenuShowsInTheHeaderAndFocusesTheFirstSortedFile() {
     QTemporaryDir photos;
     CopyCameraMakers(photos);
+    QTemporaryDir first;
+    QVERIFY(!test::CopyPhotos(first.path(), {"first.jpg"}).isEmpty());
     TfrmQuorvelMain window(TestHomeFolders(FHome));
-    QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 4));
+    QVERIFY(OpenFolderInWindow(window, first.path(), 1));
     TFileListPanel &list = window.FileList();
     const int makeColumn = list.Model().Columns().indexOf(Ord(TImageDataItemType::ExifMake)) + 1;
     QVERIFY(makeColumn > 0);
@@ -678,13 +680,15 @@ class MainWindowFileListTest : public QObject {
   // start shows.
   void theColumnWidthsComeBackAtTheNextStart() {
     QTemporaryDir home;
+    QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {"a.jpg"}).isEmpty());
     const auto edge = [](QHeaderView *header, int section) {
       return QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) - 1, header->height() / 2);
     };
     QList<int> dragged;
     {
       TfrmQuorvelMain window(TestHomeFolders(home));
-      QVERIFY(OpenFolderInWindow(window, FPhotos.path(), 4));
+      QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
       QHeaderView *header = window.FileList().ReportView()->header();
       for (const int section : {0, 1}) {
         const QPoint from = edge(header, section);
@@ -697,7 +701,7 @@ class MainWindowFileListTest : public QObject {
       QVERIFY2(dragged[0] > 150, qPrintable(QString::number(dragged[0])));
     }
     TfrmQuorvelMain again(TestHomeFolders(home));
-    QVERIFY(OpenFolderInWindow(again, FPhotos.path(), 4));
+    QVERIFY(OpenFolderInWindow(again, photos.path(), 1));
     QHeaderView *header = again.FileList().ReportView()->header();
     QCOMPARE(QList<int>({header->sectionSize(0), header->sectionSize(1)}), dragged);
   }

@@ -177,6 +177,7 @@ void TFileListPanel::ConnectView(QAbstractItemView *view) {
   connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
     if (OnContextMenu) OnContextMenu(view->viewport()->mapToGlobal(at));
   });
+  connect(view, &QAbstractItemView::pressed, this, [this] { FFocusDone = true; });
   connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
     TMyExplorerItem *item = FProxy->ItemAt(index);
     if (item && item->IsFolder()) BrowseTo(item->GetFilePath());
@@ -454,8 +455,12 @@ void TFileListPanel::AfterListed() {
 void TFileListPanel::AfterFilesRebuild() {
   if (!FFocusDone) RestoreSelection();
   if (!FFocusDone && !FFocusPath.isEmpty() && FocusFileByPath(FFocusPath)) FFocusDone = true;
-  // A sort that waits for the records places the focus on its first file once it ran.
-  if (!FFocusDone && FSorted) SelectFirstFile();
+  if (!FFocusDone) {
+    SelectFirstFile();
+    // A sort still waiting for the records gives the focus to its own first file once it ran, unless
+    // the user has gone to a file or chosen files by then.
+    FFocusDone = FSorted;
+  }
   FFocusPath.clear();
   RecountFiles();
 }

@@ -107,6 +107,7 @@ void TFileListPanel::SelectAllFiles(bool invert) {
   if (first >= 0 && (!current.isValid() || !selection->isRowSelected(current.row())))
     selection->setCurrentIndex(FProxy->index(first, 0), QItemSelectionModel::NoUpdate);
   if (selection->currentIndex().isValid()) CurrentView()->scrollTo(selection->currentIndex());
+  FFocusDone = true;
   RecountNow();
 }
 
@@ -125,6 +126,7 @@ void TFileListPanel::SelectRows(const std::vector<int> &rows, bool clearFirst) {
   FReport->selectionModel()->select(
       RowRuns([&wanted](int row) { return wanted[static_cast<size_t>(row)]; }),
       (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) | QItemSelectionModel::Rows);
+  FFocusDone = true;
   RecountFiles();
 }
 
