@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -86,34 +85,6 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
   bool MarkerOnMap() { return Eval(QStringLiteral("String(!!QV.posMarker && QV.map.hasLayer(QV.posMarker))")) == "true"; }
 
-  QPoint CentreNow(const QString &element) {
-    const QStringList parts = Eval(QStringLiteral("(function () { var r = %1.getBoundingClientRect();"
-                                                  " return Math.round(r.left + r.width / 2) + ',' +"
-                                                  " Math.round(r.top + r.height / 2); })()")
-                                       .arg(element))
-                                  .split(QLatin1Char(','));
-    return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
-  }
-
-  // Where the element rests: pans, fades and scrolls of a busy machine end before a click lands.
-  QPoint Centre(const QString &element) {
-    QPoint last = CentreNow(element);
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-      if (waited.elapsed() >= kPageWaitMs) {
-        QTest::qFail("the element never came to rest", __FILE__, __LINE__);
-        return last;
-      }
-      QTest::qWait(200);
-      const QPoint now = CentreNow(element);
-      if (now == last) return last;
-      last = now;
-    }
-  }
-
-  QWidget *Input() { return Host().View().focusProxy(); }
-
   void Focus(const QString &name) {
     TFileListPanel &files = FWindow->FileList();
     files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
@@ -137,14 +108,14 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   // Drags the position marker by the offset as a hand does. Leaflet's marker icon stands on its point:
   // it is grabbed a little above the tip.
   void DragPosMarker(const QPoint &by) {
-    const QPoint grab = Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5);
+    const QPoint grab = ElementCentre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5);
     const QPoint to = grab + by;
-    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
+    QTest::mousePress(PageInput(), Qt::LeftButton, {}, grab);
     for (int step = 1; step <= 10; ++step) {
-      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
+      QTest::mouseMove(PageInput(), grab + (to - grab) * step / 10);
       QTest::qWait(20);
     }
-    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+    QTest::mouseRelease(PageInput(), Qt::LeftButton, {}, to);
   }
 
   // The pixels a box has beyond its text, by the rule the line edit paints with: the text, a pixel for the
@@ -377,7 +348,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     ExpectMarkerAt(48.1371, 11.5754);
     Map().GotoPosMarker();
     WaitCentredOn(QStringLiteral("QV.posMarker.getLatLng()"));
-    QVERIFY(!Centre(QStringLiteral("QV.posMarker.getElement()")).isNull());
+    QVERIFY(!ElementCentre(QStringLiteral("QV.posMarker.getElement()")).isNull());
     DragPosMarker(QPoint(60, 40));
     QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kPageWaitMs);
     const TGeoCoordinate moved = Map().PosMarker();
@@ -392,13 +363,13 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Map().GotoPosMarker();
     WaitCentredOn(QStringLiteral("QV.posMarker.getLatLng()"));
     Focus(QStringLiteral("c.jpg"));
-    QTest::mouseClick(Input(), Qt::RightButton, {}, Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5));
+    QTest::mouseClick(PageInput(), Qt::RightButton, {}, ElementCentre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")),
                              kPageWaitMs);
     WaitPopupShown();
     QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_position_marker_info_window.png")));
-    const QPoint link = Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')"));
-    QTest::mouseClick(Input(), Qt::LeftButton, {}, link);
+    const QPoint link = ElementCentre(QStringLiteral("document.querySelector('.leaflet-popup-content a')"));
+    QTest::mouseClick(PageInput(), Qt::LeftButton, {}, link);
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
     QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), kPageWaitMs);
     QVERIFY(qAbs(record->GetLatitude(0) - 48.1371) < 1e-9);
@@ -606,7 +577,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(under.size(), 2);
     Map().SetPosMarkerToPosition(under[0].toDouble(), under[1].toDouble(), false, 0);
     // A point of the marker's icon, just above its tip.
-    const QPoint probe = CentreNow(QStringLiteral("QV.notice")) - QPoint(0, 4);
+    const QPoint probe = ElementCentre(QStringLiteral("QV.notice")) - QPoint(0, 4);
     const QString atMarker =
         QStringLiteral("(function () { var m = QV.posMarker.getElement(); var e = document.elementFromPoint(%1, %2);"
                        " return e === m ? 'marker' : QV.notice.contains(e) ? 'notice' : String(e && e.className); })()")
@@ -614,7 +585,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
             .arg(probe.y());
     QTRY_COMPARE_WITH_TIMEOUT(Eval(atMarker), QStringLiteral("notice"), kPageWaitMs);
     const TGeoCoordinate marker = Map().PosMarker();
-    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("QV.notice.querySelector('.qv-notice-close')")));
+    QTest::mouseClick(PageInput(), Qt::LeftButton, {}, ElementCentre(QStringLiteral("QV.notice.querySelector('.qv-notice-close')")));
     QTRY_COMPARE_WITH_TIMEOUT(Eval(noticeShown), QStringLiteral("false"), kPageWaitMs);
     QCOMPARE(Eval(atMarker), QStringLiteral("marker"));
     // The click closed the notice and did not reach the map under it.
@@ -668,7 +639,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     WaitPopupShown();
     // A low map panel scrolls the popup's content.
     Eval(QStringLiteral("%1.scrollIntoView({block: 'center'}); ''").arg(link));
-    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(link));
+    QTest::mouseClick(PageInput(), Qt::LeftButton, {}, ElementCentre(link));
     QTRY_COMPARE_WITH_TIMEOUT(c->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Milano"), kPageWaitMs);
     QCOMPARE(c->GetLatitude(0), latitude);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
@@ -730,11 +701,11 @@ class MapPositionMarkerTest : public TMapWindowFixture {
                             " return Math.round(r.left + p.x) + ',' + Math.round(r.top + p.y); })()"))
             .split(QLatin1Char(','));
     QCOMPARE(at.size(), 2);
-    QTest::mouseClick(Input(), Qt::RightButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+    QTest::mouseClick(PageInput(), Qt::RightButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
     QTRY_VERIFY_WITH_TIMEOUT(
         FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")), kPageWaitMs);
     WaitPopupShown();
-    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')")));
+    QTest::mouseClick(PageInput(), Qt::LeftButton, {}, ElementCentre(QStringLiteral("document.querySelector('.leaflet-popup-content a')")));
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) + 178.5) < 0.05, kPageWaitMs);
     QVERIFY(qAbs(c->GetLatitude(0) + 17.7) < 0.05);
     Map().HideMarkerPopup();
