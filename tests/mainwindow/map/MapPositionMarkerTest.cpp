@@ -29,6 +29,7 @@
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/interaction/Prompt.h"
+#include "geo/GeoDistance.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
@@ -250,9 +251,24 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(FHints, QList<int>{3});
   }
 
+  // Typed in any form the box's message shows, west and south included.
   void typedCoordinatesPutTheMarkerOnTheMap() {
-    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
-    ExpectMarkerAt(48.1371, 11.5754);
+    const struct {
+      const char *text;
+      double latitude, longitude;
+    } cases[] = {
+        {"N52°33.13' W13°24.68'", 52.5521666667, -13.4113333333},
+        {"S33 15 W70 40", -33.25, -70.6666666667},
+        {"48.1371; 11.5754", 48.1371, 11.5754},
+    };
+    for (const auto &c : cases) {
+      TypeCoordinates(QString::fromUtf8(c.text));
+      QTRY_VERIFY2_WITH_TIMEOUT(Map().PosMarker().IsValid() &&
+                                    GeoDistance(true, Map().PosMarker().Latitude, Map().PosMarker().Longitude,
+                                                c.latitude, c.longitude) < 0.1,
+                                c.text, kPageWaitMs);
+      QVERIFY(MarkerOnMap());
+    }
   }
 
   void hiddenAndSetAgainAtTheSamePlaceTheCommandFollows() {
