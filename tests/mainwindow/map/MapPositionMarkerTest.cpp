@@ -56,9 +56,11 @@ class TOnePlaceSearch : public IMapPlaceSearch {
  public:
   TMapPlaceResult Place;
   QString Query;
+  TGeoCoordinate Reference;
 
-  std::optional<TMapPlaceResult> SearchAndChoose(const TGeoCoordinate &, const QString &query, int &found,
+  std::optional<TMapPlaceResult> SearchAndChoose(const TGeoCoordinate &reference, const QString &query, int &found,
                                                  bool &cancelled) override {
+    Reference = reference;
     Query = query;
     found = 1;
     cancelled = false;
@@ -311,12 +313,16 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(!DragMarker()->isChecked());
   }
 
+  // The search measures its distances from the map's centre, also when the program has just moved the
+  // map there.
   void foundPlacePutsTheMarkerOnTheMap() {
+    Map().SetCenter(12, 45.4642, 9.19, false);
     FSearch.Place = {QStringLiteral("1"), QStringLiteral("Roma"), TGeoCoordinate(41.9028, 12.4964), 12};
     Edit().edMapSearch()->setEditText(QStringLiteral("Roma"));
     // The box has the focus and hands the key on to its line edit.
     QTest::keyClick(Edit().edMapSearch(), Qt::Key_Return);
     ExpectMarkerAt(41.9028, 12.4964);
+    QVERIFY(GeoDistance(true, FSearch.Reference.Latitude, FSearch.Reference.Longitude, 45.4642, 9.19) < 1);
     QCOMPARE(FSearch.Query, QStringLiteral("Roma"));
     QCOMPARE(Edit().edMapSearch()->currentText(), QStringLiteral("Roma"));
   }

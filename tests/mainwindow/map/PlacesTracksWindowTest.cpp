@@ -133,6 +133,14 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
 
   void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kPageWaitMs); }
 
+  // The photos the list shows, its folders left out.
+  QStringList ListedPhotos() {
+    QStringList listed;
+    for (const QString &item : FWindow->CurrentState().Items)
+      if (item.endsWith(QLatin1String(".jpg"))) listed.append(item);
+    return listed;
+  }
+
   void Browse(const QString &folder) {
     QVERIFY(FWindow->FileList().BrowseTo(folder));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kPageWaitMs);
@@ -439,15 +447,9 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     };
     search(true);
     // The flat list keeps its folder items; of the files only the near ones pass.
-    const auto files = [this] {
-      QStringList list;
-      for (const QString &item : FWindow->CurrentState().Items)
-        if (item.endsWith(QLatin1String(".jpg"))) list.append(item);
-      return list;
-    };
     const QStringList near{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg"),
                            FPhotos + QStringLiteral("/sub/d.jpg")};
-    QTRY_COMPARE_WITH_TIMEOUT(files(), near, kPageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ListedPhotos(), near, kPageWaitMs);
     QVERIFY(FWindow->Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked());
 
     // The same search without sub-folders returns to the folder and lets the filter go.
@@ -457,6 +459,56 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     Settle();
     QCOMPARE(FWindow->CurrentState().Selected,
              (QStringList{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg")}));
+  }
+
+  // "The map position" of a coordinate condition is the map's centre, where the program has just moved
+  // the map, with no position marker on it: the search dialog keeps the reference, a search template
+  // made there holds it, and the search and the filter measure from that centre.
+  void theMapPositionOfASearchIsTheMapsCentre() {
+    Browse(FPhotos);
+    Host().EditPanel().ShowPositionMarker(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kPageWaitMs);
+    Map().SetCenter(12, 48.1375, 11.5757, false);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(Map().Center().Latitude - 48.1375) < 1e-3, kPageWaitMs);
+    const QByteArray condition = "(Coordinates NEARBY 1500.00 m MAP_POSITION)";
+    const QStringList rome{FPhotos + QStringLiteral("/c.jpg")};
+
+    // The program moves the map to Rome, and the search follows at once.
+    Map().SetCenter(12, 41.9028, 12.4964, false);
+    Settings().SearchGroup().ParseText(condition);
+    QByteArray shown;
+    WhenModal<TfrmSearch>([this, &shown](TfrmSearch &dialog) {
+      shown = Settings().ImageSearch().Current->GetText();
+      dialog.AskTemplateName = [](QWidget *, const QString &, const QString &, QString &name, const QStringList &) {
+        name = QStringLiteral("Near the map");
+        return true;
+      };
+      dialog.btnTemplateAdd->click();
+      dialog.btnOk->click();
+    });
+    FWindow->Action(QStringLiteral("acFilesSearch"))->trigger();
+    Settle();
+    QVERIFY2(shown.contains("MAP_POSITION"), shown.constData());
+    TImageSearchItemsGroup *stored = Settings().ImageSearch().GetTemplateByName(QStringLiteral("Near the map"));
+    QVERIFY(stored);
+    QVERIFY2(stored->GetText().contains("MAP_POSITION"), stored->GetText().constData());
+    QCOMPARE(FWindow->CurrentState().Selected, rome);
+
+    // The stored search as a filter, the map back in Munich.
+    Map().SetCenter(12, 48.1375, 11.5757, false);
+    QMenu *filters = FWindow->Menu(QStringLiteral("subFilesFilterTemplates1"));
+    QVERIFY(filters);
+    Q_EMIT filters->aboutToShow();
+    QAction *named = nullptr;
+    for (QAction *entry : filters->actions())
+      if (entry->text() == QStringLiteral("Near the map")) named = entry;
+    QVERIFY(named);
+    named->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(ListedPhotos(),
+                              (QStringList{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg")}),
+                              kPageWaitMs);
+    named->trigger();
+    Settle();
   }
 
   void synchronisingWritesCountryNamesInTheUsersLanguage() {

@@ -252,7 +252,7 @@ void TMapObjectsHost::OpenObjectFile(const QString &fileName) {
 
 void TMapObjectsHost::EditObjects() {
   TSettings &settings = FContext.Settings();
-  const TGeoCoordinate centre = FMap.Center();
+  const TGeoCoordinate centre = FMap.GetCenter();
   TfrmEditMapObjects dialog(FContext.Window().Widget(), settings, FOpened.get(), centre.IsValid() ? &centre : nullptr);
   dialog.OnAddFavorite = [this](TMapObject *object) {
     const QString objectId = object->OsmId() > 0 ? QString::number(object->OsmId()) : QString();
