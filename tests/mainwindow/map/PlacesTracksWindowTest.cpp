@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <optional>
@@ -55,10 +58,12 @@
 #include "search/ImageSearchTemplates.h"
 #include "search/ui/Search.h"
 #include "settings/Settings.h"
+#include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/ui/SyncGps.h"
 #include "tracks/ui/SyncGpsInfo.h"
 #include "tracks/ui/SyncOffsetGroup.h"
+#include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
 #include "support/TestMain.h"
 #include "support/UiClicks.h"
@@ -508,6 +513,49 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
                               (QStringList{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg")}),
                               kPageWaitMs);
     named->trigger();
+    Settle();
+  }
+
+  // A run of points chosen in the list (a click, then a click with Shift) stays selected when the page
+  // reports the marker on the point clicked last: the list's status, the run on the map and the delete
+  // take all of its points.
+  void aRunOfTrackPointsStaysSelectedWhileTheMapShows() {
+    const QString file = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/mtk_logger.gpx");
+    Panel().OpenTrackFiles({file});
+    Settle();
+    QList<TGpsTrack *> tracks;
+    Panel().Tracks().GetTracksOfFile(file, tracks);
+    // The longest of its tracks.
+    TGpsTrack *track = nullptr;
+    for (TGpsTrack *opened : std::as_const(tracks)) {
+      opened->EnsurePointsLoaded(true);
+      if (!opened->IsWaypointList && (!track || opened->GetCount() > track->GetCount())) track = opened;
+    }
+    QVERIFY(track);
+    Panel().FocusTrack(track);
+    if (!Panel().acShowTrackPoints->isChecked()) Panel().acShowTrackPoints->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Panel().PointsModel().rowCount(), track->GetCount(), kPageWaitMs);
+    const int count = track->GetCount();
+    QVERIFY(count > 6);
+
+    QListView *list = Panel().tvTrackpoints;
+    test::ClickIndex(list, Panel().PointsModel().index(1, 0));
+    test::ClickIndex(list, Panel().PointsModel().index(4, 0), Qt::ShiftModifier);
+    const TGpsTrackItem *last = track->GetPoint(4);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(last->Latitude, last->Longitude), kPageWaitMs);
+    Settle();
+    QVERIFY2(Panel().lblTrackpointsStatus->text().contains(QStringLiteral(", 4 selected")),
+             qPrintable(Panel().lblTrackpointsStatus->text()));
+    QCOMPARE(Eval(QStringLiteral("String(QV.segment ? QV.segment.getLatLngs().length : 0)")), QStringLiteral("4"));
+    SaveWidgetPicture(&TracksDock(), QStringLiteral("tracks_panel_run_of_points"));
+
+    auto *remove = qobject_cast<QToolButton *>(Panel().tbTrackpoints->widgetForAction(Panel().acTrackpointsDelete));
+    QVERIFY(remove && remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(track->GetCount(), count - 4);
+
+    Panel().acShowTrackPoints->trigger();
+    for (TGpsTrack *opened : std::as_const(tracks)) Panel().Tracks().RemoveTrack(opened);
     Settle();
   }
 

@@ -57,6 +57,14 @@ namespace {
 
 constexpr int kTilesFailedMessageMs = 30000;
 
+// The list puts the marker on the point it focuses; the page's report of that move finds the list's
+// own point, and focusing it again would drop the run of points selected with it.
+bool MarkerOnFocusedTrackpoint(const TTracksPanel &tracks, const TGeoCoordinate &marker) {
+  const TGpsTrackItem *focused = tracks.GetFocusedTrackpoint();
+  return focused &&
+         SameCoordinate(focused->Latitude, marker.Latitude, focused->Longitude, marker.Longitude, kCoordinateTolerance);
+}
+
 }  // namespace
 
 TMapWindowHost::TMapWindowHost(TPanelContext &context)
@@ -579,7 +587,8 @@ void TMapWindowHost::UpdateMapStatusText(bool focusTrackPoint, bool withFavorite
       facts.TrackPoint = TMapStatusTrackPoint{
           distance, time > 0.0001 ? QLocale::system().toString(FromDateTimeValue(time), QLocale::ShortFormat)
                                   : QString()};
-      if (focusTrackPoint && tracks->IsTrackpointListVisible() && !FSkipTrackPointFocusOnce)
+      if (focusTrackPoint && tracks->IsTrackpointListVisible() && !FSkipTrackPointFocusOnce &&
+          !MarkerOnFocusedTrackpoint(*tracks, marker))
         tracks->FocusTrackpoint(point);
     } else if (tracks->IsTrackpointListVisible()) {
       tracks->FocusTrackpoint(nullptr);
