@@ -456,9 +456,11 @@ void TMapWindowHost::MapViewChanged() {
 }
 
 void TMapWindowHost::FocusSettled() {
+  const bool chosenOnMap = FFiles->TakeMapFocusSettled();
   if (!HasPanel() || FFiles->MapOriginatedFocus() || !View().Map().IsReady()) return;
   FSkipTrackPointFocusOnce = true;
-  ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
+  // An image chosen on the map (its marker clicked or dragged) is marked where it is: the map stays.
+  ShowFocusedImageOnMap(!chosenOnMap && Command("acMapAutoFollowFocused")->isChecked(), false);
 }
 
 void TMapWindowHost::ShowFocusedImageOnMap(bool center, bool onlyDirection) {
