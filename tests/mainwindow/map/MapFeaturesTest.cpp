@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 
 #include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
+#include "../../support/UiClicks.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
@@ -225,6 +227,26 @@ class MapFeaturesTest : public TMapWindowFixture {
     QVERIFY(State().WmsLayers.isEmpty());
     for (qsizetype i = before; i < FServer.Requests.size(); ++i)
       QVERIFY2(!FServer.Requests[i].contains("alert"), FServer.Requests[i].constData());
+  }
+
+  // View > Map Log brings the log to the front of the tracks it shares its place with.
+  void viewMapLogShowsTheLogInFront() {
+    QDockWidget *log = FWindow->Dock(QStringLiteral("aqdockMapLog"));
+    QDockWidget *tracks = FWindow->Dock(QStringLiteral("aqdockTracks"));
+    QVERIFY(log && tracks);
+    QVERIFY(FWindow->tabifiedDockWidgets(tracks).contains(log));
+    log->hide();
+    tracks->show();
+    tracks->raise();
+    QTRY_VERIFY_WITH_TIMEOUT(!tracks->visibleRegion().isEmpty() && log->isHidden(), kPageWaitMs);
+    QMenu *view = FWindow->Menu(QStringLiteral("mnuView"));
+    QVERIFY(view && test::OpenMenuBarMenu(FWindow->menuBar(), view));
+    test::ClickMenuItem(*view, FWindow->Action(QStringLiteral("acViewDockMapLog")));
+    // A panel behind another's tab stays "visible", out of sight.
+    QTRY_VERIFY_WITH_TIMEOUT(!log->visibleRegion().isEmpty() && tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
+    SaveWidgetPicture(FWindow.get(), QStringLiteral("map_log_shown_from_the_view_menu"));
+    tracks->raise();
+    log->hide();
   }
 
   void folderTracksFillTheTreeAndThePage() {

@@ -307,7 +307,12 @@ void TMapWindowHost::CreateLogPanel() {
   if (QAction *toggle = Command("acViewDockMapLog")) {
     toggle->setVisible(true);
     toggle->setChecked(dock->isVisible());
-    connect(toggle, &QAction::triggered, dock, [dock, toggle] { dock->setVisible(toggle->isChecked()); });
+    // Shown, the log comes to the front of the panels it shares a place with. Showing it behind
+    // another panel's tab unchecks the toggle: its state before that decides.
+    connect(toggle, &QAction::triggered, dock, [dock](bool checked) {
+      dock->setVisible(checked);
+      if (checked) dock->raise();
+    });
     connect(dock, &QDockWidget::visibilityChanged, toggle, [this, toggle](bool visible) {
       if (!FWindow.Closing()) toggle->setChecked(visible);
     });
