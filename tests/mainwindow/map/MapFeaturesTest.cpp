@@ -27,6 +27,7 @@
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/interaction/Prompt.h"
+#include "geo/GeoDistance.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -150,6 +151,10 @@ class MapFeaturesTest : public TMapWindowFixture {
                  "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"
                  "<item><type>tile</type><id>4</id><wms>true</wms><name>Scripted WMS</name>"
                  "<url>" + base + "/scripted</url><options>{layers: alert(1)}</options>"
+                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"
+                 // A projection named where Leaflet wants one of its own: adding the layer throws.
+                 "<item><type>tile</type><id>5</id><wms>true</wms><name>Broken WMS</name>"
+                 "<url>" + base + "/broken</url><options>{layers: 'roads', crs: 'EPSG:4326'}</options>"
                  "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"));
     QVERIFY(OpenWindow(700, [this] {
       FWindow->Settings().LoadDirTracks = true;
@@ -227,6 +232,35 @@ class MapFeaturesTest : public TMapWindowFixture {
     QVERIFY(State().WmsLayers.isEmpty());
     for (qsizetype i = before; i < FServer.Requests.size(); ++i)
       QVERIFY2(!FServer.Requests[i].contains("alert"), FServer.Requests[i].constData());
+  }
+
+  // An overlay whose options make the map library throw while adding it: the error is logged, the
+  // second click takes the layer off the map, and its events fail no more.
+  void anOverlayThatThrowsIsRemovedByTheSecondClick() {
+    const auto errors = [this] { return FWindow->CurrentState().Map.LogErrors.size(); };
+    const auto overlaysOnMap = [this] {
+      return Eval(QStringLiteral("(function () { var n = 0; QV.map.eachLayer(function (l) { if (l.wmsParams) ++n; });"
+                                 " return String(n); })()"));
+    };
+    const qsizetype before = errors();
+    MapTypeItem(QStringLiteral("Broken WMS"))->trigger();
+    Settle();
+    QTRY_VERIFY_WITH_TIMEOUT(errors() > before, kPageWaitMs);
+    QCOMPARE(overlaysOnMap(), QStringLiteral("1"));
+    MapTypeItem(QStringLiteral("Broken WMS"))->trigger();
+    Settle();
+    QVERIFY(State().WmsLayers.isEmpty());
+    QCOMPARE(overlaysOnMap(), QStringLiteral("0"));
+
+    // The layer's events failed at every move of the map; the poll that reads a move reads its errors.
+    const qsizetype after = errors();
+    for (const double shift : {0.01, 0.0}) {
+      Map().SetCenter(14, 48.1 + shift, 11.5 + shift, false);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          GeoDistance(true, Map().Center().Latitude, Map().Center().Longitude, 48.1 + shift, 11.5 + shift) < 20,
+          kPageWaitMs);
+    }
+    QCOMPARE(errors(), after);
   }
 
   // View > Map Log brings the log to the front of the tracks it shares its place with.
