@@ -14,10 +14,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
@@ -33,6 +37,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
+#include "map/ui/MapLogPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
 #include "map/ui/WebEngineMapBridge.h"
@@ -261,6 +266,49 @@ class MapFeaturesTest : public TMapWindowFixture {
           kPageWaitMs);
     }
     QCOMPARE(errors(), after);
+  }
+
+  // The log of a failing page grows at every poll: the user who scrolled up to an earlier line keeps
+  // it in view, and at the end the log follows the new lines again.
+  void theMapLogStaysWhereTheUserScrolled() {
+    QDockWidget *dock = FWindow->Dock(QStringLiteral("aqdockMapLog"));
+    QVERIFY(dock);
+    dock->show();
+    dock->raise();
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), kPageWaitMs);
+    TMapLogPanel *log = Host().LogPanel();
+    if (log->acMapLogShowErrorsOnly()->isChecked()) log->acMapLogShowErrorsOnly()->trigger();
+    QTextEdit *box = log->memMapLog();
+    QScrollBar *bar = box->verticalScrollBar();
+    // The last line is in view, its beginning where the view puts the caret.
+    const auto lastLineShown = [box] {
+      return box->textCursor().block() == box->document()->lastBlock() &&
+             box->viewport()->rect().contains(box->cursorRect());
+    };
+    for (int i = 0; i < 200; ++i) Map().AddLogItem(QStringLiteral("QVM.call%1();").arg(i), {});
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(lastLineShown());
+
+    // The wheel turned up to the start, as the user reads the first lines.
+    const auto wheel = [box](int steps) {
+      const QPoint at = box->viewport()->rect().center();
+      QWheelEvent event(at, box->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(box->viewport(), &event);
+    };
+    for (int turns = 0; turns < 500 && bar->value() > 0; ++turns) wheel(1);
+    QCOMPARE(bar->value(), 0);
+    Map().AddLogItem({}, QStringLiteral("The layer failed again"));
+    Map().AddLogItem(QStringLiteral("QVM.later();"), {});
+    QCOMPARE(bar->value(), 0);
+    SaveWidgetPicture(dock, QStringLiteral("map_log_read_from_the_start"));
+
+    // Back at the end, the log follows the new lines again.
+    for (int turns = 0; turns < 500 && bar->value() < bar->maximum(); ++turns) wheel(-1);
+    Map().AddLogItem(QStringLiteral("QVM.last();"), {});
+    QVERIFY(lastLineShown());
+    QVERIFY(box->document()->lastBlock().text().endsWith(QStringLiteral("QVM.last();")));
+    dock->hide();
   }
 
   // View > Map Log brings the log to the front of the tracks it shares its place with.
