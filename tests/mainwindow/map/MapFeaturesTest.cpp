@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -329,6 +330,81 @@ class MapFeaturesTest : public TMapWindowFixture {
     SaveWidgetPicture(FWindow.get(), QStringLiteral("map_log_shown_from_the_view_menu"));
     tracks->raise();
     log->hide();
+  }
+
+  // A map panel too narrow for its toolbar lists what does not fit in the toolbar's "»" menu, the
+  // buttons with menus of their own too: the map types, the map's settings, the favourites with their
+  // circles and the custom objects; a map type chosen there becomes the map.
+  void everyToolbarButtonIsInReachOfANarrowPanel() {
+    QDockWidget *dock = FWindow->Dock(QStringLiteral("aqdockMap"));
+    QToolBar *bar = Host().Panel().tbMapTop();
+    dock->setFloating(true);
+    dock->resize(320, 480);
+    auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(overflow);
+    QTRY_VERIFY_WITH_TIMEOUT(overflow->isVisible(), kPageWaitMs);
+    QVERIFY(overflow->isEnabled());
+    QMenu *menu = overflow->menu();
+    QVERIFY(menu);
+    const QString before = State().MainLayerName;
+    const QString chosen = before == QStringLiteral("Test tiles") ? QStringLiteral("User layer") : QStringLiteral("Test tiles");
+
+    // The menu runs its own loop: it is looked at and used while it is open.
+    QStringList missing;
+    bool layerClicked = false;
+    QTimer open;
+    open.setInterval(10);
+    connect(&open, &QTimer::timeout, this, [&] {
+      if (QApplication::activePopupWidget() != menu) return;
+      open.stop();
+      const QList<QAction *> entries = menu->actions();
+      const auto entryOf = [&entries](const QString &menuName) -> QAction * {
+        for (QAction *entry : entries)
+          if (entry->menu() && entry->menu()->objectName() == menuName) return entry;
+        return nullptr;
+      };
+      // Every button the bar has no room for is an entry.
+      for (QAction *action : bar->actions())
+        if (!action->isSeparator() && action->isVisible() && !bar->widgetForAction(action)->isVisible() &&
+            !entries.contains(action))
+          missing << action->text();
+      // A command with a menu beside it: the command, then its menu.
+      const struct {
+        const char *command;
+        const char *menu;
+      } splitButtons[] = {{"acMapShowFavorites", "subMapShowFavorites1"},
+                          {"acMapShowCustomObjects", "tbsubMapAdditionalGeoemtriesMenu"},
+                          {nullptr, "tbsubMapSettings"},
+                          {nullptr, "tbsubMapTypeMenu"}};
+      for (const auto &button : splitButtons) {
+        const qsizetype at = entries.indexOf(entryOf(QString::fromLatin1(button.menu)));
+        const QAction *command = button.command ? FWindow->findChild<QAction *>(QString::fromLatin1(button.command)) : nullptr;
+        if (at < 0 || (command && (at == 0 || entries[at - 1] != command))) missing << QString::fromLatin1(button.menu);
+      }
+      SaveWidgetPicture(menu, QStringLiteral("map_toolbar_overflow_menu"));
+      QAction *types = entryOf(QStringLiteral("tbsubMapTypeMenu"));
+      if (types) {
+        test::ClickMenuItem(*menu, types);
+        if (QTest::qWaitFor([types] { return types->menu()->isVisible(); }, test::kUiWaitMs))
+          for (QAction *item : types->menu()->actions())
+            if (item->text() == chosen) {
+              test::ClickMenuItem(*types->menu(), item);
+              layerClicked = true;
+            }
+      }
+      if (menu->isVisible()) menu->close();
+    });
+    open.start();
+    QTest::mouseClick(overflow, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), test::kUiWaitMs);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    QVERIFY(layerClicked);
+    Settle();
+    QCOMPARE(State().MainLayerName, chosen);
+
+    MapTypeItem(before)->trigger();
+    dock->setFloating(false);
+    Settle();
   }
 
   void folderTracksFillTheTreeAndThePage() {

@@ -23,6 +23,7 @@
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
 #include "common/ui/ImageLists.h"
+#include "common/ui/ToolBarMenuButton.h"
 #include "common/values/DateTimeValue.h"
 #include "geo/GeoDistance.h"
 #include "imagedata/record/ImageDataFields.h"
@@ -285,16 +286,12 @@ void TMapWindowHost::CreateCommands() {
   QAction *show = Command("acMapShowDirections");
   show->setMenu(directions);
   bar->addAction(show);
-  auto *settings = new QMenu(bar);
+  auto *settings = new QMenu(QStringLiteral("..."), bar);
   settings->setObjectName(QStringLiteral("tbsubMapSettings"));
   for (const char *name : {"acMapUseClustering", "acMapAutoFollowFocused", "acMapFileAutoHint", "acMapShowInfo"})
     settings->addAction(Command(name));
-  auto *settingsButton = new QToolButton(bar);
-  settingsButton->setObjectName(QStringLiteral("btnMapSettings"));
-  settingsButton->setText(QStringLiteral("..."));
-  settingsButton->setMenu(settings);
-  settingsButton->setPopupMode(QToolButton::InstantPopup);
-  bar->addWidget(settingsButton);
+  // "..." is the whole caption, which a button's text would drop as a mere ellipsis.
+  AddToolBarMenuButton(*bar, QStringLiteral("btnMapSettings"), nullptr, settings)->setIconText(settings->title());
 }
 
 void TMapWindowHost::CreateLogPanel() {
@@ -340,13 +337,8 @@ void TMapWindowHost::CreateEditPanel() {
   const auto command = [this](const char *name) { return FEditPanel->Command(QString::fromLatin1(name)); };
   QToolBar *bar = FPanel->tbMapTop();
   bar->addSeparator();
-  QAction *showFavorites = command("acMapShowFavorites");
-  auto *favoritesButton = new QToolButton(bar);
-  favoritesButton->setObjectName(QStringLiteral("btnMapShowFavorites"));
-  favoritesButton->setDefaultAction(showFavorites);
-  favoritesButton->setMenu(FEditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites1"), bar));
-  favoritesButton->setPopupMode(QToolButton::MenuButtonPopup);
-  bar->addWidget(favoritesButton);
+  QMenu *circles = FEditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites1"), bar);
+  AddToolBarMenuButton(*bar, QStringLiteral("btnMapShowFavorites"), command("acMapShowFavorites"), circles);
   bar->addAction(command("acMapShowDragMarker"));
   auto *editButton = new QToolButton(FPanel->sbMap());
   editButton->setObjectName(QStringLiteral("btnMapShowEditPanel"));
