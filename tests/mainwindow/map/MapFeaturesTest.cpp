@@ -323,10 +323,20 @@ class MapFeaturesTest : public TMapWindowFixture {
     tracks->raise();
     QTRY_VERIFY_WITH_TIMEOUT(!tracks->visibleRegion().isEmpty() && log->isHidden(), kPageWaitMs);
     QMenu *view = FWindow->Menu(QStringLiteral("mnuView"));
-    QVERIFY(view && test::OpenMenuBarMenu(FWindow->menuBar(), view));
-    test::ClickMenuItem(*view, FWindow->Action(QStringLiteral("acViewDockMapLog")));
-    // A panel behind another's tab stays "visible", out of sight.
-    QTRY_VERIFY_WITH_TIMEOUT(!log->visibleRegion().isEmpty() && tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
+    QVERIFY(view);
+    const auto chooseMapLog = [this, view] {
+      QVERIFY(test::OpenMenuBarMenu(FWindow->menuBar(), view));
+      test::ClickMenuItem(*view, FWindow->Action(QStringLiteral("acViewDockMapLog")));
+    };
+    // Shown, hidden and shown again from the menu: each time in front. A panel behind another's tab
+    // stays "visible", out of sight.
+    for (const bool shown : {true, false, true}) {
+      chooseMapLog();
+      if (shown)
+        QTRY_VERIFY_WITH_TIMEOUT(!log->visibleRegion().isEmpty() && tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
+      else
+        QTRY_VERIFY_WITH_TIMEOUT(log->isHidden() && !tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
+    }
     SaveWidgetPicture(FWindow.get(), QStringLiteral("map_log_shown_from_the_view_menu"));
     tracks->raise();
     log->hide();
