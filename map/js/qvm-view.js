@@ -117,11 +117,14 @@ QVM.init = function (elementId, programVersion, center, zoom) {
   QV.setText('status', 'ok');
 };
 
+// A layer is kept before it goes on the map: options that make Leaflet throw while adding it leave
+// it on the map, its events failing at every move, and only a kept layer can be taken off again.
 QVM.setMainLayer = function (id, name, url, options) {
   QV.whenReady(function () {
     if (QV.mainLayer) QV.map.removeLayer(QV.mainLayer);
     QV.mainLayerSpec = { id: id, name: String(name), url: String(url), options: QV.layerOptions(options) };
-    QV.mainLayer = QV.watchTiles(L.tileLayer(QV.mainLayerSpec.url, QV.mainLayerSpec.options), id).addTo(QV.map);
+    QV.mainLayer = QV.watchTiles(L.tileLayer(QV.mainLayerSpec.url, QV.mainLayerSpec.options), id);
+    QV.mainLayer.addTo(QV.map);
     QV.mainLayer.bringToBack();
     if (QV.miniMap) { QVM.showOverviewMap(false); QVM.showOverviewMap(true); }
   });
@@ -130,7 +133,8 @@ QVM.setMainLayer = function (id, name, url, options) {
 QVM.addWmsLayer = function (id, url, options) {
   QV.whenReady(function () {
     QVM.removeWmsLayer(id);
-    QV.wmsLayers[id] = QV.watchTiles(L.tileLayer.wms(String(url), QV.layerOptions(options)), id).addTo(QV.map);
+    QV.wmsLayers[id] = QV.watchTiles(L.tileLayer.wms(String(url), QV.layerOptions(options)), id);
+    QV.wmsLayers[id].addTo(QV.map);
   });
 };
 

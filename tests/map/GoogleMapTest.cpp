@@ -302,6 +302,26 @@ TEST_F(GoogleMapTest, PollReadsCentreZoomAndPositionMarker) {
   EXPECT_EQ(map.Log().back()->Call(), QStringLiteral("PosMarkerChanged []"));
 }
 
+// A move the page reported after the last poll counts at once where the program asks for the centre,
+// and once: the next poll finds nothing more.
+TEST_F(GoogleMapTest, CentreAskedForTakesTheMoveThePollHasNotRead) {
+  LoadReadyPage();
+  page.Elements.insert(MapElement::CenterPosition, QStringLiteral("48.1,11.5"));
+  map.Poll();
+  map.ResetCenterMoved();
+  page.Elements.insert(MapElement::CenterPosition, QStringLiteral("52.5,13.4"));
+  EXPECT_TRUE(map.Center().SameAsLatLng(48.1, 11.5));
+  EXPECT_TRUE(map.GetCenter().SameAsLatLng(52.5, 13.4));
+  EXPECT_TRUE(map.Center().SameAsLatLng(52.5, 13.4));
+  EXPECT_TRUE(map.CenterMoved());
+  EXPECT_FALSE(page.Elements.contains(MapElement::CenterPosition));
+  map.ResetCenterMoved();
+  map.Poll();
+  EXPECT_FALSE(map.CenterMoved());
+  // Nothing reported since: the centre stays.
+  EXPECT_TRUE(map.GetCenter().SameAsLatLng(52.5, 13.4));
+}
+
 TEST_F(GoogleMapTest, FailedTilesAreLoggedAndNamedByLayer) {
   LoadReadyPage();
   map.SetMainLayer(1, QStringLiteral("Streets"), QStringLiteral("https://t/{z}/{x}/{y}.png"), {});

@@ -39,6 +39,37 @@ TEST(MapCoordinateInput, ReadsDecimalAndDegreePairs) {
   }
 }
 
+// Every form of the error message's examples, turned south and west: the longitude keeps its letter
+// whether the latitude ends with seconds, minutes or degrees.
+TEST(MapCoordinateInput, SouthAndWestLettersTurnTheirValues) {
+  const struct {
+    const char *text;
+    const char *language;
+    double latitude, longitude;
+  } cases[] = {
+      {"-52.552154; -13.411367", "en", -52.552154, -13.411367},
+      {"-52,552154 -13,411367", "en", -52.552154, -13.411367},
+      {"S52°33'7.76\" W13°24'40.92\"", "en", -52.552156, -13.411367},
+      {"S52°33'7.76\"W13°24'40.92\"", "en", -52.552156, -13.411367},
+      {"S52 33 7.76 W13 24 40.92", "en", -52.552156, -13.411367},
+      {"N52°33.13' W13°24.68'", "en", 52.552167, -13.411333},
+      {"S52°33.13' E13°24.68'", "en", -52.552167, 13.411333},
+      {"S52 33.13 W13 24.68", "en", -52.552167, -13.411333},
+      {"N52 33,13 W13 24,68", "en", 52.552167, -13.411333},
+      {"S33 15 W70 40", "en", -33.25, -70.666667},
+      {"S33° W70°", "en", -33, -70},
+      {"Z33 15 W70 40", "nl", -33.25, -70.666667},
+  };
+  for (const auto &c : cases) {
+    double latitude = 0;
+    double longitude = 0;
+    ASSERT_TRUE(ParseCoordinateInput(QString::fromUtf8(c.text), QString::fromLatin1(c.language), latitude, longitude))
+        << c.text;
+    EXPECT_NEAR(latitude, c.latitude, 1e-6) << c.text;
+    EXPECT_NEAR(longitude, c.longitude, 1e-6) << c.text;
+  }
+}
+
 TEST(MapCoordinateInput, ErrorTextShowsExamplesWithTheSeparator) {
   const QString text = CoordinateInputErrorText(QLatin1Char(','));
   EXPECT_TRUE(text.startsWith(QStringLiteral("You put in the coordinate values in a wrong format.\r\n"

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -75,6 +76,32 @@ QAction *TMapWindowFixture::MapTypeItem(const QString &name) {
   for (QAction *item : menu->actions())
     if (item->text() == name) return item;
   return nullptr;
+}
+
+QWidget *TMapWindowFixture::PageInput() { return Host().View().focusProxy(); }
+
+QPoint TMapWindowFixture::ElementCentre(const QString &element) {
+  const auto centreNow = [this, &element] {
+    const QStringList parts = Eval(QStringLiteral("(function () { var r = %1.getBoundingClientRect();"
+                                                  " return Math.round(r.left + r.width / 2) + ',' +"
+                                                  " Math.round(r.top + r.height / 2); })()")
+                                       .arg(element))
+                                  .split(QLatin1Char(','));
+    return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
+  };
+  QPoint last = centreNow();
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    if (waited.elapsed() >= kPageWaitMs) {
+      QTest::qFail("the element never came to rest", __FILE__, __LINE__);
+      return last;
+    }
+    QTest::qWait(200);
+    const QPoint now = centreNow();
+    if (now == last) return last;
+    last = now;
+  }
 }
 
 QString TMapWindowFixture::Eval(const QString &script) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -49,6 +50,11 @@ class TMapWindowFixture : public QObject {
   QAction *MapTypeItem(const QString &name);
   // Runs a script in the page; "" when it gave no value.
   QString Eval(const QString &script);
+  // The widget of the page that takes the mouse and the keys.
+  QWidget *PageInput();
+  // Where the middle of the page's element (a script expression) rests, in PageInput's coordinates:
+  // pans, fades and scrolls of a busy machine end before a click lands.
+  QPoint ElementCentre(const QString &element);
 };
 
 }  // namespace quorvel

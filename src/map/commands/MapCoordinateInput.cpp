@@ -37,7 +37,8 @@ bool ParseSexagesimalCoordinates(const QString &text, const QString &language, d
   const QString s = text.trimmed() + u' ';
   const int stop = SexagesimalToDecimal(s, language, latitude, 90.0);
   if (stop <= 0) return false;
-  return SexagesimalToDecimal(s.mid(stop + 1), language, longitude, 180.0) > 0 &&
+  // The stop is 1-based: the longitude starts at the character after it, which may be its letter.
+  return SexagesimalToDecimal(s.mid(stop), language, longitude, 180.0) > 0 &&
          IsValidCoordinate(latitude, longitude);
 }
 

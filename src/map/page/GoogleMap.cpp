@@ -290,14 +290,7 @@ void TGoogleMap::ReadReports(const TMapPageSnapshot &snapshot) {
   for (const QString &layer : snapshot.Value(MapElement::TileError).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
     TilesFailed(layer.trimmed().toInt());
 
-  const QString centerText = snapshot.Value(MapElement::CenterPosition);
-  if (!centerText.isEmpty()) {
-    const TGeoCoordinate center = ParsePosition(centerText);
-    if (!SameCoordinate(center.Latitude, FCenter.Latitude, center.Longitude, FCenter.Longitude,
-                        kCoordinateTolerance))
-      FCenterMoved = true;
-    FCenter = center;
-  }
+  TakeCenter(snapshot.Value(MapElement::CenterPosition));
 
   const TGeoCoordinate marker = ParsePosition(snapshot.Value(MapElement::PosMarkerPosition));
   if (!SameCoordinate(marker.Latitude, FPosMarker.Latitude, marker.Longitude, FPosMarker.Longitude,
@@ -335,6 +328,21 @@ void TGoogleMap::TilesFailed(int layerId) {
                  TranslateText(QStringLiteral("The map tiles of \"%1\" could not be loaded")).arg(name),
              {});
   if (OnTilesFailed) OnTilesFailed(name, layerId != FMainLayerId);
+}
+
+void TGoogleMap::TakeCenter(const QString &text) {
+  if (text.isEmpty()) return;
+  const TGeoCoordinate center = ParsePosition(text);
+  if (!SameCoordinate(center.Latitude, FCenter.Latitude, center.Longitude, FCenter.Longitude, kCoordinateTolerance))
+    FCenterMoved = true;
+  FCenter = center;
+}
+
+// The page reports a new centre after every move, the program's own too; the poll may not have
+// collected it yet.
+TGeoCoordinate TGoogleMap::GetCenter() {
+  if (FReady) TakeCenter(ReadPage(MapElement::CenterPosition, true).value_or(QString()));
+  return FCenter;
 }
 
 TGeoCoordinate TGoogleMap::GetPosMarkerPosition() {

@@ -93,6 +93,8 @@ class TGoogleMap : public ITracksPanelMap {
   void ResetCenterMoved() { FCenterMoved = false; }
   int PhotoDirectionSize() const { return FPhotoDirectionSize; }
 
+  // The map's current centre: a move the page reported since the last poll is taken now.
+  TGeoCoordinate GetCenter();
   // Reads the position marker from the page, raising OnPosMarkerChanged when it moved.
   TGeoCoordinate GetPosMarkerPosition();
   // The visible area; false before the page is ready or when a corner is not a valid position.
@@ -207,6 +209,8 @@ class TGoogleMap : public ITracksPanelMap {
   void ShowErrorPage();
   QString OptionsJson(const QString &layerName, const QString &options);
   void ReadReports(const TMapPageSnapshot &snapshot);
+  // Stores a centre the page reported (its text; empty: none).
+  void TakeCenter(const QString &text);
   void HandleCommand(const QString &text);
   void TilesFailed(int layerId);
   void SendPending();

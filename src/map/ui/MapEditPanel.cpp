@@ -369,7 +369,7 @@ void TMapEditPanel::SearchPlace() {
   if (query.isEmpty() || !PlaceSearch) return;
   int found = 0;
   bool cancelled = false;
-  const std::optional<TMapPlaceResult> result = PlaceSearch->SearchAndChoose(FMap.Center(), query, found, cancelled);
+  const std::optional<TMapPlaceResult> result = PlaceSearch->SearchAndChoose(FMap.GetCenter(), query, found, cancelled);
   if (!result) {
     if (!cancelled && found == 0)
       MessageDlgCentered(window(), GetCatalogText2(742).replace(QStringLiteral("%s"), query), mtInformation, mbOK);

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
@@ -58,6 +59,11 @@ TMapLogPanel::TMapLogPanel(TGoogleMap &map, QDockWidget *dock, QWidget *parent)
     connect(FDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
       if (visible) RebuildMapLog();
     });
+  // A failing layer adds a line at every poll: the user who scrolled up to an earlier one keeps it in
+  // view; back at the end, the log follows again.
+  QScrollBar *bar = FText->verticalScrollBar();
+  connect(bar, &QAbstractSlider::actionTriggered, this,
+          [this, bar] { FFollowEnd = bar->sliderPosition() >= bar->maximum(); });
 }
 
 QAction *TMapLogPanel::AddAction(const QString &name, const QString &caption, bool checkable) {
@@ -105,6 +111,7 @@ void TMapLogPanel::RebuildMapLog() {
   if (!DockShown()) return;
   FText->setCurrentFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   for (const auto &item : FMap.Log()) AddMapLogLine(*item);
+  FFollowEnd = true;
   ScrollToEnd();
 }
 
@@ -140,7 +147,7 @@ void TMapLogPanel::changeEvent(QEvent *event) {
 void TMapLogPanel::MapLogItemAdded(const TGoogleMapLogItem &item) {
   if (!DockShown() && !item.HasError()) return;
   AddMapLogLine(item);
-  ScrollToEnd();
+  if (FFollowEnd) ScrollToEnd();
 }
 
 }  // namespace quorvel

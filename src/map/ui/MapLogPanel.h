@@ -15,7 +15,8 @@ class TGoogleMapLogItem;
 
 // The map log dock's content: every call the map made and every report it read, errors in a red of
 // the theme, in the system's fixed-pitch font. An error while the dock is hidden opens it showing
-// errors only. The lines are not wrapped; the view keeps their beginnings in sight.
+// errors only. The lines are not wrapped; the view keeps their beginnings in sight, and follows the new
+// ones unless the user scrolled up to read.
 class TMapLogPanel : public QWidget {
   Q_OBJECT
 
@@ -60,6 +61,8 @@ class TMapLogPanel : public QWidget {
   QAction *FSelectAll;
   QAction *FCopy;
   QAction *FShowErrors;
+  // New lines scroll into view while the user has left the view at the end (or not scrolled at all).
+  bool FFollowEnd = true;
 };
 
 }  // namespace quorvel

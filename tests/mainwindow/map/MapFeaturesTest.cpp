@@ -12,24 +12,33 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
+#include "../../support/UiClicks.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/interaction/Prompt.h"
+#include "geo/GeoDistance.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
+#include "map/ui/MapLogPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
 #include "map/ui/WebEngineMapBridge.h"
@@ -148,6 +157,10 @@ class MapFeaturesTest : public TMapWindowFixture {
                  "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"
                  "<item><type>tile</type><id>4</id><wms>true</wms><name>Scripted WMS</name>"
                  "<url>" + base + "/scripted</url><options>{layers: alert(1)}</options>"
+                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"
+                 // A projection named where Leaflet wants one of its own: adding the layer throws.
+                 "<item><type>tile</type><id>5</id><wms>true</wms><name>Broken WMS</name>"
+                 "<url>" + base + "/broken</url><options>{layers: 'roads', crs: 'EPSG:4326'}</options>"
                  "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"));
     QVERIFY(OpenWindow(700, [this] {
       FWindow->Settings().LoadDirTracks = true;
@@ -225,6 +238,183 @@ class MapFeaturesTest : public TMapWindowFixture {
     QVERIFY(State().WmsLayers.isEmpty());
     for (qsizetype i = before; i < FServer.Requests.size(); ++i)
       QVERIFY2(!FServer.Requests[i].contains("alert"), FServer.Requests[i].constData());
+  }
+
+  // An overlay whose options make the map library throw while adding it: the error is logged, the
+  // second click takes the layer off the map, and its events fail no more.
+  void anOverlayThatThrowsIsRemovedByTheSecondClick() {
+    const auto errors = [this] { return FWindow->CurrentState().Map.LogErrors.size(); };
+    const auto overlaysOnMap = [this] {
+      return Eval(QStringLiteral("(function () { var n = 0; QV.map.eachLayer(function (l) { if (l.wmsParams) ++n; });"
+                                 " return String(n); })()"));
+    };
+    const qsizetype before = errors();
+    MapTypeItem(QStringLiteral("Broken WMS"))->trigger();
+    Settle();
+    QTRY_VERIFY_WITH_TIMEOUT(errors() > before, kPageWaitMs);
+    QCOMPARE(overlaysOnMap(), QStringLiteral("1"));
+    MapTypeItem(QStringLiteral("Broken WMS"))->trigger();
+    Settle();
+    QVERIFY(State().WmsLayers.isEmpty());
+    QCOMPARE(overlaysOnMap(), QStringLiteral("0"));
+
+    // The layer's events failed at every move of the map; the poll that reads a move reads its errors.
+    const qsizetype after = errors();
+    for (const double shift : {0.01, 0.0}) {
+      Map().SetCenter(14, 48.1 + shift, 11.5 + shift, false);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          GeoDistance(true, Map().Center().Latitude, Map().Center().Longitude, 48.1 + shift, 11.5 + shift) < 20,
+          kPageWaitMs);
+    }
+    QCOMPARE(errors(), after);
+  }
+
+  // The log of a failing page grows at every poll: the user who scrolled up to an earlier line keeps
+  // it in view, and at the end the log follows the new lines again.
+  void theMapLogStaysWhereTheUserScrolled() {
+    QDockWidget *dock = FWindow->Dock(QStringLiteral("aqdockMapLog"));
+    QVERIFY(dock);
+    dock->show();
+    dock->raise();
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), kPageWaitMs);
+    TMapLogPanel *log = Host().LogPanel();
+    if (log->acMapLogShowErrorsOnly()->isChecked()) log->acMapLogShowErrorsOnly()->trigger();
+    QTextEdit *box = log->memMapLog();
+    QScrollBar *bar = box->verticalScrollBar();
+    // The last line is in view, its beginning where the view puts the caret.
+    const auto lastLineShown = [box] {
+      return box->textCursor().block() == box->document()->lastBlock() &&
+             box->viewport()->rect().contains(box->cursorRect());
+    };
+    for (int i = 0; i < 200; ++i) Map().AddLogItem(QStringLiteral("QVM.call%1();").arg(i), {});
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(lastLineShown());
+
+    // The wheel turned up to the start, as the user reads the first lines.
+    const auto wheel = [box](int steps) {
+      const QPoint at = box->viewport()->rect().center();
+      QWheelEvent event(at, box->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(box->viewport(), &event);
+    };
+    for (int turns = 0; turns < 500 && bar->value() > 0; ++turns) wheel(1);
+    QCOMPARE(bar->value(), 0);
+    Map().AddLogItem({}, QStringLiteral("The layer failed again"));
+    Map().AddLogItem(QStringLiteral("QVM.later();"), {});
+    QCOMPARE(bar->value(), 0);
+    SaveWidgetPicture(dock, QStringLiteral("map_log_read_from_the_start"));
+
+    // Back at the end, the log follows the new lines again.
+    for (int turns = 0; turns < 500 && bar->value() < bar->maximum(); ++turns) wheel(-1);
+    Map().AddLogItem(QStringLiteral("QVM.last();"), {});
+    QVERIFY(lastLineShown());
+    QVERIFY(box->document()->lastBlock().text().endsWith(QStringLiteral("QVM.last();")));
+    dock->hide();
+  }
+
+  // View > Map Log brings the log to the front of the tracks it shares its place with.
+  void viewMapLogShowsTheLogInFront() {
+    QDockWidget *log = FWindow->Dock(QStringLiteral("aqdockMapLog"));
+    QDockWidget *tracks = FWindow->Dock(QStringLiteral("aqdockTracks"));
+    QVERIFY(log && tracks);
+    QVERIFY(FWindow->tabifiedDockWidgets(tracks).contains(log));
+    log->hide();
+    tracks->show();
+    tracks->raise();
+    QTRY_VERIFY_WITH_TIMEOUT(!tracks->visibleRegion().isEmpty() && log->isHidden(), kPageWaitMs);
+    QMenu *view = FWindow->Menu(QStringLiteral("mnuView"));
+    QVERIFY(view);
+    const auto chooseMapLog = [this, view] {
+      QVERIFY(test::OpenMenuBarMenu(FWindow->menuBar(), view));
+      test::ClickMenuItem(*view, FWindow->Action(QStringLiteral("acViewDockMapLog")));
+    };
+    // Shown, hidden and shown again from the menu: each time in front. A panel behind another's tab
+    // stays "visible", out of sight.
+    for (const bool shown : {true, false, true}) {
+      chooseMapLog();
+      if (shown)
+        QTRY_VERIFY_WITH_TIMEOUT(!log->visibleRegion().isEmpty() && tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
+      else
+        QTRY_VERIFY_WITH_TIMEOUT(log->isHidden() && !tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
+    }
+    SaveWidgetPicture(FWindow.get(), QStringLiteral("map_log_shown_from_the_view_menu"));
+    tracks->raise();
+    log->hide();
+  }
+
+  // A map panel too narrow for its toolbar lists what does not fit in the toolbar's "»" menu, the
+  // buttons with menus of their own too: the map types, the map's settings, the favourites with their
+  // circles and the custom objects; a map type chosen there becomes the map.
+  void everyToolbarButtonIsInReachOfANarrowPanel() {
+    QDockWidget *dock = FWindow->Dock(QStringLiteral("aqdockMap"));
+    QToolBar *bar = Host().Panel().tbMapTop();
+    dock->setFloating(true);
+    dock->resize(320, 480);
+    auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(overflow);
+    QTRY_VERIFY_WITH_TIMEOUT(overflow->isVisible(), kPageWaitMs);
+    QVERIFY(overflow->isEnabled());
+    QMenu *menu = overflow->menu();
+    QVERIFY(menu);
+    const QString before = State().MainLayerName;
+    const QString chosen = before == QStringLiteral("Test tiles") ? QStringLiteral("User layer") : QStringLiteral("Test tiles");
+
+    // The menu runs its own loop: it is looked at and used while it is open.
+    QStringList missing;
+    bool layerClicked = false;
+    QTimer open;
+    open.setInterval(10);
+    connect(&open, &QTimer::timeout, this, [&] {
+      if (QApplication::activePopupWidget() != menu) return;
+      open.stop();
+      const QList<QAction *> entries = menu->actions();
+      const auto entryOf = [&entries](const QString &menuName) -> QAction * {
+        for (QAction *entry : entries)
+          if (entry->menu() && entry->menu()->objectName() == menuName) return entry;
+        return nullptr;
+      };
+      // Every button the bar has no room for is an entry.
+      for (QAction *action : bar->actions())
+        if (!action->isSeparator() && action->isVisible() && !bar->widgetForAction(action)->isVisible() &&
+            !entries.contains(action))
+          missing << action->text();
+      // A command with a menu beside it: the command, then its menu.
+      const struct {
+        const char *command;
+        const char *menu;
+      } splitButtons[] = {{"acMapShowFavorites", "subMapShowFavorites1"},
+                          {"acMapShowCustomObjects", "tbsubMapAdditionalGeoemtriesMenu"},
+                          {nullptr, "tbsubMapSettings"},
+                          {nullptr, "tbsubMapTypeMenu"}};
+      for (const auto &button : splitButtons) {
+        const qsizetype at = entries.indexOf(entryOf(QString::fromLatin1(button.menu)));
+        const QAction *command = button.command ? FWindow->findChild<QAction *>(QString::fromLatin1(button.command)) : nullptr;
+        if (at < 0 || (command && (at == 0 || entries[at - 1] != command))) missing << QString::fromLatin1(button.menu);
+      }
+      SaveWidgetPicture(menu, QStringLiteral("map_toolbar_overflow_menu"));
+      QAction *types = entryOf(QStringLiteral("tbsubMapTypeMenu"));
+      if (types) {
+        test::ClickMenuItem(*menu, types);
+        if (QTest::qWaitFor([types] { return types->menu()->isVisible(); }, test::kUiWaitMs))
+          for (QAction *item : types->menu()->actions())
+            if (item->text() == chosen) {
+              test::ClickMenuItem(*types->menu(), item);
+              layerClicked = true;
+            }
+      }
+      if (menu->isVisible()) menu->close();
+    });
+    open.start();
+    QTest::mouseClick(overflow, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), test::kUiWaitMs);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    QVERIFY(layerClicked);
+    Settle();
+    QCOMPARE(State().MainLayerName, chosen);
+
+    MapTypeItem(before)->trigger();
+    dock->setFloating(false);
+    Settle();
   }
 
   void folderTracksFillTheTreeAndThePage() {

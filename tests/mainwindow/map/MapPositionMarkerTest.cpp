@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +29,7 @@
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/interaction/Prompt.h"
+#include "geo/GeoDistance.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
@@ -56,9 +56,11 @@ class TOnePlaceSearch : public IMapPlaceSearch {
  public:
   TMapPlaceResult Place;
   QString Query;
+  TGeoCoordinate Reference;
 
-  std::optional<TMapPlaceResult> SearchAndChoose(const TGeoCoordinate &, const QString &query, int &found,
+  std::optional<TMapPlaceResult> SearchAndChoose(const TGeoCoordinate &reference, const QString &query, int &found,
                                                  bool &cancelled) override {
+    Reference = reference;
     Query = query;
     found = 1;
     cancelled = false;
@@ -86,34 +88,6 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
   bool MarkerOnMap() { return Eval(QStringLiteral("String(!!QV.posMarker && QV.map.hasLayer(QV.posMarker))")) == "true"; }
 
-  QPoint CentreNow(const QString &element) {
-    const QStringList parts = Eval(QStringLiteral("(function () { var r = %1.getBoundingClientRect();"
-                                                  " return Math.round(r.left + r.width / 2) + ',' +"
-                                                  " Math.round(r.top + r.height / 2); })()")
-                                       .arg(element))
-                                  .split(QLatin1Char(','));
-    return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
-  }
-
-  // Where the element rests: pans, fades and scrolls of a busy machine end before a click lands.
-  QPoint Centre(const QString &element) {
-    QPoint last = CentreNow(element);
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-      if (waited.elapsed() >= kPageWaitMs) {
-        QTest::qFail("the element never came to rest", __FILE__, __LINE__);
-        return last;
-      }
-      QTest::qWait(200);
-      const QPoint now = CentreNow(element);
-      if (now == last) return last;
-      last = now;
-    }
-  }
-
-  QWidget *Input() { return Host().View().focusProxy(); }
-
   void Focus(const QString &name) {
     TFileListPanel &files = FWindow->FileList();
     files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
@@ -137,14 +111,14 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   // Drags the position marker by the offset as a hand does. Leaflet's marker icon stands on its point:
   // it is grabbed a little above the tip.
   void DragPosMarker(const QPoint &by) {
-    const QPoint grab = Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5);
+    const QPoint grab = ElementCentre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5);
     const QPoint to = grab + by;
-    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
+    QTest::mousePress(PageInput(), Qt::LeftButton, {}, grab);
     for (int step = 1; step <= 10; ++step) {
-      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
+      QTest::mouseMove(PageInput(), grab + (to - grab) * step / 10);
       QTest::qWait(20);
     }
-    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+    QTest::mouseRelease(PageInput(), Qt::LeftButton, {}, to);
   }
 
   // The pixels a box has beyond its text, by the rule the line edit paints with: the text, a pixel for the
@@ -279,9 +253,24 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(FHints, QList<int>{3});
   }
 
+  // Typed in any form the box's message shows, west and south included.
   void typedCoordinatesPutTheMarkerOnTheMap() {
-    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
-    ExpectMarkerAt(48.1371, 11.5754);
+    const struct {
+      const char *text;
+      double latitude, longitude;
+    } cases[] = {
+        {"N52°33.13' W13°24.68'", 52.5521666667, -13.4113333333},
+        {"S33 15 W70 40", -33.25, -70.6666666667},
+        {"48.1371; 11.5754", 48.1371, 11.5754},
+    };
+    for (const auto &c : cases) {
+      TypeCoordinates(QString::fromUtf8(c.text));
+      QTRY_VERIFY2_WITH_TIMEOUT(Map().PosMarker().IsValid() &&
+                                    GeoDistance(true, Map().PosMarker().Latitude, Map().PosMarker().Longitude,
+                                                c.latitude, c.longitude) < 0.1,
+                                c.text, kPageWaitMs);
+      QVERIFY(MarkerOnMap());
+    }
   }
 
   void hiddenAndSetAgainAtTheSamePlaceTheCommandFollows() {
@@ -324,12 +313,16 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(!DragMarker()->isChecked());
   }
 
+  // The search measures its distances from the map's centre, also when the program has just moved the
+  // map there.
   void foundPlacePutsTheMarkerOnTheMap() {
+    Map().SetCenter(12, 45.4642, 9.19, false);
     FSearch.Place = {QStringLiteral("1"), QStringLiteral("Roma"), TGeoCoordinate(41.9028, 12.4964), 12};
     Edit().edMapSearch()->setEditText(QStringLiteral("Roma"));
     // The box has the focus and hands the key on to its line edit.
     QTest::keyClick(Edit().edMapSearch(), Qt::Key_Return);
     ExpectMarkerAt(41.9028, 12.4964);
+    QVERIFY(GeoDistance(true, FSearch.Reference.Latitude, FSearch.Reference.Longitude, 45.4642, 9.19) < 1);
     QCOMPARE(FSearch.Query, QStringLiteral("Roma"));
     QCOMPARE(Edit().edMapSearch()->currentText(), QStringLiteral("Roma"));
   }
@@ -377,7 +370,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     ExpectMarkerAt(48.1371, 11.5754);
     Map().GotoPosMarker();
     WaitCentredOn(QStringLiteral("QV.posMarker.getLatLng()"));
-    QVERIFY(!Centre(QStringLiteral("QV.posMarker.getElement()")).isNull());
+    QVERIFY(!ElementCentre(QStringLiteral("QV.posMarker.getElement()")).isNull());
     DragPosMarker(QPoint(60, 40));
     QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kPageWaitMs);
     const TGeoCoordinate moved = Map().PosMarker();
@@ -392,13 +385,13 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Map().GotoPosMarker();
     WaitCentredOn(QStringLiteral("QV.posMarker.getLatLng()"));
     Focus(QStringLiteral("c.jpg"));
-    QTest::mouseClick(Input(), Qt::RightButton, {}, Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5));
+    QTest::mouseClick(PageInput(), Qt::RightButton, {}, ElementCentre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")),
                              kPageWaitMs);
     WaitPopupShown();
     QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_position_marker_info_window.png")));
-    const QPoint link = Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')"));
-    QTest::mouseClick(Input(), Qt::LeftButton, {}, link);
+    const QPoint link = ElementCentre(QStringLiteral("document.querySelector('.leaflet-popup-content a')"));
+    QTest::mouseClick(PageInput(), Qt::LeftButton, {}, link);
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
     QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), kPageWaitMs);
     QVERIFY(qAbs(record->GetLatitude(0) - 48.1371) < 1e-9);
@@ -606,7 +599,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(under.size(), 2);
     Map().SetPosMarkerToPosition(under[0].toDouble(), under[1].toDouble(), false, 0);
     // A point of the marker's icon, just above its tip.
-    const QPoint probe = CentreNow(QStringLiteral("QV.notice")) - QPoint(0, 4);
+    const QPoint probe = ElementCentre(QStringLiteral("QV.notice")) - QPoint(0, 4);
     const QString atMarker =
         QStringLiteral("(function () { var m = QV.posMarker.getElement(); var e = document.elementFromPoint(%1, %2);"
                        " return e === m ? 'marker' : QV.notice.contains(e) ? 'notice' : String(e && e.className); })()")
@@ -614,7 +607,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
             .arg(probe.y());
     QTRY_COMPARE_WITH_TIMEOUT(Eval(atMarker), QStringLiteral("notice"), kPageWaitMs);
     const TGeoCoordinate marker = Map().PosMarker();
-    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("QV.notice.querySelector('.qv-notice-close')")));
+    QTest::mouseClick(PageInput(), Qt::LeftButton, {}, ElementCentre(QStringLiteral("QV.notice.querySelector('.qv-notice-close')")));
     QTRY_COMPARE_WITH_TIMEOUT(Eval(noticeShown), QStringLiteral("false"), kPageWaitMs);
     QCOMPARE(Eval(atMarker), QStringLiteral("marker"));
     // The click closed the notice and did not reach the map under it.
@@ -668,7 +661,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     WaitPopupShown();
     // A low map panel scrolls the popup's content.
     Eval(QStringLiteral("%1.scrollIntoView({block: 'center'}); ''").arg(link));
-    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(link));
+    QTest::mouseClick(PageInput(), Qt::LeftButton, {}, ElementCentre(link));
     QTRY_COMPARE_WITH_TIMEOUT(c->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Milano"), kPageWaitMs);
     QCOMPARE(c->GetLatitude(0), latitude);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
@@ -730,11 +723,11 @@ class MapPositionMarkerTest : public TMapWindowFixture {
                             " return Math.round(r.left + p.x) + ',' + Math.round(r.top + p.y); })()"))
             .split(QLatin1Char(','));
     QCOMPARE(at.size(), 2);
-    QTest::mouseClick(Input(), Qt::RightButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+    QTest::mouseClick(PageInput(), Qt::RightButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
     QTRY_VERIFY_WITH_TIMEOUT(
         FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")), kPageWaitMs);
     WaitPopupShown();
-    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')")));
+    QTest::mouseClick(PageInput(), Qt::LeftButton, {}, ElementCentre(QStringLiteral("document.querySelector('.leaflet-popup-content a')")));
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) + 178.5) < 0.05, kPageWaitMs);
     QVERIFY(qAbs(c->GetLatitude(0) + 17.7) < 0.05);
     Map().HideMarkerPopup();

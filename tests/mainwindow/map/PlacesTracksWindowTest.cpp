@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <optional>
@@ -56,10 +59,12 @@
 #include "search/ImageSearchTemplates.h"
 #include "search/ui/Search.h"
 #include "settings/Settings.h"
+#include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/ui/SyncGps.h"
 #include "tracks/ui/SyncGpsInfo.h"
 #include "tracks/ui/SyncOffsetGroup.h"
+#include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
 #include "support/TestMain.h"
 #include "support/UiClicks.h"
@@ -133,6 +138,14 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
   }
 
   void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kPageWaitMs); }
+
+  // The photos the list shows, its folders left out.
+  QStringList ListedPhotos() {
+    QStringList listed;
+    for (const QString &item : FWindow->CurrentState().Items)
+      if (item.endsWith(QLatin1String(".jpg"))) listed.append(item);
+    return listed;
+  }
 
   void Browse(const QString &folder) {
     QVERIFY(FWindow->FileList().BrowseTo(folder));
@@ -447,15 +460,9 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     };
     search(true);
     // The flat list keeps its folder items; of the files only the near ones pass.
-    const auto files = [this] {
-      QStringList list;
-      for (const QString &item : FWindow->CurrentState().Items)
-        if (item.endsWith(QLatin1String(".jpg"))) list.append(item);
-      return list;
-    };
     const QStringList near{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg"),
                            FPhotos + QStringLiteral("/sub/d.jpg")};
-    QTRY_COMPARE_WITH_TIMEOUT(files(), near, kPageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ListedPhotos(), near, kPageWaitMs);
     QVERIFY(FWindow->Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked());
 
     // The same search without sub-folders returns to the folder and lets the filter go.
@@ -465,6 +472,99 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     Settle();
     QCOMPARE(FWindow->CurrentState().Selected,
              (QStringList{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg")}));
+  }
+
+  // "The map position" of a coordinate condition is the map's centre, where the program has just moved
+  // the map, with no position marker on it: the search dialog keeps the reference, a search template
+  // made there holds it, and the search and the filter measure from that centre.
+  void theMapPositionOfASearchIsTheMapsCentre() {
+    Browse(FPhotos);
+    Host().EditPanel().ShowPositionMarker(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kPageWaitMs);
+    Map().SetCenter(12, 48.1375, 11.5757, false);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(Map().Center().Latitude - 48.1375) < 1e-3, kPageWaitMs);
+    const QByteArray condition = "(Coordinates NEARBY 1500.00 m MAP_POSITION)";
+    const QStringList rome{FPhotos + QStringLiteral("/c.jpg")};
+
+    // The program moves the map to Rome, and the search follows at once.
+    Map().SetCenter(12, 41.9028, 12.4964, false);
+    Settings().SearchGroup().ParseText(condition);
+    QByteArray shown;
+    WhenModal<TfrmSearch>([this, &shown](TfrmSearch &dialog) {
+      shown = Settings().ImageSearch().Current->GetText();
+      dialog.AskTemplateName = [](QWidget *, const QString &, const QString &, QString &name, const QStringList &) {
+        name = QStringLiteral("Near the map");
+        return true;
+      };
+      dialog.btnTemplateAdd->click();
+      dialog.btnOk->click();
+    });
+    FWindow->Action(QStringLiteral("acFilesSearch"))->trigger();
+    Settle();
+    QVERIFY2(shown.contains("MAP_POSITION"), shown.constData());
+    TImageSearchItemsGroup *stored = Settings().ImageSearch().GetTemplateByName(QStringLiteral("Near the map"));
+    QVERIFY(stored);
+    QVERIFY2(stored->GetText().contains("MAP_POSITION"), stored->GetText().constData());
+    QCOMPARE(FWindow->CurrentState().Selected, rome);
+
+    // The stored search as a filter, the map back in Munich.
+    Map().SetCenter(12, 48.1375, 11.5757, false);
+    QMenu *filters = FWindow->Menu(QStringLiteral("subFilesFilterTemplates1"));
+    QVERIFY(filters);
+    Q_EMIT filters->aboutToShow();
+    QAction *named = nullptr;
+    for (QAction *entry : filters->actions())
+      if (entry->text() == QStringLiteral("Near the map")) named = entry;
+    QVERIFY(named);
+    named->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(ListedPhotos(),
+                              (QStringList{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg")}),
+                              kPageWaitMs);
+    named->trigger();
+    Settle();
+  }
+
+  // A run of points chosen in the list (a click, then a click with Shift) stays selected when the page
+  // reports the marker on the point clicked last: the list's status, the run on the map and the delete
+  // take all of its points.
+  void aRunOfTrackPointsStaysSelectedWhileTheMapShows() {
+    const QString file = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/mtk_logger.gpx");
+    Panel().OpenTrackFiles({file});
+    Settle();
+    QList<TGpsTrack *> tracks;
+    Panel().Tracks().GetTracksOfFile(file, tracks);
+    // The longest of its tracks.
+    TGpsTrack *track = nullptr;
+    for (TGpsTrack *opened : std::as_const(tracks)) {
+      opened->EnsurePointsLoaded(true);
+      if (!opened->IsWaypointList && (!track || opened->GetCount() > track->GetCount())) track = opened;
+    }
+    QVERIFY(track);
+    Panel().FocusTrack(track);
+    if (!Panel().acShowTrackPoints->isChecked()) Panel().acShowTrackPoints->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Panel().PointsModel().rowCount(), track->GetCount(), kPageWaitMs);
+    const int count = track->GetCount();
+    QVERIFY(count > 6);
+
+    QListView *list = Panel().tvTrackpoints;
+    test::ClickIndex(list, Panel().PointsModel().index(1, 0));
+    test::ClickIndex(list, Panel().PointsModel().index(4, 0), Qt::ShiftModifier);
+    const TGpsTrackItem *last = track->GetPoint(4);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(last->Latitude, last->Longitude), kPageWaitMs);
+    Settle();
+    QVERIFY2(Panel().lblTrackpointsStatus->text().contains(QStringLiteral(", 4 selected")),
+             qPrintable(Panel().lblTrackpointsStatus->text()));
+    QCOMPARE(Eval(QStringLiteral("String(QV.segment ? QV.segment.getLatLngs().length : 0)")), QStringLiteral("4"));
+    SaveWidgetPicture(&TracksDock(), QStringLiteral("tracks_panel_run_of_points"));
+
+    auto *remove = qobject_cast<QToolButton *>(Panel().tbTrackpoints->widgetForAction(Panel().acTrackpointsDelete));
+    QVERIFY(remove && remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(track->GetCount(), count - 4);
+
+    Panel().acShowTrackPoints->trigger();
+    for (TGpsTrack *opened : std::as_const(tracks)) Panel().Tracks().RemoveTrack(opened);
+    Settle();
   }
 
   void synchronisingWritesCountryNamesInTheUsersLanguage() {

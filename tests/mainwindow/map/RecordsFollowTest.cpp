@@ -164,6 +164,25 @@ class RecordsFollowTest : public TMapWindowFixture {
     QVERIFY(ChangedLabelShown());
   }
 
+  // A click on a photo marker focuses its image, marks it on the map and leaves the map where it
+  // stands, the marker under the mouse, also while the map follows the focused image.
+  void aClickedPhotoMarkerFocusesItsImageAndTheMapStays() {
+    QAction *follow = FWindow->Action(QStringLiteral("acMapAutoFollowFocused"));
+    if (!follow->isChecked()) follow->trigger();
+    Focus(QStringLiteral("a.jpg"));
+    // Both markers in view, a beside the middle.
+    Map().SetCenter(14, 42.3555, 13.4055, false);
+    const QString b = QString::number(Item(QStringLiteral("b.jpg"))->Id);
+    const QPoint at = ElementCentre(QStringLiteral("QV.photos[%1].marker.getElement()").arg(b));
+    const QString centre = Eval(QStringLiteral("QV.posText(QV.map.getCenter())"));
+    QTest::mouseClick(PageInput(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE_WITH_TIMEOUT(List().FocusedItem()->FileName(), QStringLiteral("b.jpg"), kPageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("String(QV.selectedPhotoId)")), b, kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && !List().ScrollTimer().isActive(), kPageWaitMs);
+    QCOMPARE(Eval(QStringLiteral("QV.posText(QV.map.getCenter())")), centre);
+    QCOMPARE(ElementCentre(QStringLiteral("QV.photos[%1].marker.getElement()").arg(b)), at);
+  }
+
   // With the filter on, a file that no longer matches stays in sight until the filter is applied to it.
   void filterWaitsForTheChangedFiles() {
     Trigger("acFilesFilterGeocodedShowFilled");

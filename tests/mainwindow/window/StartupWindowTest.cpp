@@ -585,6 +585,11 @@ class StartupWindowTest : public QObject {
     Settle(*window);
     QTRY_VERIFY_WITH_TIMEOUT(MapOnPhotos(*window), test::kUiWaitMs);
     QCOMPARE(window->CurrentState().Selected, QStringList({files[0], files[2]}));
+    // The zoom came last: the map following the focused file did not move the other one away.
+    Settle(*window);
+    TGoogleMap &shown = window->MapHost()->View().Map();
+    QVERIFY(shown.IsPositionInView(47.0, 11.0, 0));
+    QVERIFY(shown.IsPositionInView(47.02, 11.02, 0));
     // Nothing is left to run again when a later busy spell ends.
     QVERIFY(window->StartupOptions().IsEmpty());
   }

@@ -36,7 +36,7 @@ class TSearchCommands : public QObject {
   // The named searches' commands after the settings' searches changed.
   void RebuildTemplateMenus();
 
-  // Set by the window: the map's position marker and the favourite named in the map panel's box, the
+  // Set by the window: the map's current centre and the favourite named in the map panel's box, the
   // reference points of the coordinate conditions.
   std::function<TGeoCoordinate()> MapPosition;
   std::function<QString()> MapFavoriteName;

@@ -124,6 +124,25 @@ void TMapFileListAdapter::RepaintItems() { FContext.Selection().RepaintItems(); 
 
 // --- The map's selections ---
 
+TMapFileListAdapter::TMapSelectionScope::TMapSelectionScope(TMapFileListAdapter &files)
+    : FFiles(files), FOld(files.FMapOriginatedFocus), FFocusedBefore(files.FocusedItemId()) {
+  FFiles.FMapOriginatedFocus = true;
+}
+
+TMapFileListAdapter::TMapSelectionScope::~TMapSelectionScope() {
+  FFiles.FMapOriginatedFocus = FOld;
+  if (FOld) return;
+  // The list tells of a new focus only after a pause, when this scope is gone.
+  const int focused = FFiles.FocusedItemId();
+  if (focused != FFocusedBefore) FFiles.FMapFocusedId = focused;
+}
+
+bool TMapFileListAdapter::TakeMapFocusSettled() {
+  const bool mapsOwn = FMapFocusedId >= 0 && FMapFocusedId == FocusedItemId();
+  FMapFocusedId = -1;
+  return mapsOwn;
+}
+
 void TMapFileListAdapter::ClearFileSelection() {
   const auto scope = MapSelection();
   FContext.Selection().ClearFileSelection();

@@ -26,20 +26,24 @@ class TMapFileListAdapter : public IMapFileList {
   // While it lives, the list's selection and focus changes are the map's own.
   class TMapSelectionScope {
    public:
-    ~TMapSelectionScope() { FFlag = FOld; }
+    ~TMapSelectionScope();
     TMapSelectionScope(const TMapSelectionScope &) = delete;
     TMapSelectionScope &operator=(const TMapSelectionScope &) = delete;
 
    private:
     friend class TMapFileListAdapter;
-    explicit TMapSelectionScope(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+    explicit TMapSelectionScope(TMapFileListAdapter &files);
 
-    bool &FFlag;
+    TMapFileListAdapter &FFiles;
     bool FOld;
+    int FFocusedBefore;
   };
-  [[nodiscard]] TMapSelectionScope MapSelection() { return TMapSelectionScope(FMapOriginatedFocus); }
+  [[nodiscard]] TMapSelectionScope MapSelection() { return TMapSelectionScope(*this); }
   // The list's focus moves because of the map: the map need not show the focused image again.
   bool MapOriginatedFocus() const { return FMapOriginatedFocus; }
+  // The list reports its focus once it has settled, after the map's selection ended: true when the focus
+  // settled where the map put it last. Asked once per report; the answer is not kept.
+  bool TakeMapFocusSettled();
 
   // IMapFileList
   QList<int> ItemIds() override;
@@ -89,6 +93,8 @@ class TMapFileListAdapter : public IMapFileList {
   TPanelContext &FContext;
   std::function<bool()> FMapReady;
   bool FMapOriginatedFocus = false;
+  // The item the map's last selection focused, until the list reports a settled focus; -1: none.
+  int FMapFocusedId = -1;
 };
 
 }  // namespace quorvel

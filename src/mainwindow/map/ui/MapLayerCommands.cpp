@@ -4,10 +4,10 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QToolBar>
-#include <QToolButton>
 
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
+#include "common/ui/ToolBarMenuButton.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "map/layers/MapLayers.h"
 #include "map/ui/MapPanel.h"
@@ -43,27 +43,21 @@ TMapLayerCommands::TMapLayerCommands(TPanelContext &context, TMapPanel *panel, Q
     map->addMenu(menuType);
     for (QAction *action : {zoom, scale, overview, showAll, hideAll}) map->addAction(action);
   }
+  QPointer<QAction> toolType;
   if (HasPanel()) {
     QToolBar *bar = FPanel->tbMapTop();
-    auto *toolMenu = new QMenu(bar);
+    auto *toolMenu = new QMenu(menuType->title(), bar);
     toolMenu->setObjectName(QStringLiteral("tbsubMapTypeMenu"));
     connect(toolMenu, &QMenu::aboutToShow, this, [this, toolMenu] { BuildMapTypeMenu(toolMenu); });
-    auto *button = new QToolButton(bar);
-    button->setObjectName(QStringLiteral("tbsubMapType"));
-    button->setText(TranslateText(QStringLiteral("Map Type")));
-    button->setToolTip(button->text());
-    button->setMenu(toolMenu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    bar->addWidget(button);
+    toolType = AddToolBarMenuButton(*bar, QStringLiteral("tbsubMapType"), nullptr, toolMenu);
   }
-  FContext.Commands().AddStatesListener([this, menuType](const QHash<QString, bool> &states) {
+  FContext.Commands().AddStatesListener([this, menuType, toolType](const QHash<QString, bool> &states) {
     for (auto it = FActions.cbegin(); it != FActions.cend(); ++it)
       if (states.contains(it.key())) it.value()->setEnabled(states.value(it.key()));
     if (states.contains(QStringLiteral("mnusubMapType")))
       menuType->menuAction()->setEnabled(states.value(QStringLiteral("mnusubMapType")));
-    if (HasPanel() && states.contains(QStringLiteral("tbsubMapType")))
-      if (auto *button = FPanel->findChild<QToolButton *>(QStringLiteral("tbsubMapType")))
-        button->setEnabled(states.value(QStringLiteral("tbsubMapType")));
+    if (toolType && states.contains(QStringLiteral("tbsubMapType")))
+      toolType->setEnabled(states.value(QStringLiteral("tbsubMapType")));
   });
   // A change of language sets the plain caption again.
   if (QDockWidget *dock = FContext.Window().Dock(MapDockName()))

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 
 #include "common/base/Errors.h"
@@ -23,6 +22,7 @@
 #include "common/interaction/WaitCursor.h"
 #include "common/ui/DesktopOpen.h"
 #include "common/ui/ProgramIcon.h"
+#include "common/ui/ToolBarMenuButton.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationSearch.h"
 #include "map/ui/LocationSearchDialog.h"
@@ -54,6 +54,7 @@ namespace quorvel {
 namespace {
 
 const QString kObjectsMenu = QStringLiteral("mnusubMapCustomObjects");
+const QString kObjectsToolbarMenu = QStringLiteral("tbsubMapAdditionalGeoemtriesMenu");
 
 QString ObjectFileFilter() {
   return SafeWideFormat(QStringLiteral("%s (*.txt *.kml *.kmz);;%s (*.txt);;%s (*.kml);;%s (*.kmz);;%s (*)"),
@@ -150,12 +151,9 @@ void TMapObjectsHost::CreateCommands() {
     mapMenu->addMenu(menu);
   }
   QToolBar *bar = FMapHost.Panel().tbMapTop();
-  auto *button = new QToolButton(bar);
-  button->setObjectName(QStringLiteral("tbsubMapAdditionalGeoemtries"));
-  button->setDefaultAction(show);
-  auto *toolbarMenu = new QMenu(button);
+  auto *toolbarMenu = new QMenu(bar);
+  toolbarMenu->setObjectName(kObjectsToolbarMenu);
   connect(toolbarMenu, &QMenu::aboutToShow, this, [this, toolbarMenu] { RebuildObjectsMenu(toolbarMenu); });
-  button->setMenu(toolbarMenu);
   // Both menus are filled as they open; the commands they always hold are known before.
   QList<QAction *> fixed;
   for (const char *name : {"acMapOpenCustomObject", "acMapCustomObjectsSelectAll", "acMapCustomObjectsSelectNone",
@@ -163,16 +161,12 @@ void TMapObjectsHost::CreateCommands() {
     fixed.append(actions.value(QString::fromLatin1(name)));
   FContext.Commands().AddFilledMenu(menu, fixed);
   FContext.Commands().AddFilledMenu(toolbarMenu, fixed);
-  button->setPopupMode(QToolButton::MenuButtonPopup);
   bar->addSeparator();
-  bar->addWidget(button);
-  FContext.Commands().AddStatesListener([actions, menu, button](const QHash<QString, bool> &states) {
+  AddToolBarMenuButton(*bar, QStringLiteral("tbsubMapAdditionalGeoemtries"), show, toolbarMenu);
+  FContext.Commands().AddStatesListener([actions, menu](const QHash<QString, bool> &states) {
     for (auto it = actions.cbegin(); it != actions.cend(); ++it)
       if (states.contains(it.key())) it.value()->setEnabled(states.value(it.key()));
-    if (states.contains(kObjectsMenu)) {
-      menu->setEnabled(states.value(kObjectsMenu));
-      button->setEnabled(states.value(kObjectsMenu));
-    }
+    if (states.contains(kObjectsMenu)) menu->setEnabled(states.value(kObjectsMenu));
   });
 
   const auto exportCommand = [this](const char *name, bool folderMode) {
@@ -198,7 +192,8 @@ void TMapObjectsHost::SetCaptions() {
   caption("acMapCustomObjectsSelectAll", GetCatalogText(741));
   caption("acMapCustomObjectsSelectNone", TranslateText(QStringLiteral("Select None")));
   caption("acMapCustomObjectsEdit", GetCatalogText2(629) + QStringLiteral("..."));
-  if (auto *menu = window->findChild<QMenu *>(kObjectsMenu)) menu->setTitle(GetCatalogText2(629));
+  for (const QString &name : {kObjectsMenu, kObjectsToolbarMenu})
+    if (auto *menu = window->findChild<QMenu *>(name)) menu->setTitle(GetCatalogText2(629));
 }
 
 void TMapObjectsHost::PageStateChanged() {
@@ -252,7 +247,7 @@ void TMapObjectsHost::OpenObjectFile(const QString &fileName) {
 
 void TMapObjectsHost::EditObjects() {
   TSettings &settings = FContext.Settings();
-  const TGeoCoordinate centre = FMap.Center();
+  const TGeoCoordinate centre = FMap.GetCenter();
   TfrmEditMapObjects dialog(FContext.Window().Widget(), settings, FOpened.get(), centre.IsValid() ? &centre : nullptr);
   dialog.OnAddFavorite = [this](TMapObject *object) {
     const QString objectId = object->OsmId() > 0 ? QString::number(object->OsmId()) : QString();

@@ -23,6 +23,7 @@
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
 #include "common/ui/ImageLists.h"
+#include "common/ui/ToolBarMenuButton.h"
 #include "common/values/DateTimeValue.h"
 #include "geo/GeoDistance.h"
 #include "imagedata/record/ImageDataFields.h"
@@ -56,6 +57,14 @@ namespace quorvel {
 namespace {
 
 constexpr int kTilesFailedMessageMs = 30000;
+
+// The list puts the marker on the point it focuses; the page's report of that move finds the list's
+// own point, and focusing it again would drop the run of points selected with it.
+bool MarkerOnFocusedTrackpoint(const TTracksPanel &tracks, const TGeoCoordinate &marker) {
+  const TGpsTrackItem *focused = tracks.GetFocusedTrackpoint();
+  return focused &&
+         SameCoordinate(focused->Latitude, marker.Latitude, focused->Longitude, marker.Longitude, kCoordinateTolerance);
+}
 
 }  // namespace
 
@@ -277,16 +286,12 @@ void TMapWindowHost::CreateCommands() {
   QAction *show = Command("acMapShowDirections");
   show->setMenu(directions);
   bar->addAction(show);
-  auto *settings = new QMenu(bar);
+  auto *settings = new QMenu(QStringLiteral("..."), bar);
   settings->setObjectName(QStringLiteral("tbsubMapSettings"));
   for (const char *name : {"acMapUseClustering", "acMapAutoFollowFocused", "acMapFileAutoHint", "acMapShowInfo"})
     settings->addAction(Command(name));
-  auto *settingsButton = new QToolButton(bar);
-  settingsButton->setObjectName(QStringLiteral("btnMapSettings"));
-  settingsButton->setText(QStringLiteral("..."));
-  settingsButton->setMenu(settings);
-  settingsButton->setPopupMode(QToolButton::InstantPopup);
-  bar->addWidget(settingsButton);
+  // "..." is the whole caption, which a button's text would drop as a mere ellipsis.
+  AddToolBarMenuButton(*bar, QStringLiteral("btnMapSettings"), nullptr, settings)->setIconText(settings->title());
 }
 
 void TMapWindowHost::CreateLogPanel() {
@@ -299,7 +304,12 @@ void TMapWindowHost::CreateLogPanel() {
   if (QAction *toggle = Command("acViewDockMapLog")) {
     toggle->setVisible(true);
     toggle->setChecked(dock->isVisible());
-    connect(toggle, &QAction::triggered, dock, [dock, toggle] { dock->setVisible(toggle->isChecked()); });
+    // Shown, the log comes to the front of the panels it shares a place with. Showing it behind
+    // another panel's tab unchecks the toggle: its state before that decides.
+    connect(toggle, &QAction::triggered, dock, [dock](bool checked) {
+      dock->setVisible(checked);
+      if (checked) dock->raise();
+    });
     connect(dock, &QDockWidget::visibilityChanged, toggle, [this, toggle](bool visible) {
       if (!FWindow.Closing()) toggle->setChecked(visible);
     });
@@ -327,13 +337,8 @@ void TMapWindowHost::CreateEditPanel() {
   const auto command = [this](const char *name) { return FEditPanel->Command(QString::fromLatin1(name)); };
   QToolBar *bar = FPanel->tbMapTop();
   bar->addSeparator();
-  QAction *showFavorites = command("acMapShowFavorites");
-  auto *favoritesButton = new QToolButton(bar);
-  favoritesButton->setObjectName(QStringLiteral("btnMapShowFavorites"));
-  favoritesButton->setDefaultAction(showFavorites);
-  favoritesButton->setMenu(FEditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites1"), bar));
-  favoritesButton->setPopupMode(QToolButton::MenuButtonPopup);
-  bar->addWidget(favoritesButton);
+  QMenu *circles = FEditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites1"), bar);
+  AddToolBarMenuButton(*bar, QStringLiteral("btnMapShowFavorites"), command("acMapShowFavorites"), circles);
   bar->addAction(command("acMapShowDragMarker"));
   auto *editButton = new QToolButton(FPanel->sbMap());
   editButton->setObjectName(QStringLiteral("btnMapShowEditPanel"));
@@ -448,9 +453,11 @@ void TMapWindowHost::MapViewChanged() {
 }
 
 void TMapWindowHost::FocusSettled() {
+  const bool chosenOnMap = FFiles->TakeMapFocusSettled();
   if (!HasPanel() || FFiles->MapOriginatedFocus() || !View().Map().IsReady()) return;
   FSkipTrackPointFocusOnce = true;
-  ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
+  // An image chosen on the map (its marker clicked or dragged) is marked where it is: the map stays.
+  ShowFocusedImageOnMap(!chosenOnMap && Command("acMapAutoFollowFocused")->isChecked(), false);
 }
 
 void TMapWindowHost::ShowFocusedImageOnMap(bool center, bool onlyDirection) {
@@ -579,7 +586,8 @@ void TMapWindowHost::UpdateMapStatusText(bool focusTrackPoint, bool withFavorite
       facts.TrackPoint = TMapStatusTrackPoint{
           distance, time > 0.0001 ? QLocale::system().toString(FromDateTimeValue(time), QLocale::ShortFormat)
                                   : QString()};
-      if (focusTrackPoint && tracks->IsTrackpointListVisible() && !FSkipTrackPointFocusOnce)
+      if (focusTrackPoint && tracks->IsTrackpointListVisible() && !FSkipTrackPointFocusOnce &&
+          !MarkerOnFocusedTrackpoint(*tracks, marker))
         tracks->FocusTrackpoint(point);
     } else if (tracks->IsTrackpointListVisible()) {
       tracks->FocusTrackpoint(nullptr);

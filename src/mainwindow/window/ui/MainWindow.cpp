@@ -414,7 +414,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   };
   FMapHost->SetImageLists(FImageLists.get());
   FSearch->MapPosition = [this] {
-    return FMapHost && FMapHost->HasPanel() ? FMapHost->View().Map().PosMarker() : TGeoCoordinate();
+    return FMapHost && FMapHost->HasPanel() ? FMapHost->View().Map().GetCenter() : TGeoCoordinate();
   };
   FSearch->MapFavoriteName = [this] {
     return FMapHost ? FMapHost->EditPanel().coMapFavorites()->currentText() : QString();

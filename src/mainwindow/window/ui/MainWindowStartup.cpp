@@ -191,6 +191,9 @@ bool TfrmQuorvelMain::ProcessStartupActions() {
       return false;
     }
     FStartupOptions.Zoom = false;
+    // The map follows the focus once the list's focus settles: settled now, it cannot move the map
+    // away from the files after the zoom.
+    if (FFileList->ScrollTimer().isActive()) FFileList->ScrollTimerElapsed();
     run("acMapZoomSelectedFiles");
   }
   UpdateActionStates();
