@@ -606,12 +606,14 @@ class MapPositionMarkerTest : public TMapWindowFixture {
             .arg(probe.x())
             .arg(probe.y());
     QTRY_COMPARE_WITH_TIMEOUT(Eval(atMarker), QStringLiteral("notice"), kPageWaitMs);
-    const TGeoCoordinate marker = Map().PosMarker();
+    // Read from the page: the poll may not have brought the new place yet.
+    const TGeoCoordinate marker = Map().GetPosMarkerPosition();
+    QVERIFY(marker.IsValid());
     QTest::mouseClick(PageInput(), Qt::LeftButton, {}, ElementCentre(QStringLiteral("QV.notice.querySelector('.qv-notice-close')")));
     QTRY_COMPARE_WITH_TIMEOUT(Eval(noticeShown), QStringLiteral("false"), kPageWaitMs);
     QCOMPARE(Eval(atMarker), QStringLiteral("marker"));
     // The click closed the notice and did not reach the map under it.
-    QVERIFY(Map().PosMarker().SameAs(&marker));
+    QVERIFY(Map().GetPosMarkerPosition().SameAs(&marker));
 
     MapTypeItem(QStringLiteral("Local tiles"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(Eval(overviewShown), QStringLiteral("true"), kPageWaitMs);
