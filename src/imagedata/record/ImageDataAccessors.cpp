@@ -343,15 +343,26 @@ double TImageData::TakenZoneFromFile() const {
   }
   const TImageDataItem &gps = ReadItem(TField::GpsDate);
   if (gps.IsChanged() || !IsValidDateTime(CurrentDate(TField::GpsDate))) return kUnsetTimeZoneOffset;
+  bool dayFromTakenDate = false;
   for (int source = SourceExif; source < kImageDataSourceCount; ++source) {
     if ((FSourceTraits[source] & GpsDayFromTakenDate) != 0 && !IsNullVariant(gps.HeldSourceValue(source)))
-      return kUnsetTimeZoneOffset;
+      dayFromTakenDate = true;
   }
   const double minutes = (taken + FTakenDateShift - CurrentDate(TField::GpsDate)) * 1440;
   const double quarters = std::round(minutes / 15);
-  // The zones in use lie between -12:00 and +14:00.
-  if (std::fabs(minutes - quarters * 15) > 1 || quarters < -48 || quarters > 56) return kUnsetTimeZoneOffset;
-  return quarters * 15 / 1440;
+  if (std::fabs(minutes - quarters * 15) > 1) return kUnsetTimeZoneOffset;
+  // The zones in use lie between -12:00 and +14:00. A GPS time without a day of its own may lie a
+  // day off: it fixes the zone only where one day gives the one zone in use.
+  const auto inUse = [](double q) { return q >= -48 && q <= 56; };
+  if (!dayFromTakenDate) return inUse(quarters) ? quarters * 15 / 1440 : kUnsetTimeZoneOffset;
+  double found = kUnsetTimeZoneOffset;
+  int count = 0;
+  for (const double q : {quarters - 96, quarters, quarters + 96}) {
+    if (!inUse(q)) continue;
+    found = q * 15 / 1440;
+    ++count;
+  }
+  return count == 1 ? found : kUnsetTimeZoneOffset;
 }
 
 void TImageData::DeriveTimeZones() {

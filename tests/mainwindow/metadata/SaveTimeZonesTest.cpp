@@ -92,8 +92,8 @@ TEST_F(SaveTimeZones, ACreatedDayWithoutTimeIsAskedNothing) {
 
 // The file's own data may fix its taken date's zone: a GPS time a whole number of quarter hours from the
 // taken date, give or take a minute, or a created date of the same wall clock that states a zone. That
-// zone is taken and nothing asked; a GPS time that fits no zone, or one without a day of its own, fixes
-// nothing.
+// zone is taken and nothing asked; a GPS time that fits no zone fixes nothing, nor does one without a
+// day of its own where the day before or after gives another zone in use.
 TEST_F(SaveTimeZones, AZoneTheFilesOwnDataFixesIsTakenUnasked) {
   settings->TimeZoneSaveToExif = true;
   const double asked = 1000;
@@ -113,7 +113,8 @@ TEST_F(SaveTimeZones, AZoneTheFilesOwnDataFixesIsTakenUnasked) {
       {"GPS time 45 s from a half hour", "Canon.jpg", {"-GPSDateStamp=2003:12:04", "-GPSTimeStamp=01:17:37"}, 5.5},
       {"GPS time the day before", "Canon.jpg", {"-GPSDateStamp=2003:12:03", "-GPSTimeStamp=21:46:52"}, 9},
       {"GPS time 2 min from a zone", "Canon.jpg", {"-GPSDateStamp=2003:12:04", "-GPSTimeStamp=07:48:52"}, asked},
-      {"GPS time without its day", "Canon.jpg", {"-GPSTimeStamp=05:46:52"}, asked},
+      {"GPS time without its day", "Canon.jpg", {"-GPSTimeStamp=05:46:52"}, 1},
+      {"GPS time without its day, -11:00 or +13:00", "Canon.jpg", {"-GPSTimeStamp=17:46:52"}, asked},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
