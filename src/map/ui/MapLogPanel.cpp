@@ -91,6 +91,9 @@ void TMapLogPanel::SetShowDateAndTime(bool on) {
 
 bool TMapLogPanel::DockShown() const { return FDock && FDock->isVisible(); }
 
+// A dock behind another's tab is "visible" but out of sight.
+bool TMapLogPanel::DockInSight() const { return DockShown() && !FDock->visibleRegion().isEmpty(); }
+
 void TMapLogPanel::ShowDock() {
   if (!FDock) return;
   FDock->show();
@@ -117,9 +120,12 @@ void TMapLogPanel::RebuildMapLog() {
 
 void TMapLogPanel::AddMapLogLine(const TGoogleMapLogItem &item) {
   if (FErrorsOnly->isChecked() && !item.HasError()) return;
-  if (item.HasError() && !DockShown()) {
+  // An error brings the log into sight, also from behind another panel's tab, where it is filled
+  // but unseen.
+  if (item.HasError() && !DockInSight()) {
     FErrorsOnly->setChecked(true);
     ShowDock();
+    RebuildMapLog();
     return;
   }
   QTextCursor cursor(FText->document());

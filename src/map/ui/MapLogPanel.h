@@ -47,6 +47,7 @@ class TMapLogPanel : public QWidget {
  private:
   QColor ErrorColour() const;
   bool DockShown() const;
+  bool DockInSight() const;
   void ShowDock();
   void ScrollToEnd();
   QAction *AddAction(const QString &name, const QString &caption, bool checkable);

@@ -338,6 +338,17 @@ class MapFeaturesTest : public TMapWindowFixture {
         QTRY_VERIFY_WITH_TIMEOUT(log->isHidden() && !tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
     }
     SaveWidgetPicture(FWindow.get(), QStringLiteral("map_log_shown_from_the_view_menu"));
+
+    // A script error brings the log from behind the tracks' tab, showing errors only.
+    TMapLogPanel *panel = Host().LogPanel();
+    if (panel->acMapLogShowErrorsOnly()->isChecked()) panel->acMapLogShowErrorsOnly()->trigger();
+    tracks->raise();
+    QTRY_VERIFY_WITH_TIMEOUT(log->isVisible() && log->visibleRegion().isEmpty(), test::kUiWaitMs);
+    Map().AddLogItem(QStringLiteral("QVM.broken();"), QStringLiteral("broken is not a function"));
+    QTRY_VERIFY_WITH_TIMEOUT(!log->visibleRegion().isEmpty() && tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
+    QVERIFY(panel->acMapLogShowErrorsOnly()->isChecked());
+    QVERIFY(panel->memMapLog()->toPlainText().contains(QStringLiteral("broken is not a function")));
+    panel->acMapLogShowErrorsOnly()->trigger();
     tracks->raise();
     log->hide();
   }
