@@ -549,6 +549,39 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(dialog.GetActivePageTag(), 10);
   }
 
+  // Ctrl+Tab turns the pages from wherever the focus is: a box of a page, the map page's own tabs.
+  void ctrlTabTurnsThePagesFromAnyBox() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    QVERIFY(test::ShowActive(dialog));
+    auto *pages = dialog.findChild<QTabWidget *>();
+    QVERIFY(pages);
+    const struct {
+      int tag;   // the page shown first
+      int turn;  // +1: Ctrl+Tab, -1: Ctrl+Shift+Tab
+    } cases[] = {{2, 1}, {10, 1}, {10, -1}, {0, -1}};
+    for (const auto &c : cases) {
+      dialog.ShowPageByTag(c.tag);
+      const int before = pages->currentIndex();
+      QWidget *box = nullptr;
+      for (QWidget *child : pages->currentWidget()->findChildren<QWidget *>()) {
+        if (child->isVisible() && (child->focusPolicy() & Qt::TabFocus) != 0 &&
+            (child->inherits("QComboBox") || child->inherits("QAbstractButton") || child->inherits("QLineEdit"))) {
+          box = child;
+          break;
+        }
+      }
+      QVERIFY2(box, qPrintable(QString::number(c.tag)));
+      box->setFocus(Qt::OtherFocusReason);
+      QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), test::kUiWaitMs);
+      if (c.turn > 0) QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+      else QTest::keyClick(box, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      QCOMPARE(pages->currentIndex(), (before + c.turn + pages->count()) % pages->count());
+      QVERIFY(QApplication::focusWidget() != nullptr && QApplication::focusWidget()->isVisible());
+    }
+    dialog.reject();
+  }
+
   void picturesOfEveryPageInBothThemes() {
     auto settings = Store();
     GCropFactors().LoadFromFile(QStringLiteral(QUORVEL_BIN_DIR "/cameras.txt"));

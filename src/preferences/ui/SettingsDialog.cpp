@@ -15,7 +15,10 @@
 #include "preferences/ui/StartupPage.h"
 #include "settings/Settings.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -65,6 +68,24 @@ TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &b
   for (TSettingsPage *page : FPages) page->Fill(FOpened);
   for (TSettingsPage *page : FPages) page->UpdateControls();
   pcMain->setCurrentIndex(0);
+  AddPageKeys();
+}
+
+// Ctrl+Tab turns the pages wherever the focus is: a tab widget only takes the keys that reach it,
+// and a box that keeps them or the map page's own tabs took them from the pages.
+void TfrmSettings::AddPageKeys() {
+  const auto turn = [this](int step) {
+    pcMain->setCurrentIndex((pcMain->currentIndex() + step + pcMain->count()) % pcMain->count());
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == nullptr || !focus->isVisible()) pcMain->tabBar()->setFocus(Qt::TabFocusReason);
+  };
+  const std::pair<QKeySequence, int> keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}};
+  for (const auto &[sequence, step] : keys) {
+    auto *shortcut = new QShortcut(sequence, this);
+    connect(shortcut, &QShortcut::activated, this, [turn, step = step] { turn(step); });
+  }
 }
 
 TfrmSettings::~TfrmSettings() = default;

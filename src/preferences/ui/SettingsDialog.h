@@ -84,6 +84,7 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   void reject() override;
 
  private:
+  void AddPageKeys();
   TSettings *FSettings;
   TSettingsValues FOpened;
   QString FOpenedCustomTypes;
