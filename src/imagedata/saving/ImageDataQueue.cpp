@@ -6,6 +6,7 @@
 #include "common/storage/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ArgumentFiles.h"
+#include "imagedata/saving/ChangedFile.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -360,6 +361,11 @@ void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
 
 void TImageDataQueue::ApplyPendingData(TImageData &record) const {
   if (const TImageDataPtr copy = FPending.value(record.GetFileName())) record.Assign(*copy, true, true);
+}
+
+bool TImageDataQueue::HoldsChangesOf(const TImageData &record) const {
+  const TImageDataPtr copy = FPending.value(record.GetFileName());
+  return copy && !ChangedSince(record, *copy);
 }
 
 bool TImageDataQueue::IsBusy() const {

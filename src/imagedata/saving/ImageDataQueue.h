@@ -65,6 +65,8 @@ class TImageDataQueue {
   bool IsQueued(const TImageData &record) const { return IsQueued(record.GetFileName()); }
   bool IsQueued(const QString &fileName) const { return FPending.contains(fileName); }
   void ApplyPendingData(TImageData &record) const;
+  // Whether the file's waiting or running save holds every change of the record: none was made since.
+  bool HoldsChangesOf(const TImageData &record) const;
   int GetPendingCount() const { return static_cast<int>(FPending.size()); }
   // Whether a job waits or is being saved.
   bool IsBusy() const;

@@ -117,6 +117,16 @@ class SaveChangesWindowTest : public QObject {
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
   }
 
+  // Saves the caption "first" into the file on a held stand-in (HoldSaves) and returns once that save runs.
+  static void SaveCaptionHeld(TfrmQuorvelMain &window, const QTemporaryDir &home, const QString &file, QString &hold) {
+    hold = HoldSaves(window, home);
+    QVERIFY(!hold.isEmpty());
+    GiveZones(Record(window, file));
+    ChangeCaption(window, file, QStringLiteral("first"));
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.SaveQueue()->GetWaitingCount() == 0, test::kUiWaitMs);
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
@@ -587,12 +597,9 @@ sys.exit(real.wait())
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
-    const QString hold = HoldSaves(window, home);
-    QVERIFY(!hold.isEmpty());
-    GiveZones(Record(window, files[0]));
-    ChangeCaption(window, files[0], QStringLiteral("first"));
-    PressSave(window);
-    QTRY_VERIFY_WITH_TIMEOUT(window.SaveQueue()->GetWaitingCount() == 0, test::kUiWaitMs);  // its save runs, held
+    QString hold;
+    SaveCaptionHeld(window, home, files[0], hold);
+    if (QTest::currentTestFailed()) return;
     ChangeText(window, files[0], T(field), newer);
     QVERIFY(QFile::remove(hold));
     QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && window.IsSettled(), test::kUiWaitMs);
@@ -611,6 +618,47 @@ sys.exit(real.wait())
     QCOMPARE(VariantText(Record(window, files[0]).GetValue(T(field))), newer);
     QVERIFY(!Record(window, files[0]).HasChanges());
     QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
+  }
+
+  void aQueuedFilesNewerChangeIsAskedAbout_data() {
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("leaving the folder") << false;
+    QTest::newRow("closing the window") << true;
+  }
+
+  // A file whose save waits or runs counts as saved only while that save holds all its changes: one made
+  // since counts, and leaving the folder or closing asks about it.
+  void aQueuedFilesNewerChangeIsAskedAbout() {
+    QFETCH(bool, closing);
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"queued.jpg"});
+    QTemporaryDir other;
+    QVERIFY(!test::CopyPhotos(other.path(), {"other.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    QString hold;
+    SaveCaptionHeld(window, home, files[0], hold);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
+
+    ChangeCaption(window, files[0], QStringLiteral("second"));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+    const qsizetype asked = FPrompter.Requests().size();
+    FPrompter.Answer(mrCancel);
+    if (closing) {
+      QVERIFY(!window.close());
+    } else {
+      QVERIFY(!window.FileList().BrowseTo(other.path()));
+    }
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("Would you like to save the changes?")));
+    SaveWidgetPicture(&window, QStringLiteral("main_window_queued_file_changed_again"));
+
+    QVERIFY(QFile::remove(hold));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && window.IsSettled(), test::kUiWaitMs);
+    QCOMPARE(VariantText(Record(window, files[0]).GetValue(T::IptcCaption)), QStringLiteral("second"));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
   }
 
   void cancelledSavesKeepTheirChanges_data() { ListedElsewhereRows(); }
