@@ -160,7 +160,10 @@ void NoteSavedStamps(const TSavedStamps &saved) {
 }
 
 bool ChangedSince(const TImageData &record, const TImageData &copy, TField type) {
-  if (!SameValue(type, record.GetItem(type).Current, copy.GetItem(type).Current)) return true;
+  // The counts ask this of every queued record: a value the copy holds as it is answers at once.
+  const Variant &mine = record.GetItem(type).Current;
+  const Variant &copied = copy.GetItem(type).Current;
+  if (!(mine == copied) && !SameValue(type, mine, copied)) return true;
   switch (type) {
     case TField::ExifTakenDate:
       return ZoneChanged(record.FTakenZone, copy.FTakenZone) || record.FTakenDateShift != copy.FTakenDateShift;
