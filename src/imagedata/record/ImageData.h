@@ -311,6 +311,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool FHasIptcDigest = false;    // the file holds a digest of its IPTC, also of IPTC without values
   bool FLastSaveError = false;
   bool FLastSaveWarning = false;
+  // The changed fields the last save wrote nowhere, since the write options give them no place.
+  TImageDataItemTypeSet FUnwrittenFields = 0;
   double FLatitude[2] = {1000, 1000};
   double FLongitude[2] = {1000, 1000};
   double FExposureTime = 0;

@@ -35,10 +35,10 @@ struct TImageSaves {
 std::mutex gSavedStampsLock;
 std::unordered_map<QString, TImageSaves> gSavedStamps;
 
-// A list both the user and another program changed: the user's removals and additions applied to what
-// the file holds now, so the other program's entries stay.
-Variant MergedList(const TImageDataItem &mine, const Variant &inFile) {
-  const QStringList was = SplitLines(VariantText(mine.Original));
+// A list both the user and another program changed: the user's removals and additions since `from`
+// applied to what the file holds now, so the other program's entries stay.
+Variant MergedList(const Variant &from, const TImageDataItem &mine, const Variant &inFile) {
+  const QStringList was = SplitLines(VariantText(from));
   const QStringList wanted = SplitLines(VariantText(mine.Current));
   QStringList merged;
   for (const QString &line : SplitLines(VariantText(inFile))) {
@@ -159,8 +159,42 @@ void NoteSavedStamps(const TSavedStamps &saved) {
   saves.Stamps.insert(saved.To);
 }
 
-bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
+bool ChangedSince(const TImageData &record, const TImageData &copy, TField type) {
+  // The counts ask this of every queued record: a value the copy holds as it is answers at once.
+  const Variant &mine = record.GetItem(type).Current;
+  const Variant &copied = copy.GetItem(type).Current;
+  if (!(mine == copied) && !SameValue(type, mine, copied)) return true;
+  switch (type) {
+    case TField::ExifTakenDate:
+      return ZoneChanged(record.FTakenZone, copy.FTakenZone) || record.FTakenDateShift != copy.FTakenDateShift;
+    case TField::IptcCreatedDate:
+      return ZoneChanged(record.FCreatedZone, copy.FCreatedZone);
+    case TField::IptcReleaseDate:
+      return ZoneChanged(record.FReleaseZone, copy.FReleaseZone);
+    case TField::GpsImageDirection:
+      return record.FDirectionRef != copy.FDirectionRef;
+    default:
+      return false;
+  }
+}
+
+bool ChangedSince(const TImageData &record, const TImageData &copy) {
+  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
+    if (ChangedSince(record, copy, ItemTypeFromOrd(i))) return true;
+  }
+  return false;
+}
+
+bool ReadAgainKeepingChanges(TImageData &record, QString &error, const TImageData *saved) {
   const TImageDataPtr changes = TImageData::CreateCopy(record, true);
+  // After a save, a change it wrote is the file's now: what stays is what the user changed since its
+  // copy was taken, and what the save found no place for.
+  const auto written = [saved](TField type) {
+    return saved != nullptr && (saved->FUnwrittenFields & ItemTypeBit(type)) == 0;
+  };
+  const auto kept = [&](TField type, bool changedFromFile) {
+    return written(type) ? ChangedSince(*changes, *saved, type) : changedFromFile;
+  };
   try {
     record.Refresh(false);
   } catch (const std::exception &failure) {
@@ -175,19 +209,24 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
     const TField type = ItemTypeFromOrd(i);
     const TImageDataItem &mine = changes->GetItem(type);
-    if (!mine.IsChanged()) continue;
+    if (!kept(type, mine.IsChanged())) continue;
     TImageDataItem &now = record.GetItem(type);
-    now.Current = mine.ValueKind == TImageDataValueKind::List ? MergedList(mine, now.Current) : mine.Current;
+    const Variant &from = written(type) ? saved->GetItem(type).Current : mine.Original;
+    now.Current = mine.ValueKind == TImageDataValueKind::List ? MergedList(from, mine, now.Current) : mine.Current;
   }
   for (const auto &[slot, type] : {std::pair{0, TField::GpsCoordinates}, std::pair{1, TField::GpsDestCoordinates}}) {
-    if (!changes->GetItem(type).IsChanged()) continue;
+    if (!kept(type, changes->GetItem(type).IsChanged())) continue;
     record.FLatitude[slot] = changes->FLatitude[slot];
     record.FLongitude[slot] = changes->FLongitude[slot];
   }
-  if (changes->FDirectionRef != changes->GetFileDirectionReference()) record.FDirectionRef = changes->FDirectionRef;
-  if (ZoneChanged(changes->FTakenZone, changes->GetFileTimeZone())) record.FTakenZone = changes->FTakenZone;
-  if (ZoneChanged(changes->FCreatedZone, changes->GetFileCreatedTimeZone())) record.FCreatedZone = changes->FCreatedZone;
-  if (ZoneChanged(changes->FReleaseZone, changes->GetFileReleaseTimeZone())) record.FReleaseZone = changes->FReleaseZone;
+  if (kept(TField::GpsImageDirection, changes->FDirectionRef != changes->GetFileDirectionReference()))
+    record.FDirectionRef = changes->FDirectionRef;
+  if (kept(TField::ExifTakenDate, ZoneChanged(changes->FTakenZone, changes->GetFileTimeZone())))
+    record.FTakenZone = changes->FTakenZone;
+  if (kept(TField::IptcCreatedDate, ZoneChanged(changes->FCreatedZone, changes->GetFileCreatedTimeZone())))
+    record.FCreatedZone = changes->FCreatedZone;
+  if (kept(TField::IptcReleaseDate, ZoneChanged(changes->FReleaseZone, changes->GetFileReleaseTimeZone())))
+    record.FReleaseZone = changes->FReleaseZone;
   // A shift that the file's taken date shows already was written by a save of these changes (one that a
   // dead run did not end, or the first save of a record saved again): it is done, or it would move the
   // date twice.
@@ -202,8 +241,10 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   } else {
     record.FTakenDateShift = changes->FTakenDateShift;
   }
-  record.FGpsDateIsLocal = changes->FGpsDateIsLocal;
-  if (changes->GetItem(TField::GpsDate).IsChanged()) record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
+  // A GPS time the save wrote is the file's UTC one now.
+  if (kept(TField::GpsDate, true)) record.FGpsDateIsLocal = changes->FGpsDateIsLocal;
+  if (kept(TField::GpsDate, changes->GetItem(TField::GpsDate).IsChanged()))
+    record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
   record.FCreatedDateSync = changes->FCreatedDateSync;
   record.SetWriteOptions(changes->FWriteOptions);
   return true;

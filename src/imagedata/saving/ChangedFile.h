@@ -35,7 +35,14 @@ void NoteSavedStamps(const TSavedStamps &stamps);
 // and the date shift the user changed keep their values, everything else takes what the file holds now.
 // A save then writes only the user's changes over another program's. False with the reason when the
 // file cannot be read; the record is then as it was.
-bool ReadAgainKeepingChanges(TImageData &record, QString &error);
+// saved: the copy of the record whose save just wrote the file. Only the changes made since it was taken,
+// and those of the fields its save wrote nowhere, stay.
+bool ReadAgainKeepingChanges(TImageData &record, QString &error, const TImageData *saved = nullptr);
+
+// Whether the record's value of the field, or what its change test reads beside it (a date's zone, the
+// taken date's shift, the direction's reference), differs from the copy's; of any field.
+bool ChangedSince(const TImageData &record, const TImageData &copy, TImageDataItemType type);
+bool ChangedSince(const TImageData &record, const TImageData &copy);
 
 // The facts of the file, the picture and the camera, which no save sets: every write changes the file's
 // size and date, and a copy of the file's EXIF into XMP may make the others read differently, so what

@@ -54,10 +54,12 @@ QString UnchangedFileMessage(const QString &file) {
       .arg(file);
 }
 
-QString NowhereToWriteMessage(const QString &file, const QStringList &fields, bool xmpWithheld) {
-  QString message = QStringLiteral("Error: nothing was written into \"%1\": the write options of its file type give "
-                                   "no place to the changes of %2")
+QString UnwrittenChangesMessage(const QString &file, const QStringList &fields, bool xmpWithheld, bool nothingWritten) {
+  const QString head = nothingWritten ? QStringLiteral("Error: nothing was written into \"%1\": ")
+                                      : QStringLiteral("Warning: not every change was written into \"%1\": ");
+  QString message = (head + QStringLiteral("the write options of its file type give no place to the changes of %2"))
                         .arg(file, fields.join(QStringLiteral(", ")));
+  if (!nothingWritten) message += QStringLiteral("; they stay unsaved");
   if (xmpWithheld) {
     message += QStringLiteral("\nThe file holds no XMP, and \"Don't Create Internal XMP Data if it Doesn't Exist "
                               "Already\" is on for its file type: turning it off (Settings > File Options) has "

@@ -31,9 +31,10 @@ bool ReportsFileUnchanged(const QByteArray &exifToolOutput);
 // A save that asked ExifTool to write values and was told the file stayed unchanged: none were written.
 QString UnchangedFileMessage(const QString &file);
 
-// A save that found no file to write its changes into: fields, the captions of the changed fields;
-// xmpWithheld, the file holds no XMP and its options keep the save from making one.
-QString NowhereToWriteMessage(const QString &file, const QStringList &fields, bool xmpWithheld);
+// Changes that the write options of the file's type give no place: fields, the captions of their fields;
+// xmpWithheld, the file holds no XMP and its options keep the save from making one. nothingWritten: the
+// save found no file for any of its changes (an error), else it wrote the others (a warning).
+QString UnwrittenChangesMessage(const QString &file, const QStringList &fields, bool xmpWithheld, bool nothingWritten);
 
 // Unless told to ignore minor errors, ExifTool leaves a block in which it met a defect it marks "[Minor]"
 // (a duplicate XMP property, stray bytes in the IPTC padding) as it was, writes the rest and ends as if

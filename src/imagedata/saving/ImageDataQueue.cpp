@@ -6,6 +6,7 @@
 #include "common/storage/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ArgumentFiles.h"
+#include "imagedata/saving/ChangedFile.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -50,6 +51,14 @@ std::unique_ptr<QLockFile> TryLockQueueFile(const QString &path, QLockFile::Lock
     return nullptr;
   }
   return lock;
+}
+
+// A copy of the record's changes for a save.
+TImageDataPtr SaveCopy(TImageData &record) {
+  TImageDataPtr copy = TImageData::CreateCopy(record, false);
+  // The save turns a GPS time made from the taken date into UTC; the copy alone does not know it was.
+  copy->FGpsDateIsLocal = record.FGpsDateIsLocal;
+  return copy;
 }
 
 template <typename List>
@@ -282,9 +291,7 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records, const std::
   for (const TImageDataPtr &record : records) {
     const QString fileName = record->GetFileName();
     // The new job is made first: when it cannot be, the job waiting for the file stays.
-    TImageDataPtr copy = TImageData::CreateCopy(*record, false);
-    // The save turns a GPS time made from the taken date into UTC; the copy alone does not know it was.
-    copy->FGpsDateIsLocal = record->FGpsDateIsLocal;
+    TImageDataPtr copy = SaveCopy(*record);
     Job job{copy, Serialize(*copy), std::find(leavingOut.begin(), leavingOut.end(), record) != leavingOut.end()};
     if (const auto pending = FPending.constFind(fileName); pending != FPending.cend()) {
       const auto replaced = [&](const Job &waiting) { return waiting.Record == pending.value(); };
@@ -356,10 +363,9 @@ void TImageDataQueue::ApplyPendingData(TImageData &record) const {
   if (const TImageDataPtr copy = FPending.value(record.GetFileName())) record.Assign(*copy, true, true);
 }
 
-bool TImageDataQueue::IsOutrun(const TImageDataPtr &copy) const {
-  const TImageDataPtr pending = FPending.value(copy->GetFileName());
-  return (pending && pending != copy) ||
-         std::find(FOutrunByCancel.begin(), FOutrunByCancel.end(), copy) != FOutrunByCancel.end();
+bool TImageDataQueue::HoldsChangesOf(const TImageData &record) const {
+  const TImageDataPtr copy = FPending.value(record.GetFileName());
+  return copy && !ChangedSince(record, *copy);
 }
 
 bool TImageDataQueue::IsBusy() const {
@@ -518,7 +524,13 @@ void TImageDataQueue::SaveOne(const TImageDataPtr &record, bool ignoreEncodingPr
   args.ExifTool = exifTool.get();
   args.Stop = &FCancel;
   args.OnSaveStamps = [this](const TSavedStamps &stamps) { FSavedStamps->Add({stamps}); };
-  record->Save(args);
+  // The save changes the record it writes (it reads the file again, turns a GPS time into UTC): the
+  // queued copy stays what the user's record is compared with.
+  const TImageDataPtr written = SaveCopy(*record);
+  written->Save(args);
+  record->FLastSaveError = written->FLastSaveError;
+  record->FLastSaveWarning = written->FLastSaveWarning;
+  record->FUnwrittenFields = written->FUnwrittenFields;
 }
 
 void TImageDataQueue::PostDelivery() {

@@ -65,10 +65,9 @@ class TImageDataQueue {
   bool IsQueued(const TImageData &record) const { return IsQueued(record.GetFileName()); }
   bool IsQueued(const QString &fileName) const { return FPending.contains(fileName); }
   void ApplyPendingData(TImageData &record) const;
+  // Whether the file's waiting or running save holds every change of the record: none was made since.
+  bool HoldsChangesOf(const TImageData &record) const;
   int GetPendingCount() const { return static_cast<int>(FPending.size()); }
-  // Whether the file of a copy being saved, or whose save OnDone reports, has a newer change than the
-  // copy: one waiting to be saved, or one a cancel dropped meanwhile.
-  bool IsOutrun(const TImageDataPtr &copy) const;
   // Whether a job waits or is being saved.
   bool IsBusy() const;
   // The jobs no save thread has taken yet.

@@ -248,18 +248,26 @@ bool SetsValues(const TExifToolParams &params) {
   return false;
 }
 
-// The captions of the changed fields that a save has to write: a value set, or one removed that the
-// file holds. Removing a value the file lacks asks for nothing.
-QStringList ChangedFieldCaptions(TImageData &record) {
-  QStringList captions;
+// The changed fields that a save has to write but none of its arguments (taken) writes: a value set, or
+// one removed that the file holds. Removing a value the file lacks asks for nothing.
+TImageDataItemTypeSet UnwrittenChanges(TImageData &record, TImageDataItemTypeSet taken) {
+  TImageDataItemTypeSet unwritten = 0;
   for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
     const TField type = ItemTypeFromOrd(i);
-    if (SaveNeverSets(type) || !record.GetItemChanged(type)) continue;
+    if ((taken & ItemTypeBit(type)) != 0 || SaveNeverSets(type) || !record.GetItemChanged(type)) continue;
     const TImageDataItem &item = std::as_const(record).GetItem(type);
     bool asks = !item.IsEmpty();
     for (int source = SourceExif; source < kImageDataSourceCount && !asks; ++source)
       asks = !VariantText(item.HeldSourceValue(source)).isEmpty();
-    if (asks) captions << GetImageDataItemCaption(type, true);
+    if (asks) unwritten |= ItemTypeBit(type);
+  }
+  return unwritten;
+}
+
+QStringList FieldCaptions(TImageDataItemTypeSet fields) {
+  QStringList captions;
+  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
+    if ((fields & ItemTypeBit(ItemTypeFromOrd(i))) != 0) captions << GetImageDataItemCaption(ItemTypeFromOrd(i), true);
   }
   return captions;
 }
@@ -429,6 +437,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   ImageDataLogEnter(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
   FLastSaveError = false;
   FLastSaveWarning = readAgain;
+  FUnwrittenFields = 0;
 
   const TFileFormatOptions *options = args.Options;
   const bool custom = options != nullptr && options->GroupType() == TFileFormatGroupType::Custom;
@@ -466,6 +475,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   // The image and its sidecar as read, the companion as found now: ExifTool writes them only as they are.
   const QList<QByteArray> readStamps = FFileStamp.isEmpty() ? QList<QByteArray>() : FFileStamp.split(' ');
 
+  TImageDataItemTypeSet takenFields = 0;  // the fields some file takes
   bool anyArguments = false;  // some file takes some of the changes
   enum class Kind { Thm, Sidecar, Image };
   for (Kind kind : {Kind::Thm, Kind::Sidecar, Kind::Image}) {
@@ -542,6 +552,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
                                   params->IndexOfTag("IPTC:") < 0 && WritesIptcOf(*unread, saveTarget, options, flags);
     if (params->GetArgsText().isEmpty() && !digestLeftBehind) continue;
     anyArguments = true;
+    for (int i = 0; i < params->GetCount(); ++i) takenFields |= ItemTypeBit(params->GetItem(i)->ItemType());
 
     if (args.Simulate) {
       if (!params->AllEncodable()) {
@@ -690,12 +701,24 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     if (FLastSaveError) break;
   }
 
-  // Changes that no file takes are not saved: the record keeps them, and the user is told why.
-  if (writes && !FLastSaveError && !anyArguments) {
-    const QStringList unwritten = ChangedFieldCaptions(*this);
-    if (!unwritten.isEmpty()) {
-      lastItem = AddFailure(args, fileName, NowhereToWriteMessage(fileName, unwritten, xmpWithheld));
-      FLastSaveError = true;
+  // Changes that no file takes are not saved: the record keeps them, and the user is told why. A save
+  // that wrote none is a failure; one that wrote the others is saved with a warning.
+  if (writes && !FLastSaveError) {
+    const TImageDataItemTypeSet unwritten = UnwrittenChanges(*this, takenFields);
+    if (unwritten != 0) {
+      const QString message = UnwrittenChangesMessage(fileName, FieldCaptions(unwritten), xmpWithheld, !anyArguments);
+      if (!anyArguments) {
+        lastItem = AddFailure(args, fileName, message);
+        FLastSaveError = true;
+      } else {
+        // Told in the result of the run that wrote the others.
+        if (lastItem != nullptr) {
+          lastItem->SetMessage(lastItem->Message() + u'\n' + message);
+          lastItem->SetWarning(true);
+        }
+        FLastSaveWarning = true;
+        FUnwrittenFields = unwritten;
+      }
     }
   }
   if (FLastSaveError) {

@@ -36,6 +36,7 @@ class TImageDataLogItem {
   bool IsError() const { return FError; }
   void SetError(bool error) { FError = error; }
   bool IsWarning() const { return FWarning; }
+  void SetWarning(bool warning) { FWarning = warning; }
   // An error or a warning: what the report's filter keeps.
   bool IsProblem() const { return FError || FWarning; }
   bool IsEncodingProblem() const { return FEncodingProblem; }

@@ -27,7 +27,8 @@ TFileCounts CountFiles(const TFileListModel &model, const std::function<bool(con
     TImageData &record = item->GetImageData();
     const bool selected = isSelected && isSelected(*item);
     ++c.FilesTotal;
-    const bool unsaved = record.HasChanges() && !(queue && queue->IsQueued(record));
+    // A change made since the file's save was queued is not in it.
+    const bool unsaved = record.HasChanges() && !(queue && queue->HoldsChangesOf(record));
     ++(unsaved ? c.FilesUnsaved : c.FilesSaved);
     const bool loaded = record.IsLoaded();
     const bool position = loaded && record.HasPosition(0);

@@ -658,6 +658,37 @@ TEST_F(SaveFaultsTest, AChangeNoFileTakesIsNotSaved) {
   }
 }
 
+// A save that finds a place for some changes only writes those and is saved with a warning in the result
+// of its run, which names the others and the option; the copy tells which fields it left out.
+TEST_F(SaveFaultsTest, ASaveThatWritesPartOfTheChangesWarnsAndNamesTheRest) {
+  const QString file = MakeImage(folder.Path("part.jpg"));
+  for (int i = 0; i < settings->FileFormatOptionsCount(); ++i) {
+    if (settings->GetFileFormatOptions(i)->MatchesFile(file))
+      settings->GetFileFormatOptions(i)->SetOption(TFileFormatOption::UpdateXMPWhenExistsOnly, true);
+  }
+  TImageDataPtr record = Load(file);
+  ASSERT_FALSE(record->FHasEmbeddedXmp);
+  record->SetValue(T::IptcKeywords, Variant(QStringLiteral("one\ntwo")));
+  record->SetValue(T::ColorLabel, Variant(QStringLiteral("Red")));
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  TImageDataLogItems log;
+  EXPECT_TRUE(record->Save(Args(*record, log, exifTool))) << Report(log);
+  EXPECT_TRUE(record->FLastSaveWarning);
+  EXPECT_EQ(record->FUnwrittenFields, ItemTypeBit(T::ColorLabel));
+  ASSERT_EQ(log.GetCount(), 1) << Report(log);
+  const TImageDataLogItem &result = *log.GetItem(0);
+  EXPECT_TRUE(result.IsWarning() && !result.IsError()) << Report(log);
+  EXPECT_TRUE(result.Message().contains(
+      QStringLiteral("Warning: not every change was written into \"%1\"").arg(file) + QStringLiteral(": the write options of its file type give no place to the changes of ") +
+      GetImageDataItemCaption(T::ColorLabel, true)))
+      << Report(log);
+  EXPECT_TRUE(result.Message().contains(QStringLiteral("\"Don't Create Internal XMP Data if it Doesn't Exist Already\" is on")));
+  const TImageDataPtr saved = Load(file);
+  EXPECT_EQ(VariantText(saved->GetValue(T::IptcKeywords)), QStringLiteral("one\ntwo"));
+  EXPECT_TRUE(VariantText(saved->GetValue(T::ColorLabel)).isEmpty());
+  EXPECT_FALSE(saved->FHasEmbeddedXmp);
+}
+
 // A save killed between making the file's kept state and giving it its own name left it under the name
 // of its process: a whole copy of the photo as it was before. The next save of the photo removes it once
 // that process is gone; one of a process that runs stays, as do names that are no such copy.

@@ -5,6 +5,7 @@
 #include "TagComparison.h"
 
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ChangedFile.h"
 #include "support/WriteFile.h"
 
 #include <QFile>
@@ -136,6 +137,39 @@ TEST_F(SaveListsTest, AMergedListIsSavedInItsOrder) {
     const std::map<QString, QString> copies = KeywordCopies(file);
     ASSERT_FALSE(copies.empty());
     for (const auto &[key, entries] : copies) EXPECT_EQ(entries, c.saved) << key.toStdString();
+  }
+}
+
+// The keywords changed again while the save of a copy ran: read again after that save, the record keeps
+// only what the user did since the copy, a keyword added or one taken back, over what the save wrote.
+TEST_F(SaveListsTest, AListChangedWhileItsSaveRanKeepsOnlyTheLaterChanges) {
+  struct Case {
+    const char *name;
+    const char *later;  // the record's keywords when the save is done
+    bool changed;
+  } cases[] = {
+      {"unchanged since", "a\nb", false},
+      {"one added", "a\nb\nc", true},
+      {"the saved one taken back", "a", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Fixture(QStringLiteral("images/Canon.jpg"), QString::fromLatin1(c.name) + QStringLiteral(".jpg"));
+    TImageDataPtr first = Load(file);
+    first->SetValue(T::IptcKeywords, Variant(QStringLiteral("a")));
+    ASSERT_EQ(Save(*first), "");
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcKeywords, Variant(QStringLiteral("a\nb")));
+    const TImageDataPtr copy = TImageData::CreateCopy(*record, false);
+    ASSERT_EQ(Save(*TImageData::CreateCopy(*copy, false)), "");
+    record->SetValue(T::IptcKeywords, Variant(QString::fromLatin1(c.later)));
+    EXPECT_EQ(ChangedSince(*record, *copy), c.changed);
+
+    QString error;
+    ASSERT_TRUE(ReadAgainKeepingChanges(*record, error, copy.get())) << error.toStdString();
+    EXPECT_EQ(VariantText(record->GetValue(T::IptcKeywords)), QString::fromLatin1(c.later));
+    EXPECT_EQ(record->HasChanges(), c.changed);
+    EXPECT_EQ(VariantText(record->GetOriginalValue(T::IptcKeywords)), QStringLiteral("a\nb"));
   }
 }
 

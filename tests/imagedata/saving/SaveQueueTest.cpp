@@ -14,6 +14,7 @@
 #include "common/storage/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/saving/SaveRollback.h"
 #include "settings/Settings.h"
@@ -914,7 +915,7 @@ TEST_F(SaveQueueTest, ACancelledNewerChangeOfAFileBeingSavedStaysUnsaved) {
   queue.OnDone = [&](const TImageDataPtr &copy, TImageDataLogItems &log) {
     EXPECT_FALSE(copy->FLastSaveError) << test::Report(log);
     done.push_back(VariantText(copy->GetValue(T::IptcCity)));
-    outrun.push_back(queue.IsOutrun(copy));
+    outrun.push_back(ChangedSince(*record, *copy));
   };
   const auto unsavedCity = [&] {
     EXPECT_EQ(queue.GetUnsavedCount(), 1);

@@ -17,6 +17,7 @@
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/context/ui/PanelContext.h"
+#include "settings/Settings.h"
 #include "support/QueueFileNames.h"
 #include "support/TestMain.h"
 #include "support/WriteFile.h"
@@ -114,6 +115,16 @@ class SaveChangesWindowTest : public QObject {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window, test::kUiWaitMs));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+  }
+
+  // Saves the caption "first" into the file on a held stand-in (HoldSaves) and returns once that save runs.
+  static void SaveCaptionHeld(TfrmQuorvelMain &window, const QTemporaryDir &home, const QString &file, QString &hold) {
+    hold = HoldSaves(window, home);
+    QVERIFY(!hold.isEmpty());
+    GiveZones(Record(window, file));
+    ChangeCaption(window, file, QStringLiteral("first"));
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.SaveQueue()->GetWaitingCount() == 0, test::kUiWaitMs);
   }
 
  private Q_SLOTS:
@@ -305,6 +316,57 @@ sys.exit(real.wait())
     QVERIFY(Record(window, files[1]).HasChanges());
     QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
     QCOMPARE(window.SaveQueue()->GetFailedCount(), 1);
+  }
+
+  // Keywords and a colour label on a JPEG without XMP, whose options make no XMP: the keywords go into
+  // its IPTC, the label has no place. The file's result says so and how to allow it, the label stays a
+  // change of the record while the keywords count as saved.
+  void aChangeTheSaveFindsNoPlaceForStaysAChange() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"label.jpg"});
+    QVERIFY(!files.isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    TSettings &settings = window.Settings();
+    for (int i = 0; i < settings.FileFormatOptionsCount(); ++i) {
+      if (settings.GetFileFormatOptions(i)->MatchesFile(files[0]))
+        settings.GetFileFormatOptions(i)->SetOption(TFileFormatOption::UpdateXMPWhenExistsOnly, true);
+    }
+    GiveZones(Record(window, files[0]));
+    ChangeText(window, files[0], T::IptcKeywords, QStringLiteral("one\ntwo"));
+    ChangeText(window, files[0], T::ColorLabel, QStringLiteral("Red"));
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && window.IsSettled(), test::kUiWaitMs);
+
+    QCOMPARE(test::RunExifTool({QStringLiteral("-s3"), QStringLiteral("-sep"), QStringLiteral(","),
+                                QStringLiteral("-IPTC:Keywords"), files[0]}).Text().trimmed(),
+             QStringLiteral("one,two"));
+    QCOMPARE(test::RunExifTool({QStringLiteral("-s3"), QStringLiteral("-XMP:all"), files[0]}).Text().trimmed(), QString());
+    TImageData &record = Record(window, files[0]);
+    QVERIFY(!record.GetItemChanged(T::IptcKeywords));
+    QVERIFY(record.GetItemChanged(T::ColorLabel));
+    QCOMPARE(VariantText(record.GetValue(T::ColorLabel)), QStringLiteral("Red"));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+
+    QString result;
+    WhenModal<TfrmSaveReport>([&](TfrmSaveReport &report) {
+      for (int i = 0; i < report.lbFiles->count(); ++i) {
+        report.lbFiles->setCurrentRow(i);
+        result += report.lbFiles->item(i)->text() + u'\n' + report.memResult->toPlainText() + u'\n';
+      }
+      SaveWidgetPicture(&report, QStringLiteral("save_report_change_without_place"));
+      report.reject();
+    });
+    window.Action(QStringLiteral("acShowLogReport"))->trigger();
+    // One result, the run's: not plain "Saved", and no error.
+    QVERIFY2(result.startsWith(QStringLiteral("Warning (")) && result.count(QStringLiteral("label.jpg\n")) == 1 &&
+                 !result.contains(QStringLiteral("Error")),
+             qPrintable(result));
+    for (const QString &named : {GetImageDataItemCaption(T::ColorLabel, true),
+                                 QStringLiteral("\"Don't Create Internal XMP Data if it Doesn't Exist Already\"")})
+      QVERIFY2(result.contains(named), qPrintable(result));
+    QVERIFY2(!result.contains(GetImageDataItemCaption(T::IptcKeywords, true)), qPrintable(result));
   }
 
   void aMissingZoneIsAskedForOkWritesItCancelSavesNothing() {
@@ -514,6 +576,89 @@ sys.exit(real.wait())
     QCOMPARE(CyrillicTag(file, QStringLiteral("XMP-photoshop:City")), ignore ? QStringLiteral(u"Łódź") : QString());
     QCOMPARE(CyrillicTag(file, QStringLiteral("XMP-dc:Description")), ignore ? QStringLiteral(u"Привет мир") : QString());
     QCOMPARE(Record(window, file).HasChanges(), !ignore);
+  }
+
+  void aChangeMadeWhileItsFileIsSavedStaysUnsaved_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("newer");
+    QTest::newRow("the saved field again") << int(T::IptcCaption) << QStringLiteral("second");
+    QTest::newRow("another field") << int(T::IptcCity) << QStringLiteral("Oslo");
+    QTest::newRow("the saved field taken back") << int(T::IptcCaption) << QString();
+  }
+
+  // The user changes a file again while its save runs and does not save again: the save's end reads the
+  // file, and the newer change stays a change of it, counted and offered for saving.
+  void aChangeMadeWhileItsFileIsSavedStaysUnsaved() {
+    QFETCH(int, field);
+    QFETCH(QString, newer);
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"again.jpg"});
+    QVERIFY(!files.isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    QString hold;
+    SaveCaptionHeld(window, home, files[0], hold);
+    if (QTest::currentTestFailed()) return;
+    ChangeText(window, files[0], T(field), newer);
+    QVERIFY(QFile::remove(hold));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && window.IsSettled(), test::kUiWaitMs);
+
+    QCOMPARE(test::ExifToolTag(files[0], QStringLiteral("IPTC:Caption-Abstract")).Text(), QStringLiteral("first"));
+    TImageData &record = Record(window, files[0]);
+    QVERIFY(record.HasChanges());
+    QCOMPARE(VariantText(record.GetValue(T(field))), newer);
+    QCOMPARE(VariantText(record.GetValue(T::IptcCaption)), T(field) == T::IptcCaption ? newer : QStringLiteral("first"));
+    QCOMPARE(record.GetItemChanged(T::IptcCaption), T(field) == T::IptcCaption);
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+    QVERIFY(window.Action(QStringLiteral("acSaveChanges"))->isEnabled());
+
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && window.IsSettled(), test::kUiWaitMs);
+    QCOMPARE(VariantText(Record(window, files[0]).GetValue(T(field))), newer);
+    QVERIFY(!Record(window, files[0]).HasChanges());
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
+  }
+
+  void aQueuedFilesNewerChangeIsAskedAbout_data() {
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("leaving the folder") << false;
+    QTest::newRow("closing the window") << true;
+  }
+
+  // A file whose save waits or runs counts as saved only while that save holds all its changes: one made
+  // since counts, and leaving the folder or closing asks about it.
+  void aQueuedFilesNewerChangeIsAskedAbout() {
+    QFETCH(bool, closing);
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"queued.jpg"});
+    QTemporaryDir other;
+    QVERIFY(!test::CopyPhotos(other.path(), {"other.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    QString hold;
+    SaveCaptionHeld(window, home, files[0], hold);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
+
+    ChangeCaption(window, files[0], QStringLiteral("second"));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+    const qsizetype asked = FPrompter.Requests().size();
+    FPrompter.Answer(mrCancel);
+    if (closing) {
+      QVERIFY(!window.close());
+    } else {
+      QVERIFY(!window.FileList().BrowseTo(other.path()));
+    }
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("Would you like to save the changes?")));
+    SaveWidgetPicture(&window, QStringLiteral("main_window_queued_file_changed_again"));
+
+    QVERIFY(QFile::remove(hold));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && window.IsSettled(), test::kUiWaitMs);
+    QCOMPARE(VariantText(Record(window, files[0]).GetValue(T::IptcCaption)), QStringLiteral("second"));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
   }
 
   void cancelledSavesKeepTheirChanges_data() { ListedElsewhereRows(); }

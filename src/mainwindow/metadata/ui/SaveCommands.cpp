@@ -231,13 +231,10 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
       for (TMyExplorerItem *item : FContext.Selection().ItemsOfPath(copy->GetFileName())) {
         if (!HasImageData(item) || !item->HasRecord()) continue;
         TImageData &record = item->GetImageData();
-        // A change made while the copy was being saved is not in the file: it stays a change over what
-        // the save wrote, also once a cancel has dropped its own save.
+        // A change made since the copy was taken, and one the save found no place for, is not in the
+        // file: it stays a change over what the save wrote, waiting for a save or not.
         QString error;
-        if (!FContext.SaveQueue()->IsOutrun(copy))
-          record.Refresh(false);
-        else if (!ReadAgainKeepingChanges(record, error))
-          GLog(lcError, error);
+        if (!ReadAgainKeepingChanges(record, error, copy.get())) GLog(lcError, error);
         if (PrepareReadRecord) PrepareReadRecord(record);
         FContext.History().RemoveRecord(&record);
         saved.push_back(item->GetImageDataPtr());
