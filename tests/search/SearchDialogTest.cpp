@@ -438,6 +438,28 @@ class SearchDialogTest : public QObject {
     QCOMPARE(opened, QStringList(3, QStringLiteral("quorvel::TDropDownButton")));
   }
 
+  // Tab goes from the templates line into the condition rows, before the buttons beneath them.
+  void tabReachesTheConditionsBeforeTheButtonsBeneath() {
+    TDialogKeyboard::Install(*qApp);
+    TImageSearch caller(&FFormats);
+    TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                      &FFormats, Settings());
+    QWidget *reached = nullptr;
+    WhenModal<TfrmSearch>([&](TfrmSearch &shown) {
+      shown.coTemplates->setFocus(Qt::TabFocusReason);
+      for (int tab = 0; tab < 6 && reached == nullptr; ++tab) {
+        test::PressInWindow(shown, Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        if (focus != shown.coTemplates && focus != shown.btnTemplateRename && focus != shown.btnTemplateDelete)
+          reached = focus;
+      }
+      test::PressInWindow(shown, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(reached != nullptr);
+    QVERIFY2(dialog.pnlConditions->isAncestorOf(reached), reached->metaObject()->className());
+  }
+
   void buttonsFollowTheConditionAndTheImage() {
     TImageSearch caller(&FFormats);
     TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,

@@ -7,6 +7,7 @@
 #include "search/ui/SearchAddRenameTemplate.h"
 #include "search/ui/SearchEditText.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -170,6 +173,30 @@ void TfrmSearch::ArrangeControls() {
   pnlConditions->setMinimumHeight(FControls->GetBounds().height());
   pnlBack->adjustSize();
   adjustSize();
+  OrderConditionKeys();
+}
+
+// The condition rows are made after the buttons beneath them: Tab goes through them first, row by
+// row, as they stand.
+void TfrmSearch::OrderConditionKeys() {
+  QList<QWidget *> boxes;
+  for (QWidget *widget : pnlConditions->findChildren<QWidget *>()) {
+    QWidget *parent = widget->parentWidget();
+    const bool part = qobject_cast<QComboBox *>(parent) != nullptr || qobject_cast<QAbstractSpinBox *>(parent) != nullptr;
+    if (!part && (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisibleTo(pnlConditions)) boxes << widget;
+  }
+  const auto place = [this](const QWidget *widget) { return widget->mapTo(pnlConditions, QPoint(0, 0)); };
+  std::stable_sort(boxes.begin(), boxes.end(), [&place](const QWidget *a, const QWidget *b) {
+    const QPoint pa = place(a);
+    const QPoint pb = place(b);
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  QWidget *previous = btnTemplateDelete;
+  for (QWidget *box : boxes) {
+    setTabOrder(previous, box);
+    previous = box;
+  }
+  setTabOrder(previous, btnEditAsText);
 }
 
 void TfrmSearch::RebuildEditor() {

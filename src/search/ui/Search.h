@@ -63,6 +63,7 @@ class TfrmSearch : public TfrmQuorvelCustomForm {
   void ConditionChanged();
   void UpdateButtons();
   void ArrangeControls();
+  void OrderConditionKeys();
   void RebuildEditor();
   void coTemplatesSelect(int index);
   void btnConditionsClearAllClick();
