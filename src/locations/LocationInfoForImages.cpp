@@ -41,6 +41,10 @@ QString FieldValueText(TImageData &image, TImageDataItemType type) {
   }
 }
 
+bool Cancelled(const TLocationInfoOptions &options) {
+  return (options.Cancel != nullptr && options.Cancel->load()) || (options.IsCancelled && options.IsCancelled());
+}
+
 std::array<QString, 5> ValuesOf(const TLocationInfo &candidate) {
   return {QString::fromLatin1(candidate.CountryCode), candidate.Country, candidate.State, candidate.City,
           candidate.Sublocation};
@@ -110,6 +114,8 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
         result += count - k;
         break;
       }
+      // Esc while the request ran: no question whose answer would be thrown away.
+      if (Cancelled(options)) break;
       if (!lookup.HasItems()) continue;
       const TLocationInfo *chosen = lookup.GetItem(0);
       if (options.ShowSelection && !nearestForAll && lookup.GetCount() > 1) {
@@ -188,7 +194,7 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
     if (count >= 2) {
       if (options.OnProgress) options.OnProgress();
       QCoreApplication::processEvents();
-      if (options.Cancel && options.Cancel->load()) break;
+      if (Cancelled(options)) break;
     }
   }
   return result;

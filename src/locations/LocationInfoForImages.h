@@ -52,6 +52,7 @@ struct TLocationInfoOptions {
   TChangesHistory *History = nullptr;        // one undo group for the run
   std::function<void()> OnProgress;          // one step per image of a run over several
   const std::atomic<bool> *Cancel = nullptr;  // set by Esc
+  std::function<bool()> IsCancelled;         // or asked: Esc may come while a request runs
   QString CountryNamesLanguage = QStringLiteral("en");
   QStringList *StateList = nullptr;  // null: the histories of the settings file
   QStringList *CityList = nullptr;

@@ -532,4 +532,19 @@ TEST_F(GeoNamesService, CancelAndEscStopTheRun) {
   EXPECT_EQ(GetLocationInfoForImages({TImageData::CreateEmpty()}, options, error), 0);
 }
 
+// Esc while the first request runs: the run ends before the user is asked to choose a place.
+TEST_F(GeoNamesService, EscDuringARequestAsksNothingMore) {
+  AnswerPlace(PostalCode("DE", "München", "Bayern", "", "1") + PostalCode("DE", "Garching", "Bayern", "", "2"));
+  TScriptedLocationDialogs dialogs;
+  dialogs.Choice = {0, false, false};
+  TLocationInfoOptions options;
+  // Esc comes while the server has the first request.
+  options.IsCancelled = [this] { return !FService.Requests.isEmpty(); };
+  const auto images = Images({{48.1, 11.5}, {47, 11}});
+  QString error;
+  EXPECT_EQ(GetLocationInfoForImages(images, options, error), 0);
+  EXPECT_EQ(dialogs.Candidates, 0);
+  EXPECT_EQ(City(*images[0]), QString());
+}
+
 }  // namespace

@@ -83,14 +83,12 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   TLocationInfoOptions &placeNames = FLocationServices->PlaceNameOptions;
   placeNames.Owner = FWindow.Widget();
   placeNames.History = &context.History();
-  placeNames.Cancel = &FPlaceNamesCancel;
+  placeNames.IsCancelled = [this] { return FContext.Busy().IsCancelled(); };
   placeNames.OnProgress = [this] {
     FWindow.StepBusy();
     QApplication::processEvents();
-    FPlaceNamesCancel = FContext.Busy().IsCancelled();
   };
   FLocationServices->BeginPlaceNames = [this](int count) {
-    FPlaceNamesCancel = false;
     return FWindow.BeginBusy(count, tr("Retrieving Location Infos (press ESC to cancel)..."));
   };
   FLocationServices->EndPlaceNames = [this] { FWindow.EndBusy(); };

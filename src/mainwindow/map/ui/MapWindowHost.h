@@ -177,7 +177,6 @@ class TMapWindowHost : public QObject {
   std::unique_ptr<TMapCommandAdapter> FCommandTarget;
   std::unique_ptr<TMapCommandDispatcher> FDispatcher;
   std::unique_ptr<TMapLocationServices> FLocationServices;
-  std::atomic<bool> FPlaceNamesCancel{false};
   TMapLayerCommands *FLayerCommands = nullptr;  // a child of this object
   TMapLogPanel *FLogPanel = nullptr;            // the dock owns it
   TMapEditPanel *FEditPanel = nullptr;          // the map panel owns it
