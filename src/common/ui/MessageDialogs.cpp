@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -95,7 +97,32 @@ class TCenteredMessageBox : public QMessageBox {
   bool FDetailsOpened = false;
 };
 
+// The letters Qt's message box answers: a button's mnemonic without Alt, Ctrl or Meta.
+class TButtonLetters : public QObject {
+ public:
+  explicit TButtonLetters(QDialog &dialog) : QObject(&dialog), FDialog(dialog) { dialog.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched != &FDialog || event->type() != QEvent::KeyPress) return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+    for (QPushButton *button : FDialog.findChildren<QPushButton *>()) {
+      const QKeySequence mnemonic = button->shortcut();
+      if (mnemonic.isEmpty() || mnemonic[0].key() != key->key() || !button->isVisible() || !button->isEnabled()) continue;
+      button->animateClick();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QDialog &FDialog;
+};
+
 }  // namespace
+
+void AnswerButtonLetters(QDialog &dialog) { new TButtonLetters(dialog); }
 
 int TMessageDialogPrompter::Show(const TPromptRequest &request) {
   auto *ownerWidget = qobject_cast<QWidget *>(request.Owner);

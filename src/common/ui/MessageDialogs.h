@@ -3,6 +3,8 @@
 #include "common/interaction/Prompt.h"
 #include "common/interaction/WaitCursor.h"
 
+class QDialog;
+
 namespace quorvel {
 
 // Shows prompts as message boxes: centred on the owner form (even where that reaches past the
@@ -11,6 +13,10 @@ class TMessageDialogPrompter : public TPrompter {
  public:
   int Show(const TPromptRequest &request) override;
 };
+
+// A dialog that asks as a message box does answers keys as one: a button's underlined letter, typed
+// without Alt, presses it.
+void AnswerButtonLetters(QDialog &dialog);
 
 // The wait-cursor stack's screen: the hourglass as the application's override cursor.
 class TWidgetScreenCursor : public TScreenCursor {

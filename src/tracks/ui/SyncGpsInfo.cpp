@@ -1,5 +1,6 @@
 #include "tracks/ui/SyncGpsInfo.h"
 
+#include "common/ui/MessageDialogs.h"
 #include "tracks/GpsSyncItems.h"
 #include "tracks/sync/SyncTexts.h"
 #include "tracks/ui/SyncGpsReport.h"
@@ -30,7 +31,7 @@ TfrmSyncGpsInfo::TfrmSyncGpsInfo(QWidget *owner, const TGpsSyncItems &results, b
   btnNo = new QPushButton(QDialogButtonBox::tr("&No"), this);
   btnCancel = new QPushButton(QDialogButtonBox::tr("Cancel"), this);
   btnCancel->setVisible(found > 0);
-  btnReport = new QPushButton(tr("Report") + QStringLiteral("..."), this);
+  btnReport = new QPushButton(QStringLiteral("&") + tr("Report") + QStringLiteral("..."), this);
   btnYes->setDefault(true);
   connect(btnYes, &QPushButton::clicked, this, [this] { done(mrYes); });
   connect(btnNo, &QPushButton::clicked, this, [this] { done(mrNo); });
@@ -53,6 +54,7 @@ TfrmSyncGpsInfo::TfrmSyncGpsInfo(QWidget *owner, const TGpsSyncItems &results, b
   layout->addWidget(cbtnShowTracks);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  AnswerButtonLetters(*this);
 }
 
 // Esc answers No.

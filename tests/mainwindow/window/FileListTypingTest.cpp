@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -70,6 +71,36 @@ class FileListTypingTest : public QObject {
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(list.Counts().FilesUnsaved == 0 && window.IsSettled(), test::kUiWaitMs);
     for (const QString &file : files) QCOMPARE_TAG(file, QStringLiteral("Rating"), QStringLiteral("4"));
+  }
+
+  // Enter on a folder opens it as a double click does, after the question about unsaved changes;
+  // Cancel keeps the folder shown.
+  void enterOpensTheFocusedFolderAfterTheSaveQuestion() {
+    QTemporaryDir photos;
+    QVERIFY(QDir(photos.path()).mkpath(QStringLiteral("sub")));
+    QVERIFY(!test::CopyPhotos(photos.path(), {"a.jpg"}).isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    TFileListPanel &list = window.FileList();
+    QAbstractItemView *view = list.CurrentView();
+    view->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kUiWaitMs);
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_4);
+    QTRY_COMPARE_WITH_TIMEOUT(list.Counts().FilesUnsaved, 1, test::kUiWaitMs);
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(list.GetFocusedFileName(), photos.filePath("sub"));
+
+    const qsizetype asked = FPrompter.Requests().size();
+    FPrompter.Answer(mrCancel);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")));
+    QCOMPARE(list.GetCurrentFolder(), photos.path() + "/");
+    FPrompter.Answer(mrNo);
+    QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(list.GetCurrentFolder(), photos.filePath("sub") + "/");
   }
 
   void lettersTypeAheadAndOnlyASlowSecondClickRenamesInPlace() {

@@ -676,6 +676,29 @@ class MainWindowFileListTest : public QObject {
     list.SetSortState({1, false, false});
   }
 
+  // The sort menu begins with the fields sorted by, newest first, as they are stored.
+  void theSortMenuListsTheRecentFieldsNewestFirst() {
+    QTemporaryDir photos;
+    CopyWritablePhotos(photos, {"a.jpg", "b.jpg"});
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    TFileListPanel &list = window.FileList();
+    window.Action(QStringLiteral("acFilesViewReport"))->trigger();
+    QHeaderView *header = list.ReportView()->header();
+    const int takenColumn = list.Model().Columns().indexOf(Ord(TImageDataItemType::ExifTakenDate)) + 1;
+    QVERIFY(takenColumn > 0);
+    const QString taken = list.Model().headerData(takenColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString name = list.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (int column : {takenColumn, 0, takenColumn})
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    QCOMPARE(window.Settings().MRUSortFields, (IntArray{Ord(TImageDataItemType::ExifTakenDate), 1}));
+    const QStringList entries = Entries(window.Menu(QStringLiteral("msubFilesSort")));
+    QCOMPARE(entries.mid(0, 3), (QStringList{taken, name, QStringLiteral("-")}));
+    list.SetSortState({1, false, false});
+  }
+
   // The widths the user drags the report's columns to, the name column's too, are the widths the next
   // start shows.
   void theColumnWidthsComeBackAtTheNextStart() {

@@ -48,6 +48,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -87,6 +88,16 @@ class TWithdrawingWindowManager : public QObject {
 
  private:
   QWidget &FWindow;
+};
+
+// Qt's part where a panel that draws through OpenGL first shows in a shown window: it makes the
+// window's native window anew.
+class TNativeWindowMaker : public QWidget {
+ public:
+  static void MakeAnew(QWidget &window) {
+    (window.*&TNativeWindowMaker::destroy)(true, true);
+    (window.*&TNativeWindowMaker::create)(0, true, true);
+  }
 };
 
 // The screen cursor as the wait-cursor stack sets it.
@@ -584,6 +595,11 @@ class MainWindowTest : public QObject {
     again.show();
     WaitWindowReady(again);
     QTRY_VERIFY_WITH_TIMEOUT(again.isMaximized(), test::kUiWaitMs);
+    // The native window, the one a window manager places, is maximised too, also when Qt makes it anew.
+    QVERIFY(again.windowHandle()->windowStates().testFlag(Qt::WindowMaximized));
+    TNativeWindowMaker::MakeAnew(again);
+    QTRY_VERIFY_WITH_TIMEOUT(again.isVisible(), test::kUiWaitMs);
+    QVERIFY(again.windowHandle()->windowStates().testFlag(Qt::WindowMaximized));
   }
 
   // A language chosen in the menu speaks at once also in the texts made from the data: the file list's

@@ -5,6 +5,8 @@
 #include "tracks/ui/SyncGpsInfo.h"
 #include "tracks/ui/SyncGpsReport.h"
 
+#include "../../support/ModalTesting.h"
+#include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/RecordTestSupport.h"
 #include "support/TestMain.h"
@@ -75,29 +77,56 @@ class SyncDialogsTest : public QObject {
     }
   }
 
+  // Clicks and keys: the buttons' letters answer as in a message box, typed without Alt into the
+  // focused check box; Esc answers No.
   void promptAnswersAndShowTracks() {
     const TGpsSyncItems results = Results(3, 2);
     const struct {
-      const char *button;
+      QPushButton *TfrmSyncGpsInfo::*button;
+      Qt::Key key;
       int answer;
       bool showTracks;
-    } cases[] = {{"btnYes", TfrmSyncGpsInfo::mrYes, false}, {"btnNo", TfrmSyncGpsInfo::mrNo, true},
-                 {"esc", TfrmSyncGpsInfo::mrNo, true}, {"btnCancel", TfrmSyncGpsInfo::mrCancel, true}};
+    } cases[] = {{&TfrmSyncGpsInfo::btnYes, Qt::Key_unknown, TfrmSyncGpsInfo::mrYes, false},
+                 {&TfrmSyncGpsInfo::btnNo, Qt::Key_unknown, TfrmSyncGpsInfo::mrNo, true},
+                 {&TfrmSyncGpsInfo::btnCancel, Qt::Key_unknown, TfrmSyncGpsInfo::mrCancel, true},
+                 {nullptr, Qt::Key_Escape, TfrmSyncGpsInfo::mrNo, true},
+                 {nullptr, Qt::Key_Y, TfrmSyncGpsInfo::mrYes, false},
+                 {nullptr, Qt::Key_N, TfrmSyncGpsInfo::mrNo, true}};
     for (const auto &c : cases) {
       bool showTracks = true;
-      QTimer::singleShot(0, [&] {
-        auto *prompt = qobject_cast<TfrmSyncGpsInfo *>(QApplication::activeModalWidget());
-        QVERIFY(prompt);
-        prompt->cbtnShowTracks->setChecked(false);
-        if (QByteArray(c.button) == "esc") QTest::keyClick(prompt, Qt::Key_Escape);
-        if (QByteArray(c.button) == "btnYes") prompt->btnYes->click();
-        if (QByteArray(c.button) == "btnNo") prompt->btnNo->click();
-        if (QByteArray(c.button) == "btnCancel") prompt->btnCancel->click();
+      WhenModal<TfrmSyncGpsInfo>([&c](TfrmSyncGpsInfo &prompt) {
+        prompt.cbtnShowTracks->setChecked(false);
+        if (c.key != Qt::Key_unknown) {
+          prompt.cbtnShowTracks->setFocus();
+          QTest::keyClick(prompt.cbtnShowTracks, c.key);
+          QTRY_VERIFY_WITH_TIMEOUT(!prompt.isVisible(), test::kUiWaitMs);
+        } else {
+          (prompt.*c.button)->click();
+        }
       });
       QCOMPARE(ShowSyncResultPrompt(nullptr, results, true, showTracks), c.answer);
       // Only Yes keeps the check box's state.
       QCOMPARE(showTracks, c.showTracks);
     }
+  }
+
+  // R opens the report over the prompt, which stays open until answered.
+  void theReportLetterOpensTheReport() {
+    const TGpsSyncItems results = Results(3, 0);
+    bool reported = false;
+    WhenModal<TfrmSyncGpsInfo>([&reported](TfrmSyncGpsInfo &prompt) {
+      WhenModal<TfrmSyncGPSReport>([&reported, &prompt](TfrmSyncGPSReport &report) {
+        reported = true;
+        report.close();
+        QTest::keyClick(&prompt, Qt::Key_N);
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt.isVisible(), test::kUiWaitMs);
+      });
+      QTest::keyClick(&prompt, Qt::Key_R);
+      QTRY_VERIFY_WITH_TIMEOUT(reported, test::kUiWaitMs);
+    });
+    bool showTracks = true;
+    QCOMPARE(ShowSyncResultPrompt(nullptr, results, false, showTracks), TfrmSyncGpsInfo::mrNo);
+    QVERIFY(reported);
   }
 
   void reportGroupsAndFailedRows() {

@@ -771,10 +771,17 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
       // Enter that ends an in-place rename reaches the list from the editor: it belongs to the rename.
       const QWidget *focus = QApplication::focusWidget();
       const bool fromEditor = focus && focus != view && view->isAncestorOf(focus);
-      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !fromEditor && OnEditLocation &&
-          HasImageData(FocusedItem())) {
-        OnEditLocation();
-        return true;
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !fromEditor) {
+        // Enter opens a folder as a double click does; on a file it edits the file's data.
+        TMyExplorerItem *item = FocusedItem();
+        if (item && item->IsFolder()) {
+          BrowseTo(item->GetFilePath());
+          return true;
+        }
+        if (OnEditLocation && HasImageData(item)) {
+          OnEditLocation();
+          return true;
+        }
       }
       if (key->key() >= Qt::Key_PageUp && key->key() <= Qt::Key_Down) FFocusDone = true;
       break;

@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QEvent>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
 
 namespace quorvel {
 
@@ -66,6 +68,12 @@ void TfrmQuorvelMain::ScheduleStartupOptions() {
 bool TfrmQuorvelMain::event(QEvent *event) {
   // The options skip their turn while a modal dialog is open; they run once the last one has closed.
   if (event->type() == QEvent::WindowUnblocked && FStarted) ScheduleStartupOptions();
+  // The browser panels have Qt make the shown window anew on their first show; the new one starts in
+  // the normal state, and a window manager would show a window restored maximised at its normal size.
+  if (event->type() == QEvent::PlatformSurface &&
+      static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated &&
+      windowHandle())
+    windowHandle()->setWindowStates(windowState());
   return QMainWindow::event(event);
 }
 
