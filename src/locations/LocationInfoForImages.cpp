@@ -114,8 +114,6 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
         result += count - k;
         break;
       }
-      // Esc while the request ran: no question whose answer would be thrown away.
-      if (Cancelled(options)) break;
       if (!lookup.HasItems()) continue;
       const TLocationInfo *chosen = lookup.GetItem(0);
       if (options.ShowSelection && !nearestForAll && lookup.GetCount() > 1) {
@@ -131,6 +129,8 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
         if (known) {
           chosen = known;
         } else {
+          // Esc while the request ran: no question whose answer would be thrown away.
+          if (Cancelled(options)) break;
           bool further = false;
           for (int later = k + 1; later < count && !further; ++later) {
             TImageData &next = *work[static_cast<size_t>(later)];
@@ -164,6 +164,7 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
       else if (current != values[f] && !image.AreAutoAssigned(ItemTypeBit(kLocationFields[f]))) conflict = true;
     }
     if (options.AskForOverwrite && conflict && (lastAnswer == mrYes || lastAnswer == mrNo)) {
+      if (Cancelled(options)) break;
       const QStringList oldValues = {
           FieldValueText(image, TImageDataItemType::IptcCountryCode) + QStringLiteral(" / ") +
               FieldValueText(image, TImageDataItemType::IptcCountry),

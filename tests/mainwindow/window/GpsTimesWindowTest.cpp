@@ -177,8 +177,9 @@ class GpsTimesWindowTest : public QObject {
 
   void aNewPositionKeepsTheCamerasGpsTime_data() {
     QTest::addColumn<QString>("fixture");
-    QTest::addColumn<bool>("asked");  // the taken date has no zone
-    QTest::newRow("a taken date to date it") << QStringLiteral("GPS.jpg") << true;
+    QTest::addColumn<bool>("asked");  // the taken date has no zone the file fixes
+    // Taken at 15:58:28, GPS time 14:58:24 without a day: only +01:00 is a zone in use.
+    QTest::newRow("a taken date to date it") << QStringLiteral("GPS.jpg") << false;
     QTest::newRow("no taken date") << QStringLiteral("InfiRay.jpg") << false;
   }
 
