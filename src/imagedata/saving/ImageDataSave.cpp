@@ -405,6 +405,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     }
     // A save of these changes that a dead run began explains the change, unless the file holds more.
     if (change == TFileChange::UnfinishedSave) readAgain = !HoldsOnlyTheSavesValues(*unread, *this);
+    // Only saves of this program wrote it: the lists in it are the user's earlier ones, which the list
+    // the user holds now replaces.
+    if (!readAgain) TakeTheUsersLists(*unread, *this);
     if (readAgain && args.Log != nullptr) {
       args.Log->AddResult(fileName, QString(), QByteArray(), nullptr, 0,
                           QStringLiteral("Warning: the file was changed by another program since it was read; it was "
