@@ -470,6 +470,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   const QList<QByteArray> readStamps = FFileStamp.isEmpty() ? QList<QByteArray>() : FFileStamp.split(' ');
 
   bool anyArguments = false;  // some file takes some of the changes
+  // The log's items of this save's steps, which a failure undoes.
+  const int firstStepItem = args.Log != nullptr ? args.Log->GetCount() : 0;
   enum class Kind { Thm, Sidecar, Image };
   for (Kind kind : {Kind::Thm, Kind::Sidecar, Kind::Image}) {
     bool overwriteOriginal = option(Option::OverwriteOriginal);
@@ -703,6 +705,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   }
   if (FLastSaveError) {
     const QString undone = rollback.Restore();
+    for (int i = firstStepItem; args.Log != nullptr && i < args.Log->GetCount(); ++i) {
+      if (!args.Log->GetItem(i)->IsError()) args.Log->GetItem(i)->SetUndone();
+    }
     // Said once every file is back as it was, or not.
     if (!fullDiskFile.isEmpty() && lastItem != nullptr)
       lastItem->SetMessage(FullDiskMessage(fullDiskFile, ReadFileStamp(fullDiskFile) == fullDiskStamp) + u'\n' +

@@ -804,6 +804,13 @@ TEST_F(SaveFaultsTest, AFailedSaveOfARawRemovesItsNewSidecarAndSaysSo) {
                                           .arg(sidecar)))
       << Report(log);
   EXPECT_FALSE(raw->Message().contains(QLatin1String("Left as before"))) << Report(log);
+  // The steps that went through before the failure were undone with it, and say so.
+  for (int i = 0; i < log.GetCount(); ++i) {
+    const TImageDataLogItem &item = *log.GetItem(i);
+    if (&item == raw) continue;
+    EXPECT_TRUE(item.IsUndone()) << Report(log);
+    EXPECT_TRUE(item.GetReportText().startsWith("Undone (")) << Report(log);
+  }
   QStringList lines = raw->Message().split(u'\n');
   EXPECT_EQ(lines.removeDuplicates(), 0) << Report(log);
   EXPECT_TRUE(record->GetItemChanged(T::IptcCity));
