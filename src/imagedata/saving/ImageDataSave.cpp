@@ -588,6 +588,15 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     }
     // With nothing but the digest to write, its command is the only one.
     if (params->GetCount() > 0) params->AddOptions(overwriteOriginal || sidecarCreated, preserveDate, ignoreMinorErrors);
+    // A rating percent the file holds in its EXIF follows a new rating, as the XMP one does; a file
+    // without one gets none.
+    for (int i = 0; writes && i < params->GetCount(); ++i) {
+      const TExifToolParam &param = *params->GetItem(i);
+      if (param.Tag().compare("EXIF:Rating", Qt::CaseInsensitive) != 0) continue;
+      if (const char *percent = RatingPercent(param.Value().toInt()))
+        params->AddHeldTagUpdate("EXIF:RatingPercent", percent, ignoreMinorErrors);
+      break;
+    }
     // The IPTC is written apart from the XMP: a digest of it that the file holds is brought up to date
     // once the IPTC is final, so that other programs do not take it for stale; a file without one gets none.
     // A file whose IPTC holds no values (only a record version, or empty captions) may hold one too.
