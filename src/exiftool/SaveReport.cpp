@@ -72,6 +72,7 @@ QString TSaveReport::Message() const {
 QString TSaveReport::ListText(int index, const std::function<QString(const QString &)> &shorten) const {
   const TImageDataLogItem &entry = Listed(index);
   const QString kind = entry.IsError()     ? TranslateText(QStringLiteral("Error"))
+                       : entry.IsUndone()  ? TranslateText(QStringLiteral("Undone"))
                        : entry.IsWarning() ? TranslateText(QStringLiteral("Warning"))
                                            : TranslateText(QStringLiteral("Saved"));
   return kind + SafeWideFormat(QStringLiteral(" (%fs): "), {TimeToSeconds(entry.Duration())}) + shorten(entry.FileName());

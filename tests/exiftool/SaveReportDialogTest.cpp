@@ -38,6 +38,18 @@ class SaveReportDialogTest : public QObject {
     QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("Error: (2.00s): /photos/2024/b.jpg")));
   }
 
+  void aStepOfAFailedSaveIsListedAsUndone() {
+    TImageDataLogItems log;
+    log.AddResult("/photos/r6.xmp", "/usr/bin/exiftool", "\"-City=A\"", nullptr, 0, "", SecondsToDays(0.5))->SetUndone();
+    log.AddResult("/photos/r6.nef", "/usr/bin/exiftool", "\"-City=A\"", nullptr, 1, "Error: refused", SecondsToDays(1.0));
+    TfrmSaveReport dialog(nullptr, log);
+    dialog.show();
+    QCOMPARE(dialog.lbFiles->count(), 2);
+    QCOMPARE(dialog.lbFiles->item(0)->text(), QStringLiteral("Undone (0.50s): /photos/r6.xmp"));
+    QVERIFY(dialog.lbFiles->item(1)->text().startsWith(QStringLiteral("Error (1.00s): ")));
+    SaveWidgetPicture(&dialog, QStringLiteral("save_report_undone"));
+  }
+
   void anEmptyListHidesStatisticsAndDisablesCopying() {
     TImageDataLogItems log;
     log.AddResult("/p/a.jpg", "exiftool", "x", nullptr, 0, "", SecondsToDays(0.25));

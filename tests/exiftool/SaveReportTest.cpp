@@ -22,6 +22,18 @@ void Fill(TImageDataLogItems &log) {
   log.AddResult("/p/c.jpg", "/usr/bin/exiftool", "-@ args", std::move(params), 1, "Error: refused", SecondsToDays(2.0));
 }
 
+// A save that fails on the raw puts back the sidecar its first step wrote: that step says so.
+TEST(SaveReport, AStepOfAFailedSaveSaysItWasUndone) {
+  TImageDataLogItems log;
+  log.AddResult("/p/a.xmp", "/usr/bin/exiftool", "\"-City=A\"", nullptr, 0, "", SecondsToDays(0.5))->SetUndone();
+  log.AddResult("/p/a.nef", "/usr/bin/exiftool", "\"-City=A\"", nullptr, 1, "Error: refused", SecondsToDays(1.0));
+  const TSaveReport report(log);
+  ASSERT_EQ(report.ListedCount(), 2);
+  EXPECT_EQ(report.ListText(0, Same), "Undone (0.50s): /p/a.xmp");
+  EXPECT_TRUE(log.GetItem(0)->GetReportText().startsWith("Undone (0.50s): /p/a.xmp"));
+  EXPECT_EQ(report.ListText(1, Same), "Error (1.00s): /p/a.nef");
+}
+
 TEST(SaveReport, ListsEveryRunOrOnlyProblems) {
   TImageDataLogItems log;
   Fill(log);

@@ -6,6 +6,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
@@ -168,6 +169,13 @@ int RunSet(const QStringList &arguments) {
   for (const QString &file : files) {
     if (!QFileInfo(file).isFile()) {
       qvinfo::PrintError(file, QStringLiteral("no such file"));
+      ++failures;
+      continue;
+    }
+    // A file the window would not list is no photo of the program's: a backup "x.jpg_original" saved
+    // would only make "x.jpg_original_original".
+    if (!IsListedEntry(QFileInfo(file), settings.FileFormatGroups())) {
+      qvinfo::PrintError(file, QStringLiteral("not saved: not a file of a known photo type"));
       ++failures;
       continue;
     }

@@ -266,4 +266,12 @@ bool HoldsOnlyTheSavesValues(TImageData &unread, TImageData &reread) {
   return true;
 }
 
+void TakeTheUsersLists(const TImageData &unread, TImageData &reread) {
+  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
+    const TField type = ItemTypeFromOrd(i);
+    const TImageDataItem &mine = unread.GetItem(type);
+    if (mine.ValueKind == TImageDataValueKind::List && mine.IsChanged()) reread.GetItem(type).Current = mine.Current;
+  }
+}
+
 }  // namespace quorvel

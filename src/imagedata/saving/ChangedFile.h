@@ -56,4 +56,9 @@ bool SaveNeverSets(TImageDataItemType type);
 // was read again.
 bool HoldsOnlyTheSavesValues(TImageData &unread, TImageData &reread);
 
+// The lists the user changed take the user's values as they stand, over what the record read again
+// merged them with: for a file only this program's saves wrote since it was read. unread: the record
+// before it was read again.
+void TakeTheUsersLists(const TImageData &unread, TImageData &reread);
+
 }  // namespace quorvel

@@ -367,17 +367,21 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
 }
 
 void TExifToolParams::AddIptcDigestUpdate(bool ignoreMinorErrors) {
+  AddHeldTagUpdate("Photoshop:IPTCDigest", "new", ignoreMinorErrors);
+}
+
+void TExifToolParams::AddHeldTagUpdate(const QByteArray &tag, const QByteArray &value, bool ignoreMinorErrors) {
   // Alone, it is the only command.
   if (GetCount() > 0) InsertOption(GetCount(), "execute");
   for (const char *option : {"overwrite_original", "P"}) InsertOption(GetCount(), option);
   if (ignoreMinorErrors) InsertOption(GetCount(), "m");
-  // Set from the digest the file holds, so that a file without one gets none (also under "-m", which
+  // Set from the tag the file holds, so that a file without one gets none (also under "-m", which
   // reads a missing tag as empty) and no command has to ask first; the warnings such a file gives ("not
   // defined", "no writable tags") are not the user's.
   InsertOption(GetCount(), "q");
   InsertOption(GetCount(), "q");
-  Add(TImageDataItemType::Dummy, "Photoshop:IPTCDigest", "<",
-      QStringLiteral("${Photoshop:IPTCDigest;$_=length($_)?'new':undef}"));
+  Add(TImageDataItemType::Dummy, tag, "<",
+      QStringLiteral("${%1;$_=length($_)?'%2':undef}").arg(QString::fromLatin1(tag), QString::fromLatin1(value)));
 }
 
 QByteArray TExifToolParams::GetArgsText() const {

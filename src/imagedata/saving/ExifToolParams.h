@@ -76,6 +76,8 @@ class TExifToolParams {
   // A command of its own: in a TIFF-based file ExifTool takes the digest of a changed IPTC block before
   // it pads it, so that one taken in the command that changes the block is not current.
   void AddIptcDigestUpdate(bool ignoreMinorErrors);
+  // A command that sets the tag to the value (a plain word or number) only when the file holds the tag.
+  void AddHeldTagUpdate(const QByteArray &tag, const QByteArray &value, bool ignoreMinorErrors);
 
   // The argument file: one line per parameter, CR LF between lines, no byte-order mark.
   QByteArray GetArgsText() const;

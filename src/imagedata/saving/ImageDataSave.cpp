@@ -413,6 +413,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     }
     // A save of these changes that a dead run began explains the change, unless the file holds more.
     if (change == TFileChange::UnfinishedSave) readAgain = !HoldsOnlyTheSavesValues(*unread, *this);
+    // Only saves of this program wrote it: the lists in it are the user's earlier ones, which the list
+    // the user holds now replaces.
+    if (!readAgain) TakeTheUsersLists(*unread, *this);
     if (readAgain && args.Log != nullptr) {
       args.Log->AddResult(fileName, QString(), QByteArray(), nullptr, 0,
                           QStringLiteral("Warning: the file was changed by another program since it was read; it was "
@@ -477,6 +480,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
 
   TImageDataItemTypeSet takenFields = 0;  // the fields some file takes
   bool anyArguments = false;  // some file takes some of the changes
+  // The log's items of this save's steps, which a failure undoes.
+  const int firstStepItem = args.Log != nullptr ? args.Log->GetCount() : 0;
   enum class Kind { Thm, Sidecar, Image };
   for (Kind kind : {Kind::Thm, Kind::Sidecar, Kind::Image}) {
     bool overwriteOriginal = option(Option::OverwriteOriginal);
@@ -594,6 +599,15 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     }
     // With nothing but the digest to write, its command is the only one.
     if (params->GetCount() > 0) params->AddOptions(overwriteOriginal || sidecarCreated, preserveDate, ignoreMinorErrors);
+    // A rating percent the file holds in its EXIF follows a new rating, as the XMP one does; a file
+    // without one gets none.
+    for (int i = 0; writes && i < params->GetCount(); ++i) {
+      const TExifToolParam &param = *params->GetItem(i);
+      if (param.Tag().compare("EXIF:Rating", Qt::CaseInsensitive) != 0) continue;
+      if (const char *percent = RatingPercent(param.Value().toInt()))
+        params->AddHeldTagUpdate("EXIF:RatingPercent", percent, ignoreMinorErrors);
+      break;
+    }
     // The IPTC is written apart from the XMP: a digest of it that the file holds is brought up to date
     // once the IPTC is final, so that other programs do not take it for stale; a file without one gets none.
     // A file whose IPTC holds no values (only a record version, or empty captions) may hold one too.
@@ -723,6 +737,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   }
   if (FLastSaveError) {
     const QString undone = rollback.Restore();
+    for (int i = firstStepItem; args.Log != nullptr && i < args.Log->GetCount(); ++i) {
+      if (!args.Log->GetItem(i)->IsError()) args.Log->GetItem(i)->SetUndone();
+    }
     // Said once every file is back as it was, or not.
     if (!fullDiskFile.isEmpty() && lastItem != nullptr)
       lastItem->SetMessage(FullDiskMessage(fullDiskFile, ReadFileStamp(fullDiskFile) == fullDiskStamp) + u'\n' +

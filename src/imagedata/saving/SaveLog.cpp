@@ -61,6 +61,8 @@ QByteArray TImageDataLogItem::GetReportText() const {
   QString head;
   if (FError) {
     head = QStringLiteral("Error: (%1s): ");
+  } else if (FUndone) {
+    head = QStringLiteral("Undone (%1s): ");
   } else if (FWarning) {
     head = QStringLiteral("Saved but warning (%1s): ");
   } else {

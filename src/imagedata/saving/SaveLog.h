@@ -23,7 +23,7 @@ class TImageDataLogItem {
                                                                  const QString &message,
                                                                  std::weak_ptr<TImageData> record);
 
-  // "Error: (0.25s): file", the message, the command line and the argument file, as UTF-8.
+  // "Error: (0.25s): file" ("Saved", "Saved but warning", "Undone"), the message, the command line and the argument file, as UTF-8.
   QByteArray GetReportText() const;
 
   const TExifToolParams *Params() const { return FParams.get(); }
@@ -40,6 +40,9 @@ class TImageDataLogItem {
   // An error or a warning: what the report's filter keeps.
   bool IsProblem() const { return FError || FWarning; }
   bool IsEncodingProblem() const { return FEncodingProblem; }
+  // A step of a save that went through but that the save put back when a later step failed.
+  bool IsUndone() const { return FUndone; }
+  void SetUndone() { FUndone = true; }
   double Duration() const { return FDuration; }
   // The record whose values the code page cannot hold (encoding problems only); none once it is gone,
   // since a log can outlive the save queue's copies.
@@ -56,6 +59,7 @@ class TImageDataLogItem {
   bool FError = false;
   bool FWarning = false;
   bool FEncodingProblem = false;
+  bool FUndone = false;
   double FDuration = 0;
   std::weak_ptr<TImageData> FRecord;
 };

@@ -576,6 +576,8 @@ void Collector::Run() {
     if (ExifTest(TField::Rating)) {
       const auto rating = static_cast<int>(Number(TField::Rating));
       Add(TField::Rating, "EXIF:Rating", rating == 0 ? QString() : QString::number(rating));
+      // A percent the file holds follows a new rating in a command of its own (the save adds it).
+      if (rating == 0) Delete(TField::Rating, {"EXIF:RatingPercent"});
     }
   }
 
@@ -755,8 +757,7 @@ void Collector::Run() {
         Delete(TField::Rating, {"xmp:rating", "xmp:ratingpercent"});
       } else {
         Add(TField::Rating, "xmp:rating", QString::number(rating));
-        static const char *const kPercent[] = {nullptr, "1", "25", "50", "75", "99"};
-        if (rating >= 1 && rating <= 5) Add(TField::Rating, "xmp:ratingpercent", kPercent[rating]);
+        if (const char *percent = RatingPercent(rating)) Add(TField::Rating, "xmp:ratingpercent", percent);
       }
     }
     TextField(TField::ColorLabel, "XMP:Label", nullptr, nullptr, "X");
@@ -782,6 +783,11 @@ void Collector::Run() {
 }
 
 }  // namespace
+
+const char *RatingPercent(int rating) {
+  static const char *const kPercent[] = {nullptr, "1", "25", "50", "75", "99"};
+  return rating >= 1 && rating <= 5 ? kPercent[rating] : nullptr;
+}
 
 void CollectTagAssignments(TExifToolParams &params, TImageData &record, TSaveTarget target,
                            const TFileFormatOptions *options, const TTagAssignmentFlags &flags) {

@@ -29,6 +29,9 @@ struct TTagAssignmentFlags {
   bool ImageExifWritten = false;  // of a sidecar: the same save writes the image's EXIF texts
 };
 
+// The rating percent that goes with a rating of 1 to 5 stars; null for any other.
+const char *RatingPercent(int rating);
+
 // Appends the ExifTool assignments that write the record's changed fields into one file. An empty
 // value deletes the tag. Reads the record, never changes it.
 void CollectTagAssignments(TExifToolParams &params, TImageData &record, TSaveTarget target,

@@ -415,6 +415,24 @@ TEST_F(SaveFaultsTest, AResumeBringsUpToDateTheDigestADeadSaveLeftStale) {
   EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
 }
 
+// Runs killed in turn in the middle of their saves of the keywords, each resuming the one before, then
+// one that ends: every copy of the keywords holds the last list alone, not also the lists that the dead
+// runs wrote and that its save finds in the file.
+TEST_F(SaveFaultsTest, AResumeWritesTheLastKeywordsOverThoseTheDeadRunsWrote) {
+  const QString data = folder.Path("keywordsdata");
+  const QString file = folder.Path("keywords after kills.jpg");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/IptcSplitApp13.jpg"), file));
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  for (const char *keywords : {"Keywords=kA", "Keywords=kB", "Keywords=kC"})
+    ASSERT_TRUE(KillSetRunWhenHeld(data, HeldAtLine("-Photoshop:IPTCDigest*"), {file, QString::fromLatin1(keywords)}));
+
+  const TRunResult last = RunAndCapture(kQvinfo, {"set", "--data-folder", data, file, "Keywords=kZ"}, test::kChildWaitMs);
+  EXPECT_EQ(last.ExitCode, 0u) << last.Output.toStdString() << last.Errors.toStdString();
+  const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1", "-IPTC:Keywords", "-XMP-dc:Subject"});
+  EXPECT_EQ(Tag(tags, "IPTC:Keywords"), "kZ");
+  EXPECT_EQ(Tag(tags, "XMP-dc:Subject"), "kZ");
+}
+
 // A run killed in the middle of a save, with a command of the save done that it noted, or one that
 // ExifTool ended by putting the new copy of the file in place but that the run never heard the end of.
 // The next run finishes the save and says that another program changed the file only when one did after
@@ -817,6 +835,13 @@ TEST_F(SaveFaultsTest, AFailedSaveOfARawRemovesItsNewSidecarAndSaysSo) {
                                           .arg(sidecar)))
       << Report(log);
   EXPECT_FALSE(raw->Message().contains(QLatin1String("Left as before"))) << Report(log);
+  // The steps that went through before the failure were undone with it, and say so.
+  for (int i = 0; i < log.GetCount(); ++i) {
+    const TImageDataLogItem &item = *log.GetItem(i);
+    if (&item == raw) continue;
+    EXPECT_TRUE(item.IsUndone()) << Report(log);
+    EXPECT_TRUE(item.GetReportText().startsWith("Undone (")) << Report(log);
+  }
   QStringList lines = raw->Message().split(u'\n');
   EXPECT_EQ(lines.removeDuplicates(), 0) << Report(log);
   EXPECT_TRUE(record->GetItemChanged(T::IptcCity));

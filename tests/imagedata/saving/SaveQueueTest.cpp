@@ -1394,6 +1394,23 @@ TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
   EXPECT_TRUE(QDir(queueFolder).entryList({"*.que"}, QDir::Files).isEmpty());
 }
 
+// A file of no known photo type, such as ExifTool's backup of a photo, is refused and left as it is;
+// the photos named with it are saved.
+TEST_F(SaveQueueTest, SetToolRefusesAFileOfNoKnownPhotoType) {
+  const QString photo = MakeBlankImage(folder.Path("backed up.jpg"));
+  const QString backup = photo + "_original";
+  ASSERT_TRUE(QFile::copy(photo, backup));
+  const QByteArray before = ReadFile(backup);
+  const TRunResult run = RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
+                                       {"set", "--data-folder", folder.Path("refusedata"), backup, photo, "City=Lima"},
+                                       quorvel::test::kChildWaitMs);
+  EXPECT_EQ(run.ExitCode, 1u) << run.Output.toStdString() << run.Errors.toStdString();
+  EXPECT_TRUE(run.Errors.contains("not a file of a known photo type")) << run.Errors.toStdString();
+  EXPECT_EQ(ReadFile(backup), before);
+  EXPECT_FALSE(QFileInfo::exists(backup + "_original"));
+  EXPECT_EQ(Tag(ReadTags(photo), "IPTC:City"), "Lima");
+}
+
 TEST_F(SaveQueueTest, TextLongerThanAnyDatasetIsSavedAndItsCutReported) {
   Options(TFileFormatGroupType::Jpeg).SetOption(Option::WriteIPTCCharactersAsUnicode, true);
   TImageDataPtr record = Load(MakeBlankImage(folder.Path("long.jpg")));

@@ -205,6 +205,37 @@ TEST_F(SaveValuesTest, TheXmpCopiesOfCaptionAndCopyrightFollowTheirChange) {
   }
 }
 
+// A rating percent the photo holds in its EXIF follows a new rating, as the XMP one does; a photo
+// without one gets none, and says nothing of it.
+TEST_F(SaveValuesTest, TheExifRatingPercentFollowsTheRatingWhereThePhotoHoldsOne) {
+  struct Case {
+    const char *name;
+    bool held;   // the photo holds IFD0 Rating 3 with RatingPercent 50; else Rating 3 alone
+    int rating;  // the new rating
+    const char *percent;  // IFD0 RatingPercent after the save; empty: none
+  };
+  const Case cases[] = {
+      {"held, five stars", true, 5, "99"},
+      {"held, one star", true, 1, "1"},
+      {"held, rating removed", true, 0, ""},
+      {"not held, four stars", false, 4, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Fixture(QStringLiteral("images/Canon.jpg"), QStringLiteral("rated%1.jpg").arg(&c - cases));
+    ASSERT_TRUE(ExifToolRewrites({"-IFD0:Rating=3", c.held ? "-IFD0:RatingPercent=50" : "-IFD0:RatingPercent=", file}));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::Rating, Variant(static_cast<double>(c.rating)));
+    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(file);
+    TImageDataLogItems log;
+    ASSERT_TRUE(record->Save(settings->SaveArgs(options.get(), &log))) << Report(log);
+    EXPECT_EQ(log.GetProblemCount(), 0) << Report(log);
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1", "-IFD0:Rating", "-IFD0:RatingPercent"});
+    EXPECT_EQ(test::Tag(tags, "IFD0:RatingPercent"), QString::fromLatin1(c.percent));
+    EXPECT_EQ(test::Tag(tags, "IFD0:Rating"), c.rating == 0 ? QString() : QString::number(c.rating));
+  }
+}
+
 // A name the save writes may stand in several XMP namespaces: a change writes the field's own property
 // and leaves the others as the file holds them (pdf:Creator names the application that made the file).
 TEST_F(SaveValuesTest, AChangedValueLeavesTheSameNameInOtherXmpNamespaces) {
