@@ -538,21 +538,28 @@ void TImageDataQueue::PostDelivery() {
 }
 
 // One finished save a turn of the event loop: the saves outrun the window's handling of them, and the
-// user's input (a cancel of the saves) must not wait behind all those done meanwhile.
+// user's input (a cancel of the saves) must not wait behind all those done meanwhile. The next call is
+// posted only once this one's handling has returned: a wait in it (for the map page) runs an event loop
+// that holds the user's input, and a report handled in there would wait again, each nested in the last,
+// until the queue is done.
 void TImageDataQueue::DeliverDone() {
   std::optional<Done> done;
-  bool more = false;
   {
     std::lock_guard guard(FJobsLock);
     if (!FDone.empty()) {
       done = std::move(FDone.front());
       FDone.pop_front();
     }
+    // The threads post nothing meanwhile.
+    FDeliveryPosted = true;
+  }
+  if (done) HandleJobDone(done->Record, *done->Log);
+  bool more = false;
+  {
+    std::lock_guard guard(FJobsLock);
     more = FDeliveryPosted = !FDone.empty();
   }
-  // Before the handling, which may run a modal loop that is to go on delivering.
   if (more) PostDelivery();
-  if (done) HandleJobDone(done->Record, *done->Log);
 }
 
 void TImageDataQueue::HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log) {

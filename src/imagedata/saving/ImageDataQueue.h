@@ -160,7 +160,7 @@ class TImageDataQueue {
   std::deque<Job> FJobs;
   std::vector<Job> FRunning;
   std::deque<Done> FDone;
-  bool FDeliveryPosted = false;  // a call to DeliverDone waits in the event queue
+  bool FDeliveryPosted = false;  // a call to DeliverDone waits in the event queue or runs
   int FSaving = 0;  // saves that the threads run
   bool FStop = false;
   // Set when the queue's end has waited long enough: the saves that still run stop.

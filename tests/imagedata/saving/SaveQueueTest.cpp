@@ -27,6 +27,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -38,9 +39,11 @@
 #include <QTemporaryDir>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <map>
@@ -1019,6 +1022,38 @@ TEST_F(SaveQueueTest, ACancelBehindWaitingReportsStopsTheSavesAtOnce) {
     EXPECT_NE(reported.contains(file), unsaved.contains(file)) << file.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(queue.GetSessionFileName()));
+}
+
+// A report's handling may wait in an event loop that holds the user's input back (the window asks the
+// map page). No other report is handled inside that wait: each would wait again, nested in the last,
+// and the input would be held until the queue is done.
+TEST_F(SaveQueueTest, NoReportIsHandledInsideAnothersWait) {
+  QStringList names;
+  for (int i = 0; i < 24; ++i) names << QStringLiteral("wait %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+  const QStringList files = test::CopyPhotos(folder.Path("wait"), names);
+  ASSERT_EQ(files.size(), names.size());
+  std::vector<TImageDataPtr> records;
+  for (const QString &file : files) {
+    records.push_back(Load(file));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  TImageDataQueue queue(*settings, 4);
+  int depth = 0;
+  int deepest = 0;
+  int reported = 0;
+  queue.OnDone = [&](const TImageDataPtr &copy, TImageDataLogItems &log) {
+    EXPECT_FALSE(copy->FLastSaveError) << test::Report(log);
+    ++reported;
+    deepest = std::max(deepest, ++depth);
+    QEventLoop wait;
+    QTimer::singleShot(20, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    --depth;
+  };
+  queue.Add(records);
+  WaitFor([&] { return !queue.IsBusy(); });
+  EXPECT_EQ(reported, files.size());
+  EXPECT_EQ(deepest, 1);
 }
 
 // Every save thread keeps an ExifTool open; the queue's end ends them all, with whatever a user's

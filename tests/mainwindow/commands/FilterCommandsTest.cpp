@@ -150,6 +150,30 @@ class FilterCommandsTest : public QObject {
     }
   }
 
+  // The reference points of the filter's conditions (the map's marker among them, which the map page is
+  // asked for in an event loop that holds the user's input back) are asked for only while the filter is
+  // on: every saved file is filtered again, and a long save held the input to its end.
+  void theMapIsAskedForItsMarkerOnlyWhileTheFilterIsOn() {
+    for (const bool on : {false, true}) {
+      const char *name = on ? "on" : "off";
+      test::THostBench bench;
+      const QString folder = bench.Home.Path(QStringLiteral("photos"));
+      QVERIFY2(ShowPhotos(bench, folder), name);
+      TFilterCommands commands(bench.Context);
+      int asked = 0;
+      commands.ReferencePoints = [&asked] {
+        ++asked;
+        return TImageSearchReferencePoints();
+      };
+      if (on) bench.Context.Action(kShowEmpties)->trigger();
+      QVERIFY2(bench.Context.Action(kFilterOn)->isChecked() == on, name);
+      asked = 0;
+      const TImageDataPtr record = FocusRecord(bench, folder, QStringLiteral("c.jpg"));
+      bench.Context.RecordsChanged({{record}, TRecordChange::Saved, {}});
+      QVERIFY2((asked > 0) == on, name);
+    }
+  }
+
   // A file the filter cannot judge keeps its place; after a save the error log names it and the reason,
   // while applying the filter to the changes leaves the log alone.
   void aSavedFileTheFilterCannotJudgeStaysAndIsLogged() {

@@ -891,6 +891,65 @@ sys.exit(real.wait())
     SaveWidgetPicture(&window, QStringLiteral("main_window_save_cancelled"));
   }
 
+  // A saved file's report waits in no event loop (for the map page's answer about its marker, asked for a
+  // filter that is off): such a wait holds the user's input back, and with the X11 platform input held
+  // there is not handled while reports keep coming. A click on Cancel that comes through the window
+  // stops the saves at once.
+  void aLongSaveHoldsNoInputBack() {
+    QStringList names;
+    for (int i = 0; i < 240; ++i) names << QStringLiteral("held %1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), names);
+    QCOMPARE(files.size(), names.size());
+    const int base = QThread::currentThread()->loopLevel();
+    int deepest = base;
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    TFileListModel &model = window.FileList().Model();
+    const auto record = [&model](const QString &file) -> TImageData & {
+      return model.ItemsOfPath(file).front()->GetImageData();
+    };
+    for (const QString &file : files) {
+      GiveZones(record(file));
+      record(file).SetValue(T::IptcCaption, Variant(QStringLiteral("held?")));
+    }
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    const auto readAgain = [&] {
+      return std::count_if(files.begin(), files.end(), [&](const QString &file) { return !record(file).HasChanges(); });
+    };
+    TImageDataQueue &queue = *window.SaveQueue();
+    TSaveProgressBar &bar = *window.Saving().SaveBar();
+    // Runs where the report's handling hands over to the event loop: inside a wait of the handling, if any.
+    const QMetaObject::Connection reports = connect(bar.pbSave, &QProgressBar::valueChanged, &window, [&] {
+      QMetaObject::invokeMethod(
+          &window, [&] { deepest = std::max(deepest, QThread::currentThread()->loopLevel()); }, Qt::QueuedConnection);
+    });
+
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(readAgain() >= 20 || deepest > base, test::kUiWaitMs);
+    QCOMPARE(deepest, base);
+    QVERIFY(queue.GetWaitingCount() > 0);
+    QWidget *cancel = bar.widgetForAction(bar.acSaveCancel);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, cancel->mapTo(&window, cancel->rect().center()));
+    QCOMPARE(queue.GetWaitingCount(), 0);
+    QVERIFY(!bar.isVisible());
+    QVERIFY(!window.Saving().SaveRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    disconnect(reports);
+    QCOMPARE(deepest, base);
+
+    const auto tags = test::ExifToolJson({QStringLiteral("-j"), QStringLiteral("-IPTC:Caption-Abstract")}, files);
+    QCOMPARE(tags.size(), size_t(files.size()));
+    const auto written = std::count_if(files.begin(), files.end(), [&](const QString &file) {
+      return tags.at(QFileInfo(file).fileName()).value(QStringLiteral("Caption-Abstract")).toString() == QStringLiteral("held?");
+    });
+    QVERIFY(written < files.size());
+    QCOMPARE(readAgain(), written);
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, files.size() - written);
+  }
+
   // Before the question about unsaved changes the list shows every file, also after "Unchanged Images
   // Only": the user sees what is asked about, and after Cancel the changed files stay in sight.
   void theQuestionAboutChangesShowsEveryFileFirst() {

@@ -371,7 +371,11 @@ void TFilterCommands::UpdateFilterAfterChanges() {
 }
 
 TImageSearchReferencePoints TFilterCommands::Points() const {
-  return ReferencePoints ? ReferencePoints() : TImageSearchReferencePoints();
+  // A filter that is off measures from nothing. The map's marker is asked of the page in an event loop
+  // that holds the user's input back, and every saved file is filtered again: a long save would hold
+  // the input (a cancel of the save) to its end.
+  if (!FFilter->Enabled || !ReferencePoints) return {};
+  return ReferencePoints();
 }
 
 void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items, bool logFailures) {
