@@ -89,6 +89,20 @@ class SaveChangesWindowTest : public QObject {
     QTest::newRow("the list shows another folder") << true;
   }
 
+  // A listed file's record, found without focusing it.
+  static TImageData &Listed(TfrmQuorvelMain &window, const QString &file) {
+    return window.FileList().Model().ItemsOfPath(file).front()->GetImageData();
+  }
+
+  // Every file's caption changed and its dates given zones, as one change the window hears of.
+  static void ChangeAllCaptions(TfrmQuorvelMain &window, const QStringList &files, const QString &caption) {
+    for (const QString &file : files) {
+      GiveZones(Listed(window, file));
+      Listed(window, file).SetValue(T::IptcCaption, Variant(caption));
+    }
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+  }
+
   static TImageData &Record(TfrmQuorvelMain &window, const QString &file) {
     return window.FileList().FocusFileByPath(file)->GetImageData();
   }
@@ -818,15 +832,8 @@ sys.exit(real.wait())
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
-    TFileListModel &model = window.FileList().Model();
-    const auto record = [&model](const QString &file) -> TImageData & {
-      return model.ItemsOfPath(file).front()->GetImageData();
-    };
-    for (const QString &file : files) {
-      GiveZones(record(file));
-      record(file).SetValue(T::IptcCaption, Variant(QStringLiteral("cancelled?")));
-    }
-    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    const auto record = [&window](const QString &file) -> TImageData & { return Listed(window, file); };
+    ChangeAllCaptions(window, files, QStringLiteral("cancelled?"));
     QCOMPARE(window.FileList().Counts().FilesUnsaved, files.size());
     const auto readAgain = [&] {
       return std::count_if(files.begin(), files.end(), [&](const QString &file) { return !record(file).HasChanges(); });
@@ -907,15 +914,8 @@ sys.exit(real.wait())
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
-    TFileListModel &model = window.FileList().Model();
-    const auto record = [&model](const QString &file) -> TImageData & {
-      return model.ItemsOfPath(file).front()->GetImageData();
-    };
-    for (const QString &file : files) {
-      GiveZones(record(file));
-      record(file).SetValue(T::IptcCaption, Variant(QStringLiteral("held?")));
-    }
-    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    const auto record = [&window](const QString &file) -> TImageData & { return Listed(window, file); };
+    ChangeAllCaptions(window, files, QStringLiteral("held?"));
     const auto readAgain = [&] {
       return std::count_if(files.begin(), files.end(), [&](const QString &file) { return !record(file).HasChanges(); });
     };
