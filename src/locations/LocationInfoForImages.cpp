@@ -42,7 +42,7 @@ QString FieldValueText(TImageData &image, TImageDataItemType type) {
 }
 
 bool Cancelled(const TLocationInfoOptions &options) {
-  return (options.Cancel != nullptr && options.Cancel->load()) || (options.IsCancelled && options.IsCancelled());
+  return options.IsCancelled && options.IsCancelled();
 }
 
 std::array<QString, 5> ValuesOf(const TLocationInfo &candidate) {

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,8 +50,7 @@ struct TLocationInfoOptions {
   bool ShowSelection = true;
   TChangesHistory *History = nullptr;        // one undo group for the run
   std::function<void()> OnProgress;          // one step per image of a run over several
-  const std::atomic<bool> *Cancel = nullptr;  // set by Esc
-  std::function<bool()> IsCancelled;         // or asked: Esc may come while a request runs
+  std::function<bool()> IsCancelled;  // Esc; asked after each request too, as Esc may come while it runs
   QString CountryNamesLanguage = QStringLiteral("en");
   QStringList *StateList = nullptr;  // null: the histories of the settings file
   QStringList *CityList = nullptr;

@@ -524,7 +524,7 @@ TEST_F(GeoNamesService, CancelAndEscStopTheRun) {
   AnswerPlace(PostalCode("DE", "München", "Bayern", "", "1"));
   std::atomic<bool> cancel = false;
   TLocationInfoOptions options;
-  options.Cancel = &cancel;
+  options.IsCancelled = [&cancel] { return cancel.load(); };
   int steps = 0;
   options.OnProgress = [&] { cancel = ++steps == 2; };
   QString error;

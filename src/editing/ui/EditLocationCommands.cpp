@@ -390,7 +390,7 @@ void TfrmEditLocation::GetLocationInfo(bool all) {
     options.Owner = this;
     options.KeywordFields = FSettings->AutoKeywordFields();
     options.OnProgress = step;
-    options.Cancel = &FCancel;
+    options.IsCancelled = [this] { return FCancel.load(); };
     options.CountryNamesLanguage = FSettings->GetCountryNamesLanguage();
     options.SettingsFile = FSettings->SettingsFile();
     options.Miles = FSettings->GetLengthUnit() != 0;
