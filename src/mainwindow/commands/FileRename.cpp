@@ -229,22 +229,17 @@ std::vector<TRenameResult> RenameRecordFiles(const std::vector<std::shared_ptr<T
   return results;
 }
 
-QString InPlaceRenameTarget(const QString &path, const QString &typedName) {
+QString InPlaceRenameTarget(const QString &path, const QString &typedName, const TFileFormatGroups &photos) {
   const QFileInfo old(path);
   const QString suffix = old.suffix();
   QString base = typedName;
+  // Only an ending that names a file type is an extension: "Trip 2024.05.01" keeps its dots.
   const qsizetype dot = base.lastIndexOf(u'.');
-  if (dot > 0) base.truncate(dot);
+  if (dot > 0) {
+    const QString typed = base.mid(dot + 1);
+    if (photos.ContainsExtension(typed, true) || typed.compare(suffix, Qt::CaseInsensitive) == 0) base.truncate(dot);
+  }
   return old.path() + u'/' + base + (suffix.isEmpty() ? QString() : u'.' + suffix);
-}
-
-QString PrepareInPlaceRename(const QString &path, const QString &typedName, const TFileFormatGroups &photos) {
-  const QString target = InPlaceRenameTarget(path, typedName);
-  if (target == path) return target;
-  if (QFileInfo::exists(target) && !SameInode(QFile::encodeName(path), QFile::encodeName(target))) return {};
-  std::vector<TMove> moves = MovesOf(path, target, photos);
-  moves.erase(moves.begin());  // the image itself is the caller's
-  return DoSteps(moves) ? target : QString();
 }
 
 }  // namespace quorvel

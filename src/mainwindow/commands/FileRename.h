@@ -40,12 +40,8 @@ std::vector<TRenameResult> RenameRecordFiles(const std::vector<std::shared_ptr<T
                                              const TFileFormatGroups &photos,
                                              const std::function<void(const QString &from, const QString &to)> &onRenamed = {});
 
-// The path an in-place rename gives: the typed name with the file's own extension, in its folder.
-QString InPlaceRenameTarget(const QString &path, const QString &typedName);
-
-// The in-place rename of a list caption: the typed name keeps the file's own extension. Returns the
-// new path; empty when the rename is refused (a file of that name exists, or a companion could not
-// follow). The companions are renamed here; the image itself is left to the caller.
-QString PrepareInPlaceRename(const QString &path, const QString &typedName, const TFileFormatGroups &photos);
+// The path an in-place rename gives: the typed name with the file's own extension, in its folder. A typed
+// ending replaced by it is one of a known file type (or the file's own); any other stays part of the name.
+QString InPlaceRenameTarget(const QString &path, const QString &typedName, const TFileFormatGroups &photos);
 
 }  // namespace quorvel

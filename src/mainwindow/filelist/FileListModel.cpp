@@ -3,6 +3,7 @@
 #include "common/files/Logger.h"
 #include "common/files/Paths.h"
 #include "common/text/TextTools.h"
+#include "common/text/Translation.h"
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/CompanionIndex.h"
 #include "imagedata/formats/FileFormat.h"
@@ -69,6 +70,10 @@ void TFileListModel::SetColumns(const QVector<int> &tags) {
   beginResetModel();
   FColumns = tags;
   endResetModel();
+}
+
+void TFileListModel::RetranslateHeaders() {
+  if (columnCount() > 0) Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 int TFileListModel::ColumnTag(int column) const {
@@ -440,8 +445,8 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
   const int tag = ColumnTag(section);
   if (role == FieldTagRole) return tag;
   if (role != Qt::DisplayRole) return {};
-  if (tag == 1) return tr("Name");
-  if (tag == kFolderColumnTag) return tr("Folder");
+  if (tag == 1) return TranslateText(QStringLiteral("Name"));
+  if (tag == kFolderColumnTag) return TranslateText(QStringLiteral("Folder"));
   const TImageDataItemType type = FieldTypeOfTag(tag);
   if (type == TImageDataItemType::Dummy) return {};
   return AddImageDataItemUnit(type, GetImageDataItemCaption(type, true), FDisplay.Imperial);

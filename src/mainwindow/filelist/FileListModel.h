@@ -65,6 +65,8 @@ class TFileListModel : public QAbstractTableModel {
   const TFileListDisplay &Display() const { return FDisplay; }
   // Field tags of the columns after the name column.
   void SetColumns(const QVector<int> &tags);
+  // The headers are made from the catalogue: a language switch asks the views to fetch them again.
+  void RetranslateHeaders();
   int ColumnTag(int column) const;
   const QVector<int> &Columns() const { return FColumns; }
 

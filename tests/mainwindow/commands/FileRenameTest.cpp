@@ -110,16 +110,32 @@ TEST_F(FileRenameTest, CaseOnlyRenameAndUnchangedNameCountAsDone) {
   EXPECT_FALSE(RenameImageWithCompanions(Path("gone.jpg"), Path("other.jpg"), photos));
 }
 
-TEST_F(FileRenameTest, InPlaceRenameKeepsTheExtensionAndMovesTheCompanions) {
+// The typed ending is replaced by the file's own extension only where it names a file type; other
+// dots belong to the name.
+TEST_F(FileRenameTest, InPlaceRenameKeepsTheFilesExtension) {
+  struct Case {
+    const char *typed;
+    const char *expected;
+  } cases[] = {
+      {"holiday.tif", "holiday.jpg"},         {"holiday.JPG", "holiday.jpg"},
+      {"holiday", "holiday.jpg"},             {"Trip 2024.05.01", "Trip 2024.05.01.jpg"},
+      {"Trip 2024.05.01.tif", "Trip 2024.05.01.jpg"}, {"v1.2 final", "v1.2 final.jpg"},
+      {".hidden", ".hidden.jpg"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(InPlaceRenameTarget(Path("photo.jpg"), QString::fromUtf8(c.typed), photos), Path(c.expected)) << c.typed;
+}
+
+TEST_F(FileRenameTest, InPlaceRenameMovesTheCompanionsAndRefusesATakenName) {
   Write("photo.jpg", "image");
   Write("photo.XMP", "sidecar");
   Write("taken.jpg", "other");
-  const QString target = PrepareInPlaceRename(Path("photo.jpg"), QStringLiteral("holiday.png"), photos);
-  EXPECT_EQ(target, Path("holiday.jpg"));
-  EXPECT_EQ(Files(), (QStringList{"holiday.XMP", "photo.jpg", "taken.jpg"}));
+  const QString target = InPlaceRenameTarget(Path("photo.jpg"), QStringLiteral("holiday.NEF"), photos);
+  EXPECT_TRUE(RenameImageWithCompanions(Path("photo.jpg"), target, photos));
+  EXPECT_EQ(Files(), (QStringList{"holiday.XMP", "holiday.jpg", "taken.jpg"}));
   // A name that a file holds already is refused; nothing moves.
-  EXPECT_EQ(PrepareInPlaceRename(Path("photo.jpg"), QStringLiteral("taken"), photos), QString());
-  EXPECT_EQ(Files(), (QStringList{"holiday.XMP", "photo.jpg", "taken.jpg"}));
+  EXPECT_FALSE(RenameImageWithCompanions(Path("holiday.jpg"), InPlaceRenameTarget(Path("holiday.jpg"), QStringLiteral("taken"), photos), photos));
+  EXPECT_EQ(Files(), (QStringList{"holiday.XMP", "holiday.jpg", "taken.jpg"}));
 }
 
 // ExifTool keeps the image and its sidecar as they were before a write under "NAME_original"; the
@@ -136,9 +152,8 @@ TEST_F(FileRenameTest, ExifToolsBackupsFollowTheirFiles) {
   EXPECT_TRUE(RenameImageWithCompanions(Path("a.jpg"), Path("b.jpg"), photos));
   EXPECT_EQ(Files(), (QStringList{"b.jpg", "b.jpg_original", "b.xmp", "b.xmp_original"}));
   EXPECT_EQ(Read("b.jpg_original"), backup);
-  EXPECT_EQ(PrepareInPlaceRename(Path("b.jpg"), QStringLiteral("c"), photos), Path("c.jpg"));
-  // The image itself is the caller's.
-  EXPECT_EQ(Files(), (QStringList{"b.jpg", "c.jpg_original", "c.xmp", "c.xmp_original"}));
+  EXPECT_TRUE(RenameImageWithCompanions(Path("b.jpg"), InPlaceRenameTarget(Path("b.jpg"), QStringLiteral("c"), photos), photos));
+  EXPECT_EQ(Files(), (QStringList{"c.jpg", "c.jpg_original", "c.xmp", "c.xmp_original"}));
 }
 
 // The photo organiser's section of an image follows every rename: a swap through intermediate names

@@ -338,6 +338,11 @@ class MapFeaturesTest : public TMapWindowFixture {
         QTRY_VERIFY_WITH_TIMEOUT(log->isHidden() && !tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
     }
     SaveWidgetPicture(FWindow.get(), QStringLiteral("map_log_shown_from_the_view_menu"));
+    // Open behind the tracks' tab, the log is brought forward, not closed.
+    tracks->raise();
+    QTRY_VERIFY_WITH_TIMEOUT(log->isVisible() && log->visibleRegion().isEmpty(), test::kUiWaitMs);
+    chooseMapLog();
+    QTRY_VERIFY_WITH_TIMEOUT(!log->visibleRegion().isEmpty() && tracks->visibleRegion().isEmpty(), test::kUiWaitMs);
 
     // A script error brings the log from behind the tracks' tab, showing errors only.
     TMapLogPanel *panel = Host().LogPanel();

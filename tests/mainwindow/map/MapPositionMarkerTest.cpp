@@ -512,22 +512,26 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
   void infoWindowStaysClearOfTheOverviewMap() {
     Map().ShowOverviewMap(true);
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!QV.miniMap)")) == QStringLiteral("true"), kPageWaitMs);
+    // Shown, not only made: the popup keeps clear of the box the overview map has when it opens.
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("String(!!QV.miniMap && QV.miniMap.getContainer().offsetWidth > 0)")),
+                              QStringLiteral("true"), kPageWaitMs);
     // A point near the lower right corner, where the overview map sits.
     const QString corner = Eval(QStringLiteral("(function () { var s = QV.map.getSize();"
                                                " var p = QV.map.containerPointToLatLng([s.x - 40, s.y - 30]);"
                                                " return p.lat.toFixed(8) + ',' + p.lng.toFixed(8); })()"));
     const QStringList at = corner.split(QLatin1Char(','));
     QCOMPARE(at.size(), 2);
+    // The pan that brings the popup into view ends with the map's move: the check waits for that.
+    Eval(QStringLiteral("QV.testPanEnded = false; QV.map.once('moveend', function () { QV.testPanEnded = true; }); ''"));
     Host().ShowMapPositionInfoWindow(TGeoCoordinate(at[0].toDouble(), at[1].toDouble()));
     QTRY_VERIFY_WITH_TIMEOUT(!FWindow->CurrentState().Map.Popup.isEmpty(), kPageWaitMs);
-    // The map pans the popup into view.
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("String(QV.testPanEnded)")), QStringLiteral("true"), kPageWaitMs);
     const QString overlap =
         QStringLiteral("(function () { var a = document.querySelector('.leaflet-popup').getBoundingClientRect();"
                        " var b = QV.miniMap.getContainer().getBoundingClientRect();"
                        " return String(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom);"
                        " })()");
-    QTRY_COMPARE_WITH_TIMEOUT(Eval(overlap), QStringLiteral("false"), kPageWaitMs);
+    QCOMPARE(Eval(overlap), QStringLiteral("false"));
     Map().HideMarkerPopup();
     Map().ShowOverviewMap(false);
   }

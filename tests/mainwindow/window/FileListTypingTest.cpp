@@ -40,6 +40,22 @@ class FileListTypingTest : public QObject {
 
   TScriptedPrompter FPrompter;
 
+  // Opens the in-place editor of the focused file as a user does: a click on its picture, which
+  // opens nothing, then a slow second click on its name.
+  static QLineEdit *ClickFocusedName(TFileListPanel &list) {
+    QAbstractItemView *view = list.CurrentView();
+    const QRect cell = view->visualRect(view->currentIndex().siblingAtColumn(0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    if (OpenEditor(view) != nullptr) return nullptr;
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const int nameLine = cell.bottom() - 3 - view->fontMetrics().height() / 2;
+    const QPoint name = list.ViewMode() == 0 ? cell.center() : QPoint(cell.center().x(), nameLine);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, name);
+    if (!QTest::qWaitFor([view] { return OpenEditor(view) != nullptr; }, test::kUiWaitMs)) return nullptr;
+    return OpenEditor(view);
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
@@ -121,17 +137,9 @@ class FileListTypingTest : public QObject {
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QVERIFY(OpenEditor(view) == nullptr);
 
-    const QRect cell = view->visualRect(view->currentIndex().siblingAtColumn(0));
     // A click on the selected file's picture renames nothing; one on its name does.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::qWait(QApplication::doubleClickInterval() + 200);
-    QVERIFY(OpenEditor(view) == nullptr);
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    const int nameLine = cell.bottom() - 3 - view->fontMetrics().height() / 2;
-    const QPoint name = list.ViewMode() == 0 ? cell.center() : QPoint(cell.center().x(), nameLine);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, name);
-    QTRY_VERIFY_WITH_TIMEOUT(OpenEditor(view) != nullptr, test::kUiWaitMs);
-    QLineEdit *editor = OpenEditor(view);
+    QLineEdit *editor = ClickFocusedName(list);
+    QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("cherry.jpg"));
     // Keys go to the editor while it is open: a digit is typed, not a rating.
     QTest::keyClick(editor, Qt::Key_4);
@@ -147,6 +155,42 @@ class FileListTypingTest : public QObject {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
     QTest::qWait(QApplication::doubleClickInterval() + 200);
     QVERIFY(OpenEditor(view) == nullptr);
+  }
+
+  // A name typed in place keeps its dots: only a file type's ending is replaced by the file's own
+  // extension. A name another file holds is refused with a word, and nothing moves.
+  void aNameTypedInPlaceKeepsItsDotsAndATakenNameIsRefusedWithAWord() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"apple.jpg", "berry.jpg"});
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    TFileListPanel &list = window.FileList();
+    QAbstractItemView *view = list.CurrentView();
+    const auto typeName = [&](const QString &file, const QString &name) {
+      QVERIFY(list.FocusFileByPath(file) != nullptr);
+      view->setFocus();
+      QLineEdit *editor = ClickFocusedName(list);
+      QVERIFY(editor);
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, name.left(name.size() - 1) + u'9');
+      QTest::keyClick(editor, Qt::Key_Backspace);
+      QTest::keyClicks(editor, name.right(1));
+      QTest::keyClick(editor, Qt::Key_Return);
+      QTRY_VERIFY_WITH_TIMEOUT(OpenEditor(view) == nullptr, test::kUiWaitMs);
+    };
+    typeName(files[0], QStringLiteral("Trip 2024.05.01"));
+    const QString renamed = photos.filePath(QStringLiteral("Trip 2024.05.01.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(renamed), test::kUiWaitMs);
+    QVERIFY(!QFile::exists(files[0]));
+
+    const qsizetype asked = FPrompter.Requests().size();
+    FPrompter.Answer(mrOk);
+    typeName(files[1], QStringLiteral("Trip 2024.05.01.JPG"));
+    QTRY_COMPARE_WITH_TIMEOUT(FPrompter.Requests().size(), asked + 1, test::kUiWaitMs);
+    QCOMPARE(FPrompter.Requests().last().Text, QStringLiteral("The file \"Trip 2024.05.01.jpg\" exists already."));
+    QVERIFY(QFile::exists(files[1]));
+    QCOMPARE(list.GetFocusedFileName(), files[1]);
   }
 };
 

@@ -77,6 +77,26 @@ class LayoutsWindowTest : public QObject {
     }
   }
 
+  // The folders behind another panel's tab come forward from the View menu; in front, the entry closes them.
+  void theFoldersBehindATabComeForwardFromTheViewMenu() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    QDockWidget *tree = window.Dock(QStringLiteral("aqdockFolderTree"));
+    QDockWidget *preview = window.Dock(QStringLiteral("aqdockPreview"));
+    QVERIFY(tree && preview);
+    window.tabifyDockWidget(preview, tree);
+    preview->show();
+    preview->raise();
+    QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible() && tree->visibleRegion().isEmpty(), test::kUiWaitMs);
+    QMenu *view = window.Menu(QStringLiteral("mnuView"));
+    QAction *entry = window.Action(QStringLiteral("acViewDockFolderTree"));
+    ClickMenuCommand(window, view, entry);
+    QTRY_VERIFY_WITH_TIMEOUT(!tree->visibleRegion().isEmpty() && preview->visibleRegion().isEmpty(), test::kUiWaitMs);
+    ClickMenuCommand(window, view, entry);
+    QTRY_VERIFY_WITH_TIMEOUT(tree->isHidden(), test::kUiWaitMs);
+  }
+
   // The next start shows the panels as the user left them through the View menu.
   void theNextStartShowsThePanelsAsTheUserLeftThem() {
     const QStringList panels = {"aqdockMap", "aqdockPreview", "aqdockMetadata", "aqdockFolderTree"};

@@ -699,6 +699,34 @@ class MainWindowFileListTest : public QObject {
     list.SetSortState({1, false, false});
   }
 
+  // The sort the next start takes from the settings shows in the header as a sort chosen by the user.
+  void theLastSortingShowsInTheHeaderAtTheNextStart() {
+    QTemporaryDir photos;
+    CopyWritablePhotos(photos, {"a.jpg", "b.jpg"});
+    QTemporaryDir home;
+    int takenColumn = -1;
+    {
+      TfrmQuorvelMain window(TestHomeFolders(home));
+      QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+      TFileListPanel &list = window.FileList();
+      window.Action(QStringLiteral("acFilesViewReport"))->trigger();
+      takenColumn = list.Model().Columns().indexOf(Ord(TImageDataItemType::ExifTakenDate)) + 1;
+      QVERIFY(takenColumn > 0);
+      list.SetSortField(Ord(TImageDataItemType::ExifTakenDate));
+      list.SetSortDescending(true);
+    }
+    TfrmQuorvelMain again(TestHomeFolders(home));
+    QVERIFY(again.Settings().UseLastSortingOnStartup);
+    QVERIFY(OpenFolderInWindow(again, photos.path(), 2));
+    TFileListPanel &list = again.FileList();
+    QCOMPARE(list.SortState().Field, Ord(TImageDataItemType::ExifTakenDate));
+    QHeaderView *header = list.ReportView()->header();
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), takenColumn);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    list.SetSortState({1, false, false});
+  }
+
   // The widths the user drags the report's columns to, the name column's too, are the widths the next
   // start shows.
   void theColumnWidthsComeBackAtTheNextStart() {

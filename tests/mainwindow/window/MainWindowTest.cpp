@@ -613,7 +613,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(test::CompileCatalogue(window.Settings().LocaleFolder(), QStringLiteral("xx"), QStringLiteral("default"),
                                     "msgid \"%d Images\"\nmsgstr \"[xx] %d Images\"\n\n"
                                     "msgid \"Value\"\nmsgstr \"[xx] Value\"\n\n"
-                                    "msgid \"%d Items in %d Groups\"\nmsgstr \"[xx] %d Items in %d Groups\"\n"),
+                                    "msgid \"%d Items in %d Groups\"\nmsgstr \"[xx] %d Items in %d Groups\"\n\n"
+                                    "msgid \"Name\"\nmsgstr \"[xx] Name\"\n\n"
+                                    "msgid \"Folder\"\nmsgstr \"[xx] Folder\"\n"),
              QString());
     QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
     TMetadataPanel *panel = window.MetadataPanel();
@@ -624,6 +626,7 @@ class MainWindowTest : public QObject {
     // Nothing else moves the header: what it paints after the switch, the switch asked for.
     QCoreApplication::processEvents();
     test::TPaintCount headerPaints(header->viewport());
+    QSignalSpy listHeaderTold(&window.FileList().Model(), &QAbstractItemModel::headerDataChanged);
 
     QMenu *languages = window.Menu(QStringLiteral("subLanguagePopup"));
     Q_EMIT languages->aboutToShow();
@@ -635,6 +638,10 @@ class MainWindowTest : public QObject {
     QVERIFY2(panel->lblInfoStatus->text().startsWith(QStringLiteral("[xx] ")), qPrintable(panel->lblInfoStatus->text()));
     QCOMPARE(header->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("[xx] Value"));
     QTRY_VERIFY_WITH_TIMEOUT(headerPaints.Count() > 0, test::kUiWaitMs);
+    // The file list's headers are told too: the view shows what the model now says.
+    QHeaderView *listHeader = window.FileList().ReportView()->header();
+    QCOMPARE(listHeader->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("[xx] Name"));
+    QVERIFY(!listHeaderTold.isEmpty());
     SaveWidgetPicture(&window, QStringLiteral("main_window_language_switched"));
     window.SetLanguage(QString());
     UseLanguage(QStringLiteral("en"));

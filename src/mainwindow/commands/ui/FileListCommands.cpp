@@ -322,6 +322,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     on(toggle, [dock, tree, toggle] {
       tree->SetSyncPending();
       dock->setVisible(toggle->isChecked());
+      if (toggle->isChecked()) dock->raise();
     });
     connect(dock, &QDockWidget::visibilityChanged, this, [this, tree, toggle, &list = *List()](bool visible) {
       // Closing hides the panels while the commands are already going.

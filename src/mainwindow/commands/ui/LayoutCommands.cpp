@@ -120,10 +120,17 @@ void TLayoutCommands::ConnectPanelToggles() {
 }
 
 void TLayoutCommands::CheckPanelCommands() {
-  for (const char *panel : {"Preview", "Map", "Tracks", "Metadata", "MapLog", "FolderTree"}) {
+  for (const char *panel : {"Preview", "Map", "Tracks", "Metadata"}) {
     QAction *toggle = FContext.Action(QStringLiteral("acViewDock") + QLatin1String(panel));
     const QDockWidget *dock = FContext.Window().Dock(QStringLiteral("aqdock") + QLatin1String(panel));
     if (toggle && dock) toggle->setChecked(!dock->isHidden());
+  }
+  // The map log and the folder tree count as shown only in front: behind another panel's tab their
+  // command brings them forward, as their own visibility listeners keep it.
+  for (const char *panel : {"MapLog", "FolderTree"}) {
+    QAction *toggle = FContext.Action(QStringLiteral("acViewDock") + QLatin1String(panel));
+    const QDockWidget *dock = FContext.Window().Dock(QStringLiteral("aqdock") + QLatin1String(panel));
+    if (toggle && dock) toggle->setChecked(dock->isVisible() && !dock->visibleRegion().isEmpty());
   }
 }
 

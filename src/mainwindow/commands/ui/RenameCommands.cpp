@@ -2,7 +2,9 @@
 // name in the list.
 #include "mainwindow/commands/ui/RenameCommands.h"
 
+#include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
+#include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/ImageDataFileNames.h"
 #include "mainwindow/commands/FileRename.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QTimer>
 #include <QTreeView>
 
 namespace quorvel {
@@ -37,13 +40,28 @@ TRenameCommands::TRenameCommands(TPanelContext &context) : QObject(context.Windo
   if (!context.HasFileList()) return;
   context.FileList().Model().OnItemEdited = [this](TMyExplorerItem &item, const QString &typedName) {
     const QString path = item.GetFilePath();
-    const QString target = InPlaceRenameTarget(path, typedName);
+    const TFileFormatGroups &photos = FContext.Settings().FileFormatGroups();
+    const QString target = InPlaceRenameTarget(path, typedName, photos);
     if (target == path) return true;
-    if (!RenameImageWithCompanions(path, target, FContext.Settings().FileFormatGroups())) return false;
+    if (!RenameImageWithCompanions(path, target, photos)) {
+      TellRenameRefused(path, target);
+      return false;
+    }
     FollowRename(item, target);
     if (item.HasRecord()) FContext.RecordsChanged({{item.GetImageDataPtr()}, TRecordChange::Renamed, {path}});
     return true;
   };
+}
+
+void TRenameCommands::TellRenameRefused(const QString &path, const QString &target) {
+  const QString text =
+      QFileInfo::exists(target)
+          ? TranslateText(QStringLiteral("The file \"%s\" exists already.")).replace(QStringLiteral("%s"), QFileInfo(target).fileName())
+          : TranslateText(QStringLiteral("\"%s\" could not be renamed.")).replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+  // The list is still closing its editor: the message waits for it.
+  QTimer::singleShot(0, this, [this, text] {
+    if (!FContext.Window().Closing()) MessageDlgCentered(FContext.Window().Widget(), text, mtError, mbOK);
+  });
 }
 
 void TRenameCommands::SetCaptions() {

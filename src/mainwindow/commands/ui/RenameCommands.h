@@ -28,6 +28,8 @@ class TRenameCommands : public QObject {
   void RenameFiles();
   // The item's file was renamed on disk: the list's item, with its record, takes the new path.
   void FollowRename(TMyExplorerItem &item, const QString &newPath);
+  // Says why an in-place rename was refused: a file of the name exists, or the rename failed.
+  void TellRenameRefused(const QString &path, const QString &target);
 
   TPanelContext &FContext;
   std::shared_ptr<IRenameDialogs> FDialogs;

@@ -379,6 +379,8 @@ void TFileListPanel::resizeEvent(QResizeEvent *event) {
 
 void TFileListPanel::SetSortState(const TFileListSortState &state) {
   FProxy->SetSortState(state);
+  // The start's sort from the settings shows in the header as one the user chose.
+  ShowSortIndicator();
   ApplySort();
 }
 

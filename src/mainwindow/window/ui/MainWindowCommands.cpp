@@ -187,7 +187,10 @@ void TfrmQuorvelMain::SetAllCaptions() {
   if (FMapObjects) FMapObjects->SetCaptions();
   // Texts made from the data are made again in the language, not only at the next click or read.
   if (FMetadataPanel) FMetadataPanel->SetCaptions();
-  if (FFileList) FFileList->ShowStatusText();
+  if (FFileList) {
+    FFileList->Model().RetranslateHeaders();
+    FFileList->ShowStatusText();
+  }
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {
