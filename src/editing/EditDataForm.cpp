@@ -2,6 +2,7 @@
 
 #include "common/base/SafeFormat.h"
 #include "common/text/Translation.h"
+#include "common/text/UserNumber.h"
 #include "geo/CoordinateText.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
@@ -60,13 +61,9 @@ bool ContainsIgnoringCase(const QStringList &list, const QString &text) {
 }  // namespace
 
 bool ReadEditNumber(const QString &text, double &value) {
-  QString normalised = text.trimmed();
-  normalised.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double read = normalised.toDouble(&ok);
-  if (!ok || !std::isfinite(read)) return false;
-  value = read;
-  return true;
+  const TUserNumber read = ReadUserNumber(text);
+  if (read.IsNumber()) value = read.Value;
+  return read.IsNumber();
 }
 
 TEditDataForm::TEditDataForm(TEditDataOptions options) : FOptions(std::move(options)) {}
@@ -280,6 +277,11 @@ double TEditDataForm::Altitude() const {
   return FOptions.feet ? value * kMetresPerFoot : value;
 }
 
+std::optional<QString> TEditDataForm::AltitudeFault() const {
+  if (!ReadUserNumber(FAltitude).IsUnreadable()) return std::nullopt;
+  return UnreadableNumberMessage();
+}
+
 std::vector<TEditListEntry> &TEditDataForm::ListOf(TField field) {
   return field == TField::IptcKeywords ? FKeywords : FSuppCategories;
 }
@@ -389,6 +391,13 @@ std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bo
   if (directionFault && checkPosition)
     return TEditDataCheckFailure{*directionFault, 0, TCoordinateEdit::LatitudeDecimal, true};
   if (!directionFault) TakeDirectionReference();
+  // Stored as none, an altitude typed as "1.234,5" would delete the file's altitude.
+  const std::optional<QString> altitudeFault = AltitudeFault();
+  if (altitudeFault && checkPosition) {
+    TEditDataCheckFailure failure{*altitudeFault};
+    failure.altitude = true;
+    return failure;
+  }
 
   const bool positionUnchanged = CoordinatesUnchanged(0) && CoordinatesUnchanged(1) &&
                                  FDirection == FLoaded.direction && FDirectionRef == FLoaded.directionRef;
@@ -400,7 +409,7 @@ std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bo
                        StoredCoordinate(0, false), direction, StoredCoordinate(1, true),
                        StoredCoordinate(1, false), false);
   }
-  if (FAltitude != FLoaded.altitude) record.SetValue(TField::GpsAltitude, Variant(Altitude()));
+  if (!altitudeFault && FAltitude != FLoaded.altitude) record.SetValue(TField::GpsAltitude, Variant(Altitude()));
 
   for (TField field : TextFields()) {
     if (FTexts[Ord(field)] != FLoadedTexts[Ord(field)]) record.SetValue(field, Variant(FTexts[Ord(field)]));
@@ -423,7 +432,7 @@ std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bo
     FLoaded.directionValue = record.HasImageDirection() ? record.GetImageDirection() : kUnset;
     FLoaded.directionRef = FDirectionRef;
   }
-  FLoaded.altitude = FAltitude;
+  if (!altitudeFault) FLoaded.altitude = FAltitude;
   FLoadedTexts = FTexts;
   FLoadedKeywords = PresentEntries(FKeywords);
   FLoadedSuppCategories = PresentEntries(FSuppCategories);

@@ -36,6 +36,7 @@ struct TEditDataCheckFailure {
   int slot = 0;  // 0 position, 1 destination
   TCoordinateEdit edit = TCoordinateEdit::LatitudeDecimal;
   bool direction = false;  // the direction edit, not a coordinate edit
+  bool altitude = false;   // the altitude edit
 };
 
 // The data side of the edit dialog: the texts of its controls for one record, the typing rules of
@@ -52,8 +53,8 @@ class TEditDataForm {
 
   void Load(TImageData &record);
   // Checks the texts as leaving their edits does and writes them into the record; on a failed check
-  // nothing is written. Without the position check only the destination is refused, and a direction
-  // out of range is stored as none. Only what changed since the last load or store is written, so
+  // nothing is written. Without the position check only the destination is refused, a direction
+  // out of range is stored as none and an altitude that is no number is left as it is. Only what changed since the last load or store is written, so
   // storing twice writes nothing new.
   std::optional<TEditDataCheckFailure> Store(TImageData &record, bool checkPosition);
 
@@ -84,6 +85,8 @@ class TEditDataForm {
   void TypeAltitude(const QString &text) { FAltitude = text; }
   // The altitude in metres; -10000 when empty or unreadable.
   double Altitude() const;
+  // The message when the typed altitude is no number; an empty edit removes the altitude instead.
+  std::optional<QString> AltitudeFault() const;
 
   const std::vector<TEditListEntry> &Entries(TImageDataItemType field) const;
   // Enter in the input box of a list: an entry equal ignoring case takes the text and is revived,
@@ -164,7 +167,7 @@ class TEditDataForm {
   } FFile;
 };
 
-// A number typed into an edit: ',' reads as '.'; false when the text is no number.
+// A number typed into an edit (ReadUserNumber); false when the text is empty or no number.
 bool ReadEditNumber(const QString &text, double &value);
 
 }  // namespace quorvel

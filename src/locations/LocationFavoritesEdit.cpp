@@ -2,6 +2,7 @@
 
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
+#include "common/text/UserNumber.h"
 #include "geo/GeoValues.h"
 
 #include <algorithm>
@@ -130,8 +131,20 @@ bool TLocationFavoritesEdit::AskReplace(const QString &name) const {
   return MessageDlgCentered(FOwner, text, mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
+bool TLocationFavoritesEdit::AltitudeUnreadable() const {
+  return Fields.Active[ffAltitude] && ReadUserNumber(Fields.Altitude).IsUnreadable();
+}
+
+bool TLocationFavoritesEdit::FieldsReadable() const {
+  // Taken as none, an altitude typed as "12x,5" would remove the favourite's altitude.
+  if (!AltitudeUnreadable()) return true;
+  MessageDlgCentered(FOwner, UnreadableNumberMessage(), mtError, mbOK);
+  return false;
+}
+
 bool TLocationFavoritesEdit::ApplyToEdited() {
   if (!FEdited) return true;
+  if (!FieldsReadable()) return false;
   const QString name = Fields.Name.trimmed();
   const int other = FWorking.IndexOfName(name);
   if (other >= 0 && FWorking.GetItem(other) != FEdited) {
@@ -159,7 +172,7 @@ bool TLocationFavoritesEdit::SwitchToListMode() {
 }
 
 bool TLocationFavoritesEdit::Accept() {
-  if (FMode != List || !FEditing) return false;
+  if (FMode != List || !FEditing || !FieldsReadable()) return false;
   if (FSelection.size() == 1) {
     const QString name = Fields.Name.trimmed();
     const int other = FWorking.IndexOfName(name);
@@ -200,7 +213,7 @@ TLocationFavorite *TLocationFavoritesEdit::CopyFocused() {
 
 TLocationFavorite *TLocationFavoritesEdit::AddOrUpdateFavorite(bool copy) {
   QString name = Fields.Name.trimmed();
-  if (name.isEmpty()) return nullptr;
+  if (name.isEmpty() || !FieldsReadable()) return nullptr;
   if (copy) name = ProposeCopyName(FWorking, name);
   const int existing = FWorking.IndexOfName(name);
   if (existing < 0) {

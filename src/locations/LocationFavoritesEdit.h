@@ -174,6 +174,8 @@ class TLocationFavoritesEdit {
   bool Commit();
 
   TLocationFavoritesStates States() const;
+  // The altitude field holds text that is no number: what takes the fields refuses it.
+  bool AltitudeUnreadable() const;
 
  private:
   void TakeSnapshot(const TLocationFavorite &from);
@@ -181,6 +183,8 @@ class TLocationFavoritesEdit {
   bool ApplyToEdited();
   // Asks before a favourite of the name is replaced; true for Yes.
   bool AskReplace(const QString &name) const;
+  // Says so and gives false when a field holds what cannot be stored.
+  bool FieldsReadable() const;
 
   TLocationFavorites &FCaller;
   TLocationFavorites FWorking;

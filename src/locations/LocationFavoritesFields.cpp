@@ -2,6 +2,7 @@
 #include "locations/LocationFavoritesEdit.h"
 
 #include "common/text/TextTools.h"
+#include "common/text/UserNumber.h"
 #include "geo/GeoValues.h"
 
 #include <QRegularExpression>
@@ -71,11 +72,9 @@ QString AltitudeFieldText(double metres, bool feet) {
 }
 
 double AltitudeFromFieldText(const QString &text, bool feet) {
-  bool ok = false;
-  double altitude = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(altitude)) return kUnsetAltitude;
-  if (feet && IsValidAltitude(altitude)) altitude *= kMetresPerFoot;
-  return altitude;
+  const TUserNumber read = ReadUserNumber(text);
+  if (!read.IsNumber()) return kUnsetAltitude;
+  return feet && IsValidAltitude(read.Value) ? read.Value * kMetresPerFoot : read.Value;
 }
 
 void ApplyFieldsToFavorite(const TLocationFavoriteFields &fields, TLocationFavorite &favorite, bool feet,

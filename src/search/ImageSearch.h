@@ -42,6 +42,10 @@ TImageSearchTextOperator StrToTextOperator(const QByteArray &word);
 TImageSearchCoordinateOperator StrToCoordinateOperator(const QByteArray &word);
 TImageSearchCompareOperator StrToCompareOperator(const QByteArray &word);
 
+// The first number of a condition text that cannot be read, such as "1.234,5", which reading takes
+// as 0; empty when every number reads.
+QByteArray FindUnreadableSearchNumber(const QByteArray &text);
+
 // The location favourites a coordinate condition can take its reference point from.
 class TImageSearchFavorites {
  public:

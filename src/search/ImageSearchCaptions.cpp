@@ -63,13 +63,4 @@ double ConvertDistance(double value, TImageSearchDistanceUnit from, TImageSearch
   return value * DistanceUnitMetres(from) / DistanceUnitMetres(to);
 }
 
-bool ReadSearchNumber(const QString &text, double &value) {
-  QString plain = text.trimmed();
-  plain.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double read = plain.toDouble(&ok);
-  if (ok) value = read;
-  return ok;
-}
-
 }  // namespace quorvel

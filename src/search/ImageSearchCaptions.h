@@ -20,7 +20,4 @@ double DistanceUnitMetres(TImageSearchDistanceUnit unit);
 // The distance in the other unit, keeping its length.
 double ConvertDistance(double value, TImageSearchDistanceUnit from, TImageSearchDistanceUnit to);
 
-// A number typed with ',' or '.' as decimal separator; false when the text is none.
-bool ReadSearchNumber(const QString &text, double &value);
-
 }  // namespace quorvel

@@ -1,10 +1,13 @@
 // The text form of search conditions: writing and reading.
 #include "common/text/SearchLexer.h"
+#include "common/text/UserNumber.h"
 #include "common/values/DateTimeValue.h"
 #include "geo/DateText.h"
 #include "search/ImageSearch.h"
 
 #include <QByteArrayList>
+
+#include <cctype>
 
 namespace quorvel {
 
@@ -47,12 +50,19 @@ QString Unquote(const QByteArray &token) {
 }
 
 // "2,5" reads as 2.5; unreadable gives 0.
-double ReadNumber(QByteArray token) {
-  const qsizetype comma = token.indexOf(',');
-  if (comma >= 0) token[comma] = '.';
-  bool ok = false;
-  const double value = token.toDouble(&ok);
-  return ok ? value : 0.0;
+double ReadNumber(const QByteArray &token) {
+  const TUserNumber number = ReadUserNumber(QString::fromLatin1(token));
+  return number.IsNumber() ? number.Value : 0.0;
+}
+
+// A number token: a digit, or "-" and a digit, then digits, '.' and ','. Dates and times hold other
+// characters.
+bool IsNumberToken(const QByteArray &token) {
+  const qsizetype start = token.startsWith('-') ? 1 : 0;
+  if (token.size() <= start || !std::isdigit(static_cast<unsigned char>(token[start]))) return false;
+  for (qsizetype i = start; i < token.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(token[i])) && token[i] != '.' && token[i] != ',') return false;
+  return true;
 }
 
 bool IsEmptinessOperator(CompareOp op) { return op == CompareOp::IsEmpty || op == CompareOp::IsNotEmpty; }
@@ -285,6 +295,12 @@ void TImageSearchItemNumeric::ParseText(const QByteArray &text) {
   Operator = StrToCompareOperator(TokenAt(tokens, 1));
   if (IsEmptinessOperator(Operator)) return;
   Value = ReadNumber(TokenAt(tokens, 2));
+}
+
+QByteArray FindUnreadableSearchNumber(const QByteArray &text) {
+  for (const QByteArray &token : SearchTokens(text))
+    if (IsNumberToken(token) && !ReadUserNumber(QString::fromLatin1(token)).IsNumber()) return token;
+  return {};
 }
 
 }  // namespace quorvel

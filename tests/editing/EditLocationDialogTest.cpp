@@ -427,6 +427,66 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(VariantText(records[0]->GetValue(T::IptcHeadline)), QStringLiteral("Harbour at dawn"));
     QCOMPARE(VariantText(records[0]->GetValue(T::IptcContactEMail)), QStringLiteral("someone@example.org"));
   }
+
+  // An altitude typed as no number is refused with a word on leaving the box and by OK, and the file
+  // keeps its altitude; a decimal comma is read; an emptied box removes the altitude.
+  void aTypedAltitudeIsWrittenOnlyWhenItReads() {
+    const struct {
+      QString keys;
+      bool refused;
+      QString written;  // GPSAltitude and XMP-exif:GPSAltitude after the save, "" when none
+    } cases[] = {
+        {QStringLiteral("1.234,5"), true, QStringLiteral("86.5")},
+        {QStringLiteral("1'234,5"), true, QStringLiteral("86.5")},
+        {QStringLiteral("1234,5 m"), true, QStringLiteral("86.5")},
+        {QStringLiteral("1234,5"), false, QStringLiteral("1234.5")},
+        {QString(), false, QString()},
+    };
+    for (const auto &c : cases) {
+      test::TSettingsHome home;
+      const auto settings = home.MakeSettings();
+      const QString file = home.Path(QStringLiteral("typed altitude.jpg"));
+      QVERIFY(QFile::copy(kImages + QStringLiteral("GPS.jpg"), file));
+      QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+      QVERIFY_CHILD_OK(test::RunExifTool({"-q", "-overwrite_original", "-GPSAltitude=86.5", "-GPSAltitudeRef=0",
+                                          "-XMP-exif:GPSAltitude=86.5", "-XMP-exif:GPSAltitudeRef=0", file}));
+      auto record = TImageData::CreateEmpty(file);
+      QVERIFY(record->EnsureLoaded());
+      TfrmEditLocation form(nullptr, EditOptions(), {record});
+      ShowActive(form);
+      TScriptedPrompter prompter;
+      if (c.refused) {
+        prompter.Answer(mrOk);
+        prompter.Answer(mrOk);
+      }
+      form.edAltitude->setFocus();
+      QTest::keyClick(form.edAltitude, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(form.edAltitude, Qt::Key_Delete);
+      QTest::keyClicks(form.edAltitude, c.keys);
+      QTest::keyClick(form.edAltitude, Qt::Key_Tab);
+      QCOMPARE(prompter.Requests().size(), c.refused ? 1 : 0);
+      QTest::mouseClick(form.btnOk, Qt::LeftButton);
+      if (c.refused) {
+        QCOMPARE(prompter.Requests().size(), 2);
+        for (const TPromptRequest &request : prompter.Requests())
+          QCOMPARE(request.Text, QStringLiteral("Please put in a valid number."));
+        QVERIFY(form.isVisible());
+        QVERIFY(form.edAltitude->hasFocus());
+        QCOMPARE(form.edAltitude->text(), c.keys);
+        if (c.keys == QStringLiteral("1.234,5")) SaveWidgetPicture(&form, QStringLiteral("edit_data_altitude_refused"));
+        // Cancel goes without a word.
+        QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+        QCOMPARE(prompter.Requests().size(), 2);
+      }
+      QCOMPARE(form.result(), int(c.refused ? QDialog::Rejected : QDialog::Accepted));
+
+      TImageDataQueue queue(*settings, 1);
+      queue.Add({record});
+      QTRY_VERIFY_WITH_TIMEOUT(queue.GetPendingCount() == 0, test::kUiWaitMs);
+      QCOMPARE_TAG(file, QStringLiteral("GPS:GPSAltitude#"), c.written);
+      QCOMPARE_TAG(file, QStringLiteral("XMP-exif:GPSAltitude#"), c.written);
+    }
+  }
 };
 
 QUORVEL_TEST_MAIN(EditLocationDialogTest)

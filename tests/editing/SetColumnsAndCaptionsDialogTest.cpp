@@ -1,5 +1,6 @@
 #include "editing/ui/SetColumnsAndCaptions.h"
 
+#include "../support/EditDialogTesting.h"
 #include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
@@ -118,6 +119,25 @@ class SetColumnsAndCaptionsDialogTest : public QObject {
     QCOMPARE(values.layoutName, QStringLiteral("Trip"));
     QCOMPARE(values.sets[llColumns].GetField(0)->GetCaption(), firstColumn);
     QCOMPARE(values.sets[llColumns].IndexOf(T::IptcCity), 1);
+  }
+
+  // The lines box typed one key at a time, a wrong digit taken back: 9 then 8 lines tick exactly 8
+  // captions, since more lines tick captions and fewer untick none.
+  void theLinesBoxTakesTheFinishedCount() {
+    QTemporaryDir dir;
+    TValues values;
+    TfrmSetColumnsAndCaptions form(nullptr, values.Target(), dir.filePath(QStringLiteral("config.ini")));
+    form.ShowPage(1);
+    ShowActive(form);
+    QSpinBox *box = form.edThumbsLinesCount;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("9"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, QStringLiteral("8"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(values.lines, 8);
+    QCOMPARE(values.sets[llCaptions].GetVisibleCount(), 8);
   }
 
   void layoutsAreSavedChosenAndRemoved() {

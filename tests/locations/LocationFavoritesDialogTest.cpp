@@ -146,6 +146,51 @@ class LocationFavoritesDialogTest : public QObject {
     QVERIFY(caller.GetItem(0)->Keywords.isEmpty());
   }
 
+  // Keys typed one at a time: a comma in the radius is no thousands separator, an altitude that is
+  // no number is refused with a word and leaves the favourite's altitude, an emptied one removes it.
+  void typedRadiusAndAltitudeAreStoredAsMeant() {
+    const struct {
+      QString radius, altitude;
+      bool refused;
+      int storedRadius;
+      double storedAltitude;
+    } cases[] = {
+        {QStringLiteral("1,5"), QStringLiteral("12,5"), false, 1, 12.5},
+        {QStringLiteral("30,0"), QStringLiteral("12x,5"), true, 50, 500},
+        {QStringLiteral("30"), QStringLiteral("1.234,5"), true, 50, 500},
+        {QStringLiteral("30"), QString(), false, 30, kUnsetAltitude},
+    };
+    for (const auto &c : cases) {
+      TLocationFavorites caller;
+      caller.Add(QStringLiteral("Home"), 50, 47, 11.5, true, false, 500, QByteArray(), QString(), QString(), QString(),
+                 QString(), QString(), nullptr);
+      TfrmLocationFavorites dialog(nullptr, caller, caller.GetItem(0), QString(), 1000, 1000, kUnsetAltitude,
+                                   *FSettings);
+      QVERIFY(test::ShowActive(dialog));
+      for (const auto &[box, keys] : {std::pair<QWidget *, QString>{dialog.edRadius, c.radius},
+                                      std::pair<QWidget *, QString>{dialog.edAltitude, c.altitude}}) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, keys);
+      }
+      TScriptedPrompter prompter;
+      if (c.refused) prompter.Answer(mrOk);
+      QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+      QCOMPARE(dialog.isVisible(), c.refused);
+      QCOMPARE(prompter.Requests().size(), c.refused ? 1 : 0);
+      if (c.refused) {
+        QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("Please put in a valid number."));
+        QVERIFY(dialog.edAltitude->hasFocus());
+        QCOMPARE(dialog.edAltitude->text(), c.altitude);
+        SaveWidgetPicture(&dialog, QStringLiteral("location_favorites_altitude_refused"));
+      }
+      const TLocationFavorite *home = caller.GetItem(0);
+      QCOMPARE(home->Radius, c.storedRadius);
+      QCOMPARE(home->Altitude, c.storedAltitude);
+    }
+  }
+
   void editingOneAndRenamingOntoAnother() {
     TLocationFavorites caller;
     Add(caller, QStringLiteral("Home"), 47, QStringLiteral("Germany"), QStringLiteral("Munich"));

@@ -1,6 +1,7 @@
 #include "locations/ui/SearchNearby.h"
 #include "locations/ui/XmlParseError.h"
 
+#include "../support/UiClicks.h"
 #include "../support/WidgetPictures.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
@@ -120,6 +121,20 @@ class PlaceSearchDialogsTest : public QObject {
     QCOMPARE(dialog.edRadius->value(), 1.0);
     QVERIFY2(dialog.GetConditionText().contains(" mi "), dialog.GetConditionText().constData());
     QVERIFY(dialog.GetConditionText().contains("Spot"));
+  }
+
+  // The radius typed one key at a time takes a comma as the decimal point, never as a thousands
+  // separator.
+  void nearbyRadiusTypedWithACommaIsADecimal() {
+    TLocationFavorites favorites;
+    TfrmSearchNearby dialog(nullptr, QByteArray(), nullptr, favorites, QString(), 48.2, 11.2);
+    QVERIFY(test::ShowActive(dialog));
+    dialog.edRadius->setFocus();
+    QTest::keyClick(dialog.edRadius, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.edRadius, QStringLiteral("2,5"));
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Condition().Distance, 2.5);
   }
 
   void nearbySubfoldersAndAdvanced() {

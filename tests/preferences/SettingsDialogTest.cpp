@@ -129,6 +129,31 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(settings->TracksSplitMeters, 3000 * 0.3048);
   }
 
+  // A comma typed into a whole-number box is no thousands separator: "1,5" seconds never become 15.
+  void aTypedCommaIsNoThousandsSeparator() {
+    const struct {
+      QString keys;
+      int timeout;  // ms
+    } cases[] = {
+        {QStringLiteral("1,5"), 1000},
+        {QStringLiteral("9,0"), 9000},
+        {QStringLiteral("1.000"), 1000},
+    };
+    for (const auto &c : cases) {
+      auto settings = Store();
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+      QVERIFY(test::ShowActive(dialog));
+      dialog.ShowPageByTag(7);
+      QSpinBox *box = dialog.InternetPage().edTimeout;
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, c.keys);
+      QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+      QCOMPARE(settings->InternetTimeout, c.timeout);
+    }
+  }
+
   void unitSwitchesConvertTheSplitDistanceAndOkStoresIt() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());

@@ -36,6 +36,22 @@ TEST_F(ImageSearchTextTest, TextsReadBackUnchanged) {
   }
 }
 
+// Reading takes a number it cannot read as 0; the text editor asks for the first such number first.
+TEST_F(ImageSearchTextTest, FindsTheFirstNumberThatDoesNotRead) {
+  struct Case {
+    const char *text, *unreadable;
+  } cases[] = {
+      {"(Altitude > 1.234,5)", "1.234,5"},
+      {"(Rating = 3) AND (Altitude < -1,2,3)", "-1,2,3"},
+      {"(Coordinates NEARBY 1.5.0 km 'Home')", "1.5.0"},
+      {"(Altitude > 2,5) AND (Altitude < 1.234)", ""},
+      {"(TakenDate = 2010-05-01) OR (TakenDate < 12:30:00) OR (TakenDate = MONTH 7)", ""},
+      {"(City = '1.234,5')", ""},
+      {"", ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(FindUnreadableSearchNumber(c.text), QByteArray(c.unreadable)) << c.text;
+}
+
 TEST_F(ImageSearchTextTest, LenientReading) {
   struct Case {
     const char *text;

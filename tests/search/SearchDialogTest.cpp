@@ -1,6 +1,7 @@
 // The condition editor and the search dialog, offscreen: the rows' rules, the templates' commands
 // and pictures of the dialog in its modes.
 #include "../support/ModalTesting.h"
+#include "../support/UiClicks.h"
 #include "../support/WidgetPictures.h"
 #include "../support/WindowKeys.h"
 #include "common/ui/DialogKeyboard.h"
@@ -531,6 +532,67 @@ class SearchDialogTest : public QObject {
     dialog.accept();
     QCOMPARE(caller.Current->GetText(),
              QByteArray("(City = 'Nice') OR ((Rating >= 4) AND (Keywords HAS 'sea'))"));
+  }
+
+  // A number box whose typed text is no number holds the dialog with a word, instead of searching for
+  // the value held before; corrected, OK takes it with either decimal separator.
+  void anUnreadableTypedNumberHoldsTheDialog() {
+    TImageSearch caller(&FFormats);
+    caller.Current->ParseText("(Altitude = 100) AND (Coordinates NEARBY 2.50 km 'Paris')");
+    TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                      &FFormats, Settings());
+    QVERIFY(test::ShowActive(dialog));
+    auto *altitude = qobject_cast<TImageSearchItemCtrlNumeric *>(dialog.Editor().RootCtrl()->Rows().at(0)->Control());
+    auto *nearby = qobject_cast<TImageSearchItemCtrlCoordinate *>(dialog.Editor().RootCtrl()->Rows().at(1)->Control());
+    QVERIFY(altitude != nullptr && nearby != nullptr);
+    const auto type = [](QLineEdit *box, const QString &keys) {
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, keys);
+    };
+    const QString message = QStringLiteral("Please put in a valid number.");
+    for (QLineEdit *box : {altitude->edValue, nearby->edDistance}) {
+      TScriptedPrompter prompter;
+      prompter.Answer(mrOk);
+      prompter.Answer(mrOk);
+      type(box, QStringLiteral("1x2,5"));
+      QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(prompter.Requests().size(), 2);
+      for (const TPromptRequest &request : prompter.Requests()) QCOMPARE(request.Text, message);
+      QVERIFY(box->hasFocus());
+      QCOMPARE(box->text(), QStringLiteral("1x2,5"));
+      if (box == altitude->edValue) SavePicture(&dialog, QStringLiteral("search_number_refused"));
+      QCOMPARE(caller.Current->GetText(),
+               QByteArray("(Altitude = 100.00000000) AND (Coordinates NEARBY 2.50 km 'Paris')"));
+      type(box, QStringLiteral("12,5"));
+    }
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(caller.Current->GetText(), QByteArray("(Altitude = 12.50000000) AND (Coordinates NEARBY 12.50 km 'Paris')"));
+  }
+
+  // The condition typed as text: a number reading would take as 0 keeps the editor open with a word
+  // naming it; the number fixed, OK takes the text.
+  void editAsTextRefusesANumberThatDoesNotRead() {
+    TfrmSearchEditText dialog(nullptr, QStringLiteral("(Rating = 3)"));
+    QVERIFY(test::ShowActive(dialog));
+    dialog.memCondition->setFocus();
+    QTest::keyClick(dialog.memCondition, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.memCondition, QStringLiteral("(Altitude > 1.234,5)"));
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("Please put in a valid number.\r\n\r\n1.234,5"));
+    QCOMPARE(dialog.memCondition->textCursor().selectedText(), QStringLiteral("1.234,5"));
+    SavePicture(&dialog, QStringLiteral("search_edit_text_number_refused"));
+
+    QTest::keyClicks(dialog.memCondition, QStringLiteral("1234,5"));
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.GetConditionText(), QStringLiteral("(Altitude > 1234,5)"));
   }
 
   void picturesOfTheDialogs() {

@@ -4,6 +4,7 @@
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "common/ui/DesktopOpen.h"
+#include "common/ui/NumberBoxes.h"
 #include "editing/ContactLinks.h"
 #include "geo/Countries.h"
 #include "imagedata/record/ImageData.h"
@@ -253,6 +254,9 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
     FForm.TypeAltitude(text);
     RefreshMarks();
     UpdateControls();
+  });
+  connect(edAltitude, &QLineEdit::editingFinished, this, [this] {
+    if (!FLoading) RefuseUnreadableNumber(edAltitude);
   });
   connect(btnRemoveLocationData, &QPushButton::clicked, this, [this] {
     ReadTextControls();
@@ -600,7 +604,10 @@ bool TfrmEditLocation::SaveToImage(bool checkPosition) {
   const auto failure = FForm.Store(*record, checkPosition);
   if (failure) {
     MessageDlgCentered(this, failure->message, mtError, mbOK);
-    (failure->direction ? edDirection : CoordinateEdit(failure->slot, failure->edit))->setFocus();
+    (failure->direction  ? edDirection
+     : failure->altitude ? edAltitude
+                         : CoordinateEdit(failure->slot, failure->edit))
+        ->setFocus();
     return false;
   }
   if (FDateForm.Record() == record) {

@@ -4,6 +4,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
+#include "common/ui/NumberBoxes.h"
 #include "imagedata/record/ImageDataFields.h"
 
 #include <QCheckBox>
@@ -59,9 +60,11 @@ TfrmSetColumnsAndCaptions::TfrmSetColumnsAndCaptions(QWidget *owner, TLayoutTarg
   tbThumbnailSize = new QSlider(Qt::Horizontal, thumbPage);
   tbThumbnailSize->setObjectName(QStringLiteral("tbThumbnailSize"));
   tbThumbnailSize->setRange(100, 400);
-  edThumbsLinesCount = new QSpinBox(thumbPage);
+  edThumbsLinesCount = new TWholeNumberSpinBox(thumbPage);
   edThumbsLinesCount->setObjectName(QStringLiteral("edThumbsLinesCount"));
   edThumbsLinesCount->setRange(0, TImageInfoFields::kFieldCount);
+  // More lines tick more captions and fewer untick none: only the finished count applies.
+  edThumbsLinesCount->setKeyboardTracking(false);
   cbtnShowThumbnailCaption = new QCheckBox(thumbPage);
   FListWidgets[llCaptions] = CreateList(thumbPage, "lbThumbnailCaptions");
   FListWidgets[llCaptions]->setItemDelegate(new TGroupLineDelegate(FListWidgets[llCaptions]));

@@ -1,6 +1,7 @@
 #include "imagedata/cameras/CropFactorEdit.h"
 
-#include <QLocale>
+#include "common/text/UserNumber.h"
+
 #include <cmath>
 
 namespace quorvel {
@@ -10,9 +11,8 @@ double CropFactorEditStartValue(double factor, double learnedFactor) {
 }
 
 double ReadCropFactorText(const QString &text, double currentFactor) {
-  bool ok = false;
-  const double value = QLocale::c().toDouble(QString(text).replace(u',', u'.').trimmed(), &ok);
-  return ok && std::isfinite(value) ? value : currentFactor;
+  const TUserNumber read = ReadUserNumber(text);
+  return read.IsNumber() ? read.Value : currentFactor;
 }
 
 bool CropFactorChanged(double currentFactor, double editedFactor) {

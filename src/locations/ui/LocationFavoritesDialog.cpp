@@ -6,6 +6,7 @@
 #include "common/storage/IniFile.h"
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
+#include "common/ui/NumberBoxes.h"
 #include "common/values/DateTimeValue.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
@@ -203,7 +204,7 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
     ++row;
   };
 
-  edRadius = new QSpinBox(info);
+  edRadius = new TWholeNumberSpinBox(info);
   edRadius->setObjectName(QStringLiteral("edRadius"));
   edRadius->setRange(0, 999999);
   bind(ffRadius, Tr("Radius") + unit + GetCatalogText(916), edRadius);
@@ -322,7 +323,10 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
   connect(btnGetLocationInfo, &QPushButton::clicked, this, [this] { GetFromWeb(); });
   connect(btnAdittionalInfoClearAll, &QPushButton::clicked, this, [this] { ClearAllValues(); });
   connect(btnEditAcceptChanges, &QPushButton::clicked, this, [this] {
-    FEdit.Accept();
+    if (!FEdit.Accept() && FEdit.AltitudeUnreadable()) {
+      edAltitude->setFocus();
+      return;
+    }
     FillTree();
     WriteFieldsToControls();
   });
@@ -787,6 +791,7 @@ void TfrmLocationFavorites::accept() {
   if (!FEdit.Commit()) {
     // A favourite that was added or renamed still shows in the list.
     FillTree();
+    if (FEdit.AltitudeUnreadable()) edAltitude->setFocus();
     return;
   }
   QDialog::accept();

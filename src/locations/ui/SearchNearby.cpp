@@ -2,6 +2,7 @@
 
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
+#include "common/ui/NumberBoxes.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
@@ -71,7 +72,7 @@ TfrmSearchNearby::TfrmSearchNearby(QWidget *owner, const QByteArray &conditionTe
   coFavorites->setCurrentIndex(selected < 0 && coFavorites->count() > 0 ? 0 : selected);
   connect(coFavorites, &QComboBox::activated, this, &TfrmSearchNearby::ChooseFavorite);
 
-  edRadius = new QDoubleSpinBox(pnlBack);
+  edRadius = new TDecimalSpinBox(pnlBack);
   edRadius->setRange(0, 1e9);
   edRadius->setDecimals(3);
   connect(edRadius, &QDoubleSpinBox::editingFinished, this, [this] { FCondition->Distance = edRadius->value(); });

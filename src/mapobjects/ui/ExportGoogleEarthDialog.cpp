@@ -1,5 +1,7 @@
 #include "mapobjects/ui/ExportGoogleEarthDialog.h"
 
+#include "common/ui/NumberBoxes.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -133,10 +135,10 @@ void TfrmExportGoogleEarth::CreateControls() {
   FImageGroup = new QGroupBox(pnlBack);
   auto *image = new QGridLayout(FImageGroup);
   FThumbnailSizeLabel = new QLabel(FImageGroup);
-  edThumbnailSize = new QSpinBox(FImageGroup);
+  edThumbnailSize = new TWholeNumberSpinBox(FImageGroup);
   edThumbnailSize->setRange(60, 9999);
   lblThumbnailQuality = new QLabel(FImageGroup);
-  edThumbnailQuality = new QSpinBox(FImageGroup);
+  edThumbnailQuality = new TWholeNumberSpinBox(FImageGroup);
   edThumbnailQuality->setRange(10, 100);
   cbtnExportDateAndTime = new QCheckBox(FImageGroup);
   cbtnLinkOriginals = new QCheckBox(FImageGroup);
@@ -168,7 +170,7 @@ void TfrmExportGoogleEarth::CreateControls() {
   auto *tracks = new QGridLayout(FTracksGroup);
   cbtnIncludeVisibleTracks = new QCheckBox(FTracksGroup);
   lblTrackWidth = new QLabel(FTracksGroup);
-  edTrackWidth = new QSpinBox(FTracksGroup);
+  edTrackWidth = new TWholeNumberSpinBox(FTracksGroup);
   edTrackWidth->setRange(1, 30);
   rbtnTrackColorFromMap = new QRadioButton(FTracksGroup);
   rbtnTrackColorCustom = new QRadioButton(FTracksGroup);

@@ -1,6 +1,7 @@
 #include "preferences/ui/SettingsPageParts.h"
 
 #include "common/text/Translation.h"
+#include "common/ui/NumberBoxes.h"
 #include "common/ui/LinkLabel.h"
 #include "preferences/SettingsValues.h"
 
@@ -30,7 +31,7 @@ QWidget *Tagged(QWidget *page, int tag) {
 int TagOf(const QWidget *page) { return page != nullptr ? page->property(kPageTag).toInt() : -1; }
 
 QSpinBox *Spin(const TFieldRange &range) {
-  auto *spin = new QSpinBox();
+  auto *spin = new TWholeNumberSpinBox();
   spin->setRange(range.Min, range.Max);
   return spin;
 }

@@ -135,6 +135,12 @@ void TImageSearchItemCtrlGroup::SetValuesFromImage(TImageData *image) {
   for (TImageSearchItemSelectorCtrl *row : FRows) row->Control()->SetValuesFromImage(image);
 }
 
+QLineEdit *TImageSearchItemCtrlGroup::UnreadableNumberBox() const {
+  for (TImageSearchItemSelectorCtrl *row : FRows)
+    if (QLineEdit *box = row->Control()->UnreadableNumberBox()) return box;
+  return nullptr;
+}
+
 void TImageSearchItemCtrlGroup::SetOperator(bool orMode) {
   Group()->OrMode = orMode;
   UpdateFromItem();
@@ -377,6 +383,10 @@ void TImageSearchControls::ClearValues() {
 void TImageSearchControls::SetValuesFromImage(TImageData *image) {
   if (FRoot != nullptr) FRoot->SetValuesFromImage(image);
   FState.Changed(nullptr);
+}
+
+QLineEdit *TImageSearchControls::UnreadableNumberBox() const {
+  return FRoot != nullptr ? FRoot->UnreadableNumberBox() : nullptr;
 }
 
 }  // namespace quorvel

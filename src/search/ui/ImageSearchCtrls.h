@@ -86,6 +86,8 @@ class TImageSearchItemCtrlCustom : public QWidget {
   virtual void UpdateFromItem() = 0;
   virtual void ClearValues();
   virtual void SetValuesFromImage(TImageData *image);
+  // A shown number box whose text is no number, which the search cannot take; null when none.
+  virtual QLineEdit *UnreadableNumberBox() const { return nullptr; }
 
   TCustomImageSearchItem *Item;  // null in the empty row
   int Tag;
@@ -154,6 +156,7 @@ class TImageSearchItemCtrlNumeric : public TImageSearchItemCtrlCustom {
   void UpdateFromItem() override;
   // Stores a value given in stored units and shows it converted for display.
   void SetValue(double value);
+  QLineEdit *UnreadableNumberBox() const override;
   QToolButton *btnOperator;
   QLineEdit *edValue;
   QLabel *lblUnit;
@@ -194,6 +197,7 @@ class TImageSearchItemCtrlCoordinate : public TImageSearchItemCtrlCustom {
  public:
   TImageSearchItemCtrlCoordinate(TImageSearchItemSelectorCtrl *row, TImageSearchItemCoordinate *item);
   void UpdateFromItem() override;
+  QLineEdit *UnreadableNumberBox() const override;
   QToolButton *btnOperator;
   QToolButton *btnReference;
   QComboBox *coFavorites;
@@ -217,6 +221,7 @@ class TImageSearchItemCtrlGroup : public TImageSearchItemCtrlCustom {
   void UpdateFromItem() override;
   void ClearValues() override;
   void SetValuesFromImage(TImageData *image) override;
+  QLineEdit *UnreadableNumberBox() const override;
 
   void SetOperator(bool orMode);
   // Appends the empty row when the last row is not one.
@@ -291,6 +296,8 @@ class TImageSearchControls {
   QRect GetBounds() const;
   void ClearValues();
   void SetValuesFromImage(TImageData *image);
+  // The first number box, row by row, whose text the search cannot take; null when none.
+  QLineEdit *UnreadableNumberBox() const;
 
   TImageSearchItemCtrlGroup *RootCtrl() const { return FRoot; }
   TImageSearchItemsMRU &Histories() { return *FHistories; }

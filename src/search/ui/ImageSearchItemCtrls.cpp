@@ -1,6 +1,8 @@
 // The editing controls of the rows: one class per kind of condition.
 #include "common/text/Formatting.h"
 #include "common/text/Translation.h"
+#include "common/text/UserNumber.h"
+#include "common/ui/NumberBoxes.h"
 #include "common/values/DateTimeValue.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
@@ -320,6 +322,8 @@ TImageSearchItemCtrlNumeric::TImageSearchItemCtrlNumeric(TImageSearchItemSelecto
   edValue->setFixedWidth(100);
   FLayout->addWidget(edValue);
   connect(edValue, &QLineEdit::editingFinished, this, [this] {
+    // Replaced by the value held before, "1x2,5" would search for something the user never typed.
+    if (RefuseUnreadableNumber(edValue)) return;
     StoreTypedValue();
     State().Changed(Item);
   });
@@ -362,10 +366,13 @@ void TImageSearchItemCtrlNumeric::ShowValue() {
 }
 
 void TImageSearchItemCtrlNumeric::StoreTypedValue() {
-  double shown = 0;
-  if (ReadSearchNumber(edValue->text(), shown))
-    Numeric()->Value = shown * StoredPerShown(Numeric()->Field, State().LengthUnit);
+  const TUserNumber shown = ReadUserNumber(edValue->text());
+  if (shown.IsNumber()) Numeric()->Value = shown.Value * StoredPerShown(Numeric()->Field, State().LengthUnit);
   ShowValue();
+}
+
+QLineEdit *TImageSearchItemCtrlNumeric::UnreadableNumberBox() const {
+  return edValue->isVisibleTo(this) && ReadUserNumber(edValue->text()).IsUnreadable() ? edValue : nullptr;
 }
 
 // --- exposure time ---
@@ -396,11 +403,11 @@ void TImageSearchItemCtrlExposureTime::UpdateVisibility() {
 
 void TImageSearchItemCtrlExposureTime::ValueShown() {
   if (coTimes == nullptr) return;
-  double value = 0;
+  const TUserNumber value = ReadUserNumber(edValue->text());
   int found = -1;
-  if (ReadSearchNumber(edValue->text(), value)) {
+  if (value.IsNumber()) {
     for (int i = 0; i < coTimes->count(); ++i)
-      if (std::abs(coTimes->itemData(i).toDouble() - value) < 1e-6) found = i;
+      if (std::abs(coTimes->itemData(i).toDouble() - value.Value) < 1e-6) found = i;
   }
   coTimes->setCurrentIndex(found);
 }
@@ -489,8 +496,9 @@ TImageSearchItemCtrlCoordinate::TImageSearchItemCtrlCoordinate(TImageSearchItemS
   edDistance->setFixedWidth(100);
   FLayout->addWidget(edDistance);
   connect(edDistance, &QLineEdit::editingFinished, this, [this] {
-    double distance = 0;
-    if (ReadSearchNumber(edDistance->text(), distance)) Coordinate()->Distance = distance;
+    if (RefuseUnreadableNumber(edDistance)) return;
+    const TUserNumber distance = ReadUserNumber(edDistance->text());
+    if (distance.IsNumber()) Coordinate()->Distance = distance.Value;
     ShowDistance();
     State().Changed(Item);
   });
@@ -535,6 +543,10 @@ void TImageSearchItemCtrlCoordinate::UpdateFromItem() {
   coFavorites->setCurrentIndex(favorite);
   ShowDistance();
   UpdateVisibility();
+}
+
+QLineEdit *TImageSearchItemCtrlCoordinate::UnreadableNumberBox() const {
+  return edDistance->isVisibleTo(this) && ReadUserNumber(edDistance->text()).IsUnreadable() ? edDistance : nullptr;
 }
 
 void TImageSearchItemCtrlCoordinate::ShowDistance() {

@@ -2,6 +2,7 @@
 
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
+#include "common/text/UserNumber.h"
 #include "search/ImageSearchTemplates.h"
 #include "search/ui/ImageSearchCtrls.h"
 #include "search/ui/SearchAddRenameTemplate.h"
@@ -126,6 +127,13 @@ void TfrmSearch::showEvent(QShowEvent *event) {
 }
 
 void TfrmSearch::done(int result) {
+  if (result == QDialog::Accepted) {
+    if (QLineEdit *box = FControls->UnreadableNumberBox()) {
+      MessageDlgCentered(this, UnreadableNumberMessage(), mtError, mbOK);
+      box->setFocus();
+      return;
+    }
+  }
   if (result == QDialog::Accepted)
     FCallerSearch->Assign(*FSearch);
   else

@@ -1,5 +1,9 @@
 #include "search/ui/SearchEditText.h"
 
+#include "common/interaction/Prompt.h"
+#include "common/text/UserNumber.h"
+#include "search/ImageSearch.h"
+
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -19,6 +23,18 @@ TfrmSearchEditText::TfrmSearchEditText(QWidget *owner, const QString &text) : Tf
 }
 
 QString TfrmSearchEditText::GetConditionText() const { return memCondition->toPlainText(); }
+
+void TfrmSearchEditText::accept() {
+  const QString unreadable = QString::fromUtf8(FindUnreadableSearchNumber(GetConditionText().toUtf8()));
+  if (unreadable.isEmpty()) {
+    TfrmQuorvelCustomForm::accept();
+    return;
+  }
+  MessageDlgCentered(this, UnreadableNumberMessage() + QStringLiteral("\r\n\r\n") + unreadable, mtError, mbOK);
+  memCondition->moveCursor(QTextCursor::Start);
+  memCondition->find(unreadable);
+  memCondition->setFocus();
+}
 
 bool TfrmSearchEditText::eventFilter(QObject *watched, QEvent *event) {
   if (watched == memCondition && event->type() == QEvent::KeyPress &&

@@ -16,6 +16,10 @@ class TfrmSearchEditText : public TfrmQuorvelCustomForm {
 
   QPlainTextEdit *memCondition;
 
+ public Q_SLOTS:
+  // Refuses a text with a number the search would read as 0.
+  void accept() override;
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 };

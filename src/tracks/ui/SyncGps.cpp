@@ -1,6 +1,7 @@
 #include "tracks/ui/SyncGps.h"
 
 #include "common/files/Paths.h"
+#include "common/ui/NumberBoxes.h"
 #include "geo/GeoValues.h"
 #include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
@@ -70,7 +71,7 @@ TfrmSyncGps::TfrmSyncGps(QWidget *owner, TSettings &settings, const TSyncGpsSetu
   options->addWidget(cbtnSyncHeading);
   options->addWidget(
       WrappedLabel(WithColon(tr("Maximum Time Difference between Taken Dates and Trackpoints [seconds]")), pnlBack));
-  edMaxTimeDifference = new QSpinBox(pnlBack);
+  edMaxTimeDifference = new TWholeNumberSpinBox(pnlBack);
   edMaxTimeDifference->setObjectName(QStringLiteral("edMaxTimeDifference"));
   edMaxTimeDifference->setRange(0, 9999999);
   options->addWidget(edMaxTimeDifference, 0, Qt::AlignLeft);

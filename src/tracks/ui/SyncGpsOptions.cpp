@@ -252,6 +252,7 @@ bool TfrmSyncGps::IsSyncSourceChanged() const {
 void TfrmSyncGps::accept() {
   if (!LoadSyncTracks(false)) return;
   btnOk->setFocus();
+  FOffsetLink->Normalise();
   StoreSettings();
   TfrmQuorvelCustomForm::accept();
 }

@@ -1,5 +1,7 @@
 #include "tracks/ui/SyncOffsetGroup.h"
 
+#include "common/ui/NumberBoxes.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -13,7 +15,7 @@ namespace {
 constexpr int kMaxTyped = 99999;
 
 QSpinBox *NewSpin(int min, int max, QWidget *parent) {
-  auto *spin = new QSpinBox(parent);
+  auto *spin = new TWholeNumberSpinBox(parent);
   spin->setRange(min, max);
   return spin;
 }
@@ -23,8 +25,8 @@ QSpinBox *NewSpin(int min, int max, QWidget *parent) {
 TSyncOffsetGroup::TSyncOffsetGroup(const QString &title, int minDays, int maxDays, QWidget *parent)
     : QGroupBox(title, parent) {
   edDays = NewSpin(minDays, maxDays, this);
-  // Wide ranges so that 90 seconds or 25 hours can be typed; the carry brings them back into
-  // -59..59 and -23..23.
+  // Wide ranges so that 90 seconds or 25 hours can be typed; the carry on leaving the box brings
+  // them back into -59..59 and -23..23.
   edHours = NewSpin(-kMaxTyped, kMaxTyped, this);
   edMinutes = NewSpin(-kMaxTyped, kMaxTyped, this);
   edSeconds = NewSpin(-kMaxTyped, kMaxTyped, this);
@@ -41,12 +43,13 @@ TSyncOffsetGroup::TSyncOffsetGroup(const QString &title, int minDays, int maxDay
       UpdateStates();
       if (!FSetting) Q_EMIT FieldsEdited();
     });
+    connect(spins[i], &QSpinBox::editingFinished, this, &TSyncOffsetGroup::FieldsFinished);
   }
   grid->addWidget(btnReset, 1, 4);
   grid->addWidget(cbtnAddOffsetToTakenDate, 2, 0, 1, 5);
   connect(btnReset, &QPushButton::clicked, this, [this] {
     SetFields({});
-    Q_EMIT FieldsEdited();
+    Q_EMIT FieldsFinished();
   });
   UpdateStates();
 }
@@ -74,7 +77,8 @@ void TSyncOffsetGroup::UpdateStates() {
 TSyncOffsetLink::TSyncOffsetLink(std::vector<TSyncOffsetGroup *> groups, QObject *parent)
     : QObject(parent), FGroups(std::move(groups)) {
   for (TSyncOffsetGroup *group : FGroups) {
-    connect(group, &TSyncOffsetGroup::FieldsEdited, this, [this, group] { OnGroupEdited(group); });
+    connect(group, &TSyncOffsetGroup::FieldsEdited, this, [this, group] { ShowInAll(group->Fields(), group); });
+    connect(group, &TSyncOffsetGroup::FieldsFinished, this, [this, group] { Normalise(group); });
     connect(group->cbtnAddOffsetToTakenDate, &QCheckBox::clicked, this, &TSyncOffsetLink::SetAddOffsetToTakenDate);
   }
 }
@@ -95,12 +99,18 @@ void TSyncOffsetLink::SetAddOffsetToTakenDate(bool add) {
   for (TSyncOffsetGroup *group : FGroups) group->cbtnAddOffsetToTakenDate->setChecked(add);
 }
 
-void TSyncOffsetLink::OnGroupEdited(TSyncOffsetGroup *group) {
-  // Setting the normalised fields fires no edit, but a spin box clamping a carried value could.
+void TSyncOffsetLink::Normalise() {
+  if (!FGroups.empty()) Normalise(FGroups.front());
+}
+
+void TSyncOffsetLink::Normalise(TSyncOffsetGroup *group) { ShowInAll(group->Fields().Normalised()); }
+
+void TSyncOffsetLink::ShowInAll(const TSyncOffsetFields &fields, const TSyncOffsetGroup *typedInto) {
+  // Setting the fields fires no edit, but a spin box clamping a carried value could.
   if (FBusy) return;
   FBusy = true;
-  const TSyncOffsetFields fields = group->Fields().Normalised();
-  for (TSyncOffsetGroup *each : FGroups) each->SetFields(fields);
+  for (TSyncOffsetGroup *each : FGroups)
+    if (each != typedInto) each->SetFields(fields);
   FBusy = false;
   Q_EMIT OffsetChanged();
 }

@@ -32,16 +32,20 @@ class TSyncOffsetGroup : public QGroupBox {
   QCheckBox *cbtnAddOffsetToTakenDate;
 
  Q_SIGNALS:
-  // The user changed a field or pressed Reset.
+  // The user changed a field, key by key.
   void FieldsEdited();
+  // The user left a field or pressed Reset.
+  void FieldsFinished();
 
  private:
   void UpdateStates();
   bool FSetting = false;
 };
 
-// Keeps several offset groups showing one offset: a group the user edits is normalised and copied
-// into the others, and the "add offset" check boxes follow the one clicked.
+// Keeps several offset groups showing one offset: a group the user edits is copied into the others
+// at every key and normalised when its field is left (a carry at every key would turn the 24 of a
+// corrected "23" into a day that the correction no longer takes back), and the "add offset" check
+// boxes follow the one clicked.
 class TSyncOffsetLink : public QObject {
   Q_OBJECT
 
@@ -52,12 +56,16 @@ class TSyncOffsetLink : public QObject {
   void SetOffset(double days);
   bool AddOffsetToTakenDate() const;
   void SetAddOffsetToTakenDate(bool add);
+  // Carries the fields as leaving a field does, for an OK that comes while the user is still in one.
+  void Normalise();
 
  Q_SIGNALS:
   void OffsetChanged();
 
  private:
-  void OnGroupEdited(TSyncOffsetGroup *group);
+  void Normalise(TSyncOffsetGroup *group);
+  // Shows the fields in every group but the one they are being typed into.
+  void ShowInAll(const TSyncOffsetFields &fields, const TSyncOffsetGroup *typedInto = nullptr);
 
   std::vector<TSyncOffsetGroup *> FGroups;
   bool FBusy = false;

@@ -47,6 +47,13 @@ void TypeOver(QWidget *edit, const QString &text) {
   QTest::keyClicks(edit, text);
 }
 
+// Types "{Counter}_x" over the pattern with the caret in the placeholder, whose options then show.
+void TypeCounterPattern(TfrmEditImageDataTextTemplate &form) {
+  TypeOver(form.edTemplate, QStringLiteral("{Counter}_x"));
+  QTest::keyClick(form.edTemplate, Qt::Key_Home);
+  QTest::keyClick(form.edTemplate, Qt::Key_Right);
+}
+
 // Opens the button's menu with a click and clicks the entry of that caption in it.
 bool ChooseFromMenu(QToolButton *button, const QString &entry) {
   bool chosen = false;
@@ -179,9 +186,7 @@ class EditImageDataTextTemplateDialogTest : public QObject {
                                        QStringLiteral("RenameFiles"), true, false);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    TypeOver(form.edTemplate, QStringLiteral("{Counter}_x"));
-    QTest::keyClick(form.edTemplate, Qt::Key_Home);
-    QTest::keyClick(form.edTemplate, Qt::Key_Right);
+    TypeCounterPattern(form);
     QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Counter);
     TypeOver(form.edCounterStart, QStringLiteral("999999999999999"));
     QCOMPARE(form.GetTemplate(), QStringLiteral("{Counter:999999999999999}_x"));
@@ -203,6 +208,35 @@ class EditImageDataTextTemplateDialogTest : public QObject {
     QTest::keyClick(form.edTemplate, Qt::Key_End);
     QVERIFY(ChooseFromMenu(form.MenuButtons.at(7), QStringLiteral("Counter")));
     QCOMPARE(form.GetTemplate(), QStringLiteral("a_{Folder}_b{Counter}"));
+  }
+
+  // A comma typed into the counter's start is no thousands separator: "60,0" starts at 60, never 600,
+  // and a start with a fraction keeps its whole part.
+  void aTypedCommaInTheCounterStartIsNoThousandsSeparator() {
+    const struct {
+      QString keys, pattern;
+    } cases[] = {
+        {QStringLiteral("60,0"), QStringLiteral("{Counter:60}_x")},
+        {QStringLiteral("7,5"), QStringLiteral("{Counter:7}_x")},
+    };
+    for (const auto &c : cases) {
+      QTemporaryDir dir;
+      const QString ini = dir.filePath(QStringLiteral("config.ini"));
+      {
+        TfrmEditImageDataTextTemplate form(nullptr, nullptr, 1, ini, kSection, QStringLiteral("RenameFiles"), true,
+                                           false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TypeCounterPattern(form);
+        QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Counter);
+        TypeOver(form.edCounterStart, c.keys);
+        QTest::keyClick(form.edCounterStart, Qt::Key_Tab);
+        QCOMPARE(form.GetTemplate(), c.pattern);
+        QTest::mouseClick(form.btnOk, Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+      }
+      QCOMPARE(TIniFile(ini).ReadUtf8String(kSection, QStringLiteral("RenameFiles")), c.pattern);
+    }
   }
 
   void menuEntriesToggleAndPatternsAreSaved() {

@@ -589,6 +589,30 @@ class FileListPanelTest : public QObject {
     QVERIFY(!panel.ThumbnailControls()->isVisible());
   }
 
+  // The caption-lines box typed one key at a time, a wrong digit taken back: only the finished count
+  // applies, so 13 then 12 lines leave exactly 12 caption fields shown, not the 13th as well.
+  void theCaptionLinesBoxAppliesTheFinishedCount() {
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    Show(panel);
+    panel.SetViewMode(1);
+    panel.SetThumbnailLinesCount(10);
+    QCOMPARE(panel.Layouts().Captions.GetVisibleCount(), 10);
+    QSpinBox *box = panel.ThumbnailLinesBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("13"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, QStringLiteral("2"));
+    QCOMPARE(panel.Layouts().Captions.GetVisibleCount(), 10);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(panel.ThumbnailLinesCount(), 12);
+    QCOMPARE(panel.Layouts().Captions.GetVisibleCount(), 12);
+    // The arrows apply at once.
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(panel.ThumbnailLinesCount(), 13);
+  }
+
   // A thumbnail cell holds the picture and, with caption lines, a line each, a pixel for each group the
   // shown caption fields make and one more; a field further down the set starts no group of the shown ones.
   void aThumbnailCellHoldsItsCaptionLinesAndTheirGroups() {

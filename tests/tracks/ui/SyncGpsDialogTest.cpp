@@ -1,6 +1,7 @@
 // The synchronisation's options dialog and the camera offset dialog: the four pages, what each mode
 // tells the run, the sources offered, and the offset worked out from a photo or a waypoint.
 #include "common/interaction/Prompt.h"
+#include "common/storage/IniFile.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
@@ -335,6 +336,53 @@ class SyncGpsDialogTest : public QObject {
     QCOMPARE(offset.tvWaypoints->topLevelItemCount(), 0);
     QCOMPARE(prompter.Requests().size(), 1);
     QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("don't contain any waypoints")));
+  }
+
+  // Keys as a user types them, a wrong digit taken back: the offset carries only when the box is
+  // left, so 24 then 23 hours stay 23 hours, and a comma in the seconds box is no thousands separator.
+  void typedOffsetsAndDifferenceAreStoredAsMeant() {
+    const struct {
+      int field;  // 1 hours, 2 minutes
+      QString keys;
+      int backspaces;
+      QString after;
+      TSyncOffsetFields shown;
+      const char *stored;  // [GPS Sync] TimeAdjustCameraCorrection
+    } cases[] = {
+        {1, QStringLiteral("24"), 1, QStringLiteral("3"), {0, 23, 0, 0}, "1899-12-30T23:00:00.000"},
+        {2, QStringLiteral("65"), 2, QStringLiteral("45"), {0, 0, 45, 0}, "1899-12-30T00:45:00.000"},
+    };
+    for (const auto &c : cases) {
+      TSyncDialogFixture f;
+      f.settings->GpsSyncFile = test::WrittenFile(f.home.Path("a.gpx"), DialogGpx(false));
+      TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+      dialog.show();
+      dialog.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&dialog));
+      TSyncOffsetGroup *group = dialog.grpTALocalTimeCamera;
+      QSpinBox *box = c.field == 1 ? group->edHours : group->edMinutes;
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, c.keys);
+      for (int i = 0; i < c.backspaces; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+      QTest::keyClicks(box, c.after);
+      QCOMPARE(dialog.grpTAWaypoint->Fields(), c.shown);
+      QTest::keyClick(box, Qt::Key_Tab);
+      for (TSyncOffsetGroup *each : {group, dialog.grpTATZDSTAdditional, dialog.grpTAWaypoint})
+        QCOMPARE(each->Fields(), c.shown);
+
+      dialog.edMaxTimeDifference->setFocus();
+      QTest::keyClick(dialog.edMaxTimeDifference, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(dialog.edMaxTimeDifference, QStringLiteral("60,0"));
+      QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+      QCOMPARE(f.settings->GpsSyncMaxDiffSeconds, 60);
+      f.settings->Save();
+      const TIniFile ini(f.settings->DataFolder() + QStringLiteral("config.ini"));
+      QCOMPARE(ini.ReadString(QStringLiteral("GPS Sync"), QStringLiteral("TimeAdjustCameraCorrection")),
+               QByteArray(c.stored));
+      QCOMPARE(ini.ReadString(QStringLiteral("GPS Sync"), QStringLiteral("MaxDiffSeconds")), QByteArray("60"));
+    }
   }
 };
 

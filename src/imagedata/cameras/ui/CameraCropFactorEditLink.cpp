@@ -4,25 +4,18 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 
 #include "imagedata/cameras/CropFactorEdit.h"
 
 namespace quorvel {
 
-TCropFactorSpinEdit::TCropFactorSpinEdit(QWidget *parent) : QDoubleSpinBox(parent) {
-  setLocale(QLocale::c());
+TCropFactorSpinEdit::TCropFactorSpinEdit(QWidget *parent) : TDecimalSpinBox(parent) {
   setDecimals(3);
   setRange(0, 20);
   setSingleStep(0.1);
   setFrame(false);
   // Over its cell: the cell's own text must not show through around the arrows.
   setAutoFillBackground(true);
-}
-
-QValidator::State TCropFactorSpinEdit::validate(QString &input, int &pos) const {
-  input.replace(u',', u'.');
-  return QDoubleSpinBox::validate(input, pos);
 }
 
 double TCropFactorSpinEdit::valueFromText(const QString &text) const {

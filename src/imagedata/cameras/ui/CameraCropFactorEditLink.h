@@ -1,20 +1,20 @@
 #pragma once
 
-#include <QDoubleSpinBox>
+#include "common/ui/NumberBoxes.h"
+
 #include <QStyledItemDelegate>
 
 namespace quorvel {
 
 // The spin box of the crop-factor cell: three decimals from 0 to 20 in steps of 0.1; a typed ","
 // is taken as the decimal point.
-class TCropFactorSpinEdit : public QDoubleSpinBox {
+class TCropFactorSpinEdit : public TDecimalSpinBox {
   Q_OBJECT
 
  public:
   explicit TCropFactorSpinEdit(QWidget *parent = nullptr);
 
  protected:
-  QValidator::State validate(QString &input, int &pos) const override;
   double valueFromText(const QString &text) const override;
 };
 

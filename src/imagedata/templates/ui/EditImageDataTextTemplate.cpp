@@ -7,6 +7,7 @@
 #include "common/interaction/TextQuery.h"
 #include "common/text/TextTools.h"
 #include "common/text/Translation.h"
+#include "common/ui/NumberBoxes.h"
 #include "common/values/IntArray.h"
 #include "geo/CoordinateText.h"
 #include "imagedata/record/ImageData.h"
@@ -231,7 +232,7 @@ void TfrmEditImageDataTextTemplate::CreateOptionPanels() {
     return group;
   };
   auto spin = [](QWidget *parent, const char *name, int minimum, int maximum) {
-    auto *box = new QSpinBox(parent);
+    auto *box = new TWholeNumberSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(minimum, maximum);
     return box;
@@ -244,9 +245,8 @@ void TfrmEditImageDataTextTemplate::CreateOptionPanels() {
 
   grpCounterOptions = panel("grpCounterOptions");
   auto *counter = new QGridLayout(grpCounterOptions);
-  edCounterStart = new QDoubleSpinBox(grpCounterOptions);
+  edCounterStart = new TWholeNumberDoubleSpinBox(grpCounterOptions);
   edCounterStart->setObjectName(QStringLiteral("edCounterStart"));
-  edCounterStart->setDecimals(0);
   edCounterStart->setRange(1, static_cast<double>(kMaxCounterStart));
   rbtnCounterAutomatic = radio(grpCounterOptions, "rbtnCounterAutomatic");
   rbtnCounterCustom = radio(grpCounterOptions, "rbtnCounterCustom");

@@ -4,6 +4,7 @@
 
 #include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
+#include "common/ui/NumberBoxes.h"
 #include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/FolderNavigation.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
@@ -98,9 +99,12 @@ void TFileListPanel::CreateThumbnailControls() {
   trckThumbsSize->setObjectName(QStringLiteral("trckThumbsSize"));
   trckThumbsSize->setRange(kMinThumbnailSize, kMaxThumbnailSize);
   trckThumbsSize->setToolTip(tr("Thumbnail size"));
-  edThumbsLinesCount = new QSpinBox(pnlThumbsProperties);
+  edThumbsLinesCount = new TWholeNumberSpinBox(pnlThumbsProperties);
   edThumbsLinesCount->setObjectName(QStringLiteral("edThumbsLinesCount"));
   edThumbsLinesCount->setRange(0, TImageInfoFields::kFieldCount);
+  // A count only ever shows more caption fields: the 13 of a "13" corrected to "12" would stay on,
+  // so the count applies when it is finished (Return, leaving the box, the arrows).
+  edThumbsLinesCount->setKeyboardTracking(false);
   edThumbsLinesCount->setToolTip(tr("Number of caption lines"));
   row->addWidget(trckThumbsSize, 1);
   row->addWidget(edThumbsLinesCount);
