@@ -70,6 +70,7 @@ void TEditDateForm::Load(TImageData &record, const QString &zoneId) {
 
   FFixed = DateOfRecord(record, TField::ExifTakenDate, false);
   FShift = record.FTakenDateShift;
+  FShiftNegative = FShift < 0;
   FShiftChosen = std::fabs(FShift) > 1e-6;
   FSync = record.FCreatedDateSync;
   FTakenZone.Selected = -1;
@@ -157,12 +158,13 @@ void TEditDateForm::ChooseShift(bool shift) {
 
 void TEditDateForm::SetShift(double days) {
   FShift = days;
+  if (days != 0) FShiftNegative = days < 0;
   ShowTarget();
 }
 
 TDateShiftParts TEditDateForm::ShiftParts() const {
   TDateShiftParts parts;
-  parts.negative = FShift < 0;
+  parts.negative = FShift != 0 ? FShift < 0 : FShiftNegative;
   const long long ms = std::llround(std::fabs(FShift) * 86400000.0);
   long long seconds = ms / 1000;
   // Milliseconds up to half a second are dropped, more count as the next second.
@@ -174,12 +176,14 @@ TDateShiftParts TEditDateForm::ShiftParts() const {
 
 void TEditDateForm::SetShiftParts(const TDateShiftParts &parts) {
   const double magnitude = parts.days + parts.seconds / 86400.0;
+  FShiftNegative = parts.negative;
   SetShift(parts.negative ? -magnitude : magnitude);
 }
 
 void TEditDateForm::SetTarget(double target) {
   FShift = WholeSeconds(target) - WholeSeconds(FFixed);
   if (std::fabs(FShift) < kOneMillisecond) FShift = 0;
+  if (FShift != 0) FShiftNegative = FShift < 0;
   ShowTarget();
 }
 

@@ -103,6 +103,8 @@ class TEditDateForm {
   QString FLoadedZoneId;
   double FFixed = 0;
   double FShift = 0;
+  // The sign the operator box shows: chosen before the time, it holds for a shift of 0 too.
+  bool FShiftNegative = false;
   bool FShiftChosen = false;
   bool FSync = false;
   TTimeZoneBox FTakenZone;

@@ -78,6 +78,17 @@ TEST(EditDateForm, ShiftShowsSignDaysAndWholeSeconds) {
   }
 }
 
+// The operator is chosen before the time is typed: a shift of 0 keeps the sign for the time to come.
+TEST(EditDateForm, SignChosenBeforeTheTimeStays) {
+  TEditDateForm form = DateForm();
+  form.SetShiftParts({true, 0, 0});
+  EXPECT_TRUE(form.ShiftParts().negative);
+  form.SetShiftParts({true, 0, 7200});
+  EXPECT_NEAR(form.Shift(), -2 * kHour, 1e-12);
+  form.SetShift(kHour);
+  EXPECT_FALSE(form.ShiftParts().negative);
+}
+
 TEST(EditDateForm, TargetAndShiftFollowEachOther) {
   auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
   TEditDateForm form = DateForm();
