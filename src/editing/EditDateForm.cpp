@@ -80,8 +80,6 @@ void TEditDateForm::Load(TImageData &record, const QString &zoneId) {
   LoadDate(TField::IptcCreatedDate);
   LoadDate(TField::IptcReleaseDate);
 
-  FLoadedFixed = FFixed;
-  FLoadedShift = FShift;
   FLoadedSync = FSync;
   FLoadedTakenZone = FTakenZone.Offset();
   FLoadedRecordZone = record.TakenDateZone();
@@ -114,14 +112,24 @@ void TEditDateForm::FollowTakenDate() {
 
 void TEditDateForm::Store(QString &zoneId) {
   if (!FRecord) return;
-  TImageData &record = *FRecord;
-  if (FFixed != FLoadedFixed) record.SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
+  StoreTakenDate();
   const double zone = FTakenZone.Offset();
-  if (!SameZoneOffset(zone, FLoadedTakenZone)) record.SetTimeZone(zone);
   if (FTakenZone.Selected >= 0 || !SameZoneOffset(zone, FLoadedTakenZone)) zoneId = FTakenZone.SelectedId();
-  if (FShift != FLoadedShift) record.SetTakenDateShift(FShift);
   StoreDate(TField::IptcCreatedDate);
   StoreDate(TField::IptcReleaseDate);
+}
+
+void TEditDateForm::StoreTakenDate() {
+  TImageData &record = *FRecord;
+  // Compared with what the record holds now: "Get from Taken Date" writes the dates before OK does.
+  if (FFixed != DateOfRecord(record, TField::ExifTakenDate, false))
+    record.SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
+  if (FShift != record.FTakenDateShift) record.SetTakenDateShift(FShift);
+  // The zone last: it makes the GPS time of a photo that has none from the final date and shift. A
+  // zone the box only preselected is none the record gets.
+  const bool zoneChanged = !SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone);
+  const double zone = zoneChanged ? FTakenZone.Offset() : FLoadedRecordZone;
+  if (zoneChanged || !SameZoneOffset(zone, record.TakenDateZone())) record.SetTimeZone(zone);
 }
 
 void TEditDateForm::StoreDate(TField field) {
@@ -230,9 +238,7 @@ void TEditDateForm::SetSyncCreatedDate(bool on) {
   FRecord->SetSyncCreatedDate(on);
   if (on) {
     // The record copies the taken date as the controls show it, with its zone.
-    if (FFixed != FLoadedFixed) FRecord->SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
-    if (!SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone)) FRecord->SetTimeZone(FTakenZone.Offset());
-    FRecord->SetTakenDateShift(FShift);
+    StoreTakenDate();
     FollowTakenDate();
   } else {
     LoadDate(TField::IptcCreatedDate);

@@ -95,6 +95,8 @@ class TEditDateForm {
   void LoadDate(TImageDataItemType field);
   // Under the sync: the created date becomes the target, in the taken date's zone.
   void FollowTakenDate();
+  // The taken date, its shift and its zone into the record, where they differ from it.
+  void StoreTakenDate();
   void StoreDate(TImageDataItemType field);
 
   TEditDateOptions FOptions;
@@ -110,8 +112,6 @@ class TEditDateForm {
   TTimeZoneBox FTakenZone;
   TDate FCreated;
   TDate FRelease;
-  double FLoadedFixed = 0;
-  double FLoadedShift = 0;
   double FLoadedTakenZone = 1000;   // the zone box's offset after the load
   double FLoadedRecordZone = 1000;  // the record's zone at the load
   bool FLoadedSync = false;

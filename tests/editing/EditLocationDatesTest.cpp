@@ -1,16 +1,26 @@
-// The date page of the edit dialog as a person types into it, one key at a time.
+// The date page of the edit dialog as a person types into it, one key at a time, and what the save then
+// writes into a copy of a photo.
 #include "editing/ui/EditLocation.h"
 
+#include "../imagedata/saving/TagComparison.h"
+#include "../support/ChildRun.h"
 #include "../support/EditDialogTesting.h"
 #include "../support/RecordTestSupport.h"
 #include "../support/SharedFixtures.h"
 #include "../support/WidgetPictures.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "imagedata/saving/SaveLog.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -40,6 +50,43 @@ TEditDataOptions RealZoneOptions(const TOlsonTZData &zones) {
   TEditDataOptions options = EditOptions();
   options.dates = {true, QString(), OlsonTimeZoneChoices(zones, true)};
   return options;
+}
+
+// A copy of Canon.jpg in the folder, with the tags given written by ExifTool.
+QString PhotoCopy(const test::TSettingsHome &home, const QString &name, const QStringList &tags) {
+  const QString file = home.Path(name);
+  if (!QFile::copy(test::kImages + QStringLiteral("Canon.jpg"), file)) return QString();
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  if (!test::RunExifTool(QStringList{QStringLiteral("-q"), QStringLiteral("-overwrite_original")} + tags +
+                         QStringList{file})
+           .Ok())
+    return QString();
+  return file;
+}
+
+// Every tag as `exiftool -a -G1 -s -n` reads it.
+std::map<QString, QString> NumericTags(const QString &file) { return test::TagLines(file, {QStringLiteral("-n")}); }
+
+// What a save changed besides the allowed tags (wildcards), as ExifTool prints the values, so that the
+// copies the save makes of the camera's values in the XMP it adds match their originals; the focal plane
+// resolutions alone print with more digits there.
+QString OtherChanges(const std::map<QString, QString> &before, const QString &file, QStringList allowed) {
+  allowed << QStringLiteral("XMP-exif:FocalPlane?Resolution");
+  return test::UnexpectedChanges(before, test::TagLines(file), allowed).join(QStringLiteral("; "));
+}
+
+// Saves the record through the save queue, as Ctrl+S does; the save's errors, if any.
+QStringList Save(TSettings &settings, const std::shared_ptr<TImageData> &record) {
+  TImageDataQueue queue(settings, 1);
+  QStringList errors;
+  queue.OnDone = [&errors](const TImageDataPtr &, TImageDataLogItems &log) {
+    for (int i = 0; i < log.GetCount(); ++i)
+      if (log.GetItem(i)->IsError()) errors << log.GetItem(i)->GetReportText();
+  };
+  queue.Add({record});
+  if (!QTest::qWaitFor([&queue] { return queue.GetPendingCount() == 0; }, test::kUiWaitMs))
+    errors << QStringLiteral("the save did not end");
+  return errors;
 }
 
 }  // namespace date_typing
@@ -139,6 +186,89 @@ class EditLocationDatesTest : public QObject {
     QCOMPARE(
         storedAt.toString(qobject_cast<QTimeEdit *>(edit) ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd")),
         stored);
+  }
+
+  // New York, 2024-03-10 01:30 -05:00, without a GPS time: a shift of -2 h, "Get from Taken Date"
+  // ticked, then the shift changed again. The file gets the final taken date, zone and created date,
+  // and a GPS time made from them: moved to the 10th, 23:30 falls after the change to daylight saving
+  // time, -04:00, which is 03:30 UTC of the next day.
+  void savedDatesFollowTheFinalShift_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("written");  // "tag=value" as `exiftool -n` reads them
+    QTest::newRow("target moved across the change of time")
+        << "edTakenDateOffsetTargetDate" << QStringList{"<Home>", "<Tab>", "<Tab>", "10"}
+        << QStringList{"ExifIFD:DateTimeOriginal=2024:03:10 23:30:00",
+                       "ExifIFD:OffsetTimeOriginal=-04:00",
+                       "ExifIFD:OffsetTime=-04:00",
+                       "ExifIFD:OffsetTimeDigitized=-04:00",
+                       "IPTC:TimeCreated=23:30:00-04:00",
+                       "GPS:GPSDateStamp=2024:03:11",
+                       "GPS:GPSTimeStamp=03:30:00",
+                       "XMP-exif:GPSDateTime=2024:03:11 03:30:00Z"};
+    QTest::newRow("shift back to none") << "edTakenDateOffsetTime" << QStringList{"<Home>", "00"}
+                                        << QStringList{"ExifIFD:DateTimeOriginal=2024:03:10 01:30:00",
+                                                       "ExifIFD:OffsetTimeOriginal=-05:00",
+                                                       "IPTC:DateCreated=2024:03:10", "IPTC:TimeCreated=01:30:00-05:00",
+                                                       "GPS:GPSDateStamp="};
+  }
+
+  void savedDatesFollowTheFinalShift() {
+    QFETCH(QString, box);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, written);
+    test::TSettingsHome home;
+    const auto settings = home.MakeSettings();
+    const QString file =
+        PhotoCopy(home, QStringLiteral("new york.jpg"),
+                  {"-AllDates=2024:03:10 01:30:00", "-OffsetTime*=-05:00", "-GPSLatitude=40.7128", "-GPSLatitudeRef=N",
+                   "-GPSLongitude=74.006", "-GPSLongitudeRef=W", "-IPTC:Country-PrimaryLocationCode=USA"});
+    QVERIFY(!file.isEmpty());
+    const std::map<QString, QString> before = test::TagLines(file);
+    auto record = test::ReadRecord(file);
+    TfrmEditLocation form(nullptr, RealZoneOptions(FZones), {record});
+    form.ShowPage(4);
+    ShowActive(form);
+
+    form.rbtnTakenDateSetDateOffset->setFocus();
+    QTest::keyClick(form.rbtnTakenDateSetDateOffset, Qt::Key_Space);
+    form.coTakenDateOffsetOperator->setFocus();
+    QTest::keyClick(form.coTakenDateOffsetOperator, Qt::Key_Up);
+    QCOMPARE(form.coTakenDateOffsetOperator->currentText(), QStringLiteral("-"));
+    form.edTakenDateOffsetTime->setFocus();
+    Press(form.edTakenDateOffsetTime, {"<Home>", "2", "<Tab>", "00"});
+    QCOMPARE(form.edTakenDateOffsetTargetTime->text(), QStringLiteral("23:30:00"));
+    QCOMPARE(form.edTakenDateOffsetTargetDate->text(), QStringLiteral("2024-03-09"));
+    form.cbtnFromTakenDate->setFocus();
+    QTest::keyClick(form.cbtnFromTakenDate, Qt::Key_Space);
+    QVERIFY(form.cbtnFromTakenDate->isChecked());
+    auto *edit = form.findChild<QDateTimeEdit *>(box);
+    QVERIFY(edit);
+    edit->setFocus();
+    Press(edit, keys);
+    if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("target"))) {
+      QCOMPARE(form.edTakenDateOffsetTargetDate->text(), QStringLiteral("2024-03-10"));
+      QCOMPARE(form.coTakenDateOffsetOperator->currentText(), QStringLiteral("+"));
+      QCOMPARE(form.edTakenDateOffsetTime->text(), QStringLiteral("22:00:00"));
+      SaveWidgetPicture(&form, QStringLiteral("edit_data_date_shift_across_daylight_saving"));
+    }
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+
+    const QStringList errors = Save(*settings, record);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    // The taken date goes into the camera's other dates and XMP too, and into the created date it syncs.
+    const QString others =
+        OtherChanges(before, file,
+                     {"*:DateTimeOriginal", "*:CreateDate", "*:ModifyDate", "XMP-exif:DateTimeDigitized",
+                      "ExifIFD:OffsetTime*", "IPTC:DateCreated", "IPTC:TimeCreated", "XMP-photoshop:DateCreated",
+                      "GPS:GPSDateStamp", "GPS:GPSTimeStamp", "XMP-exif:GPSDateTime"});
+    QVERIFY2(others.isEmpty(), qPrintable(others));
+    std::map<QString, QString> after = NumericTags(file);
+    for (const QString &expected : written) {
+      const QString key = expected.section(u'=', 0, 0);
+      QCOMPARE(key + u'=' + after[key], expected);
+    }
   }
 
  private:
