@@ -77,6 +77,7 @@ void TEditDateForm::Load(TImageData &record, const QString &zoneId) {
   FTakenZone.Entries.clear();
   FTakenZone.Visible = HasTakenDate();
   FTakenZone.Fill(FOptions.zones, FFixed + FShift, zoneId, record.TakenDateZone());
+  FTakenZone.Keep(!HasTakenDate());
   LoadDate(TField::IptcCreatedDate);
   LoadDate(TField::IptcReleaseDate);
 
@@ -196,8 +197,9 @@ void TEditDateForm::SetTarget(double target) {
 }
 
 void TEditDateForm::ShowTarget() {
-  // The zone keeps its place; its offset may change with the date's daylight saving.
-  FTakenZone.Fill(FOptions.zones, Target(), QString(), 1000);
+  // The zone keeps its place and follows the date's daylight saving; the photo's offset stays where
+  // the zone's rules gave it another one at that date.
+  FTakenZone.Follow(FOptions.zones, Target());
   if (FSync && FRecord) FollowTakenDate();
 }
 
@@ -205,6 +207,7 @@ void TEditDateForm::InsertTakenDate(double original, double now) { SetFixedTaken
 
 void TEditDateForm::SelectTakenZone(int index) {
   FTakenZone.SelectIndex(index);
+  FTakenZone.Keep(true);
   if (FSync && FRecord) FollowTakenDate();
 }
 

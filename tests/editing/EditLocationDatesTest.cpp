@@ -99,7 +99,7 @@ class EditLocationDatesTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     FZones.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
-    QVERIFY(FZones.FindZone(QStringLiteral("America/New_York")));
+    QVERIFY(FZones.FindZone(QStringLiteral("America/Indiana/Knox")));
   }
 
   // Canon.jpg was taken 2003-12-04 06:46:52 and has no created or release date.
@@ -269,6 +269,68 @@ class EditLocationDatesTest : public QObject {
       const QString key = expected.section(u'=', 0, 0);
       QCOMPARE(key + u'=' + after[key], expected);
     }
+  }
+
+  // A photo of 2003-01-05 10:00 -05:00 whose zone is known, and a day of another date typed. The zone
+  // keeps its place in the box, and with it the photo's offset, following its daylight saving; where
+  // the zone had another standard offset at the typed date (Knox was on Eastern time in 2003, on
+  // Central time in 2020), a zone of the photo's offset takes its place, unless the person chose it.
+  void typedDateKeepsThePhotosOffset_data() {
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<bool>("chooseZone");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("a zone that moved to another offset") << "America/Indiana/Knox" << "2020-01-02" << false << "-05:00";
+    QTest::newRow("that zone chosen") << "America/Indiana/Knox" << "2020-01-02" << true << "-06:00";
+    QTest::newRow("into daylight saving time") << "America/New_York" << "2003-07-02" << false << "-04:00";
+  }
+
+  void typedDateKeepsThePhotosOffset() {
+    QFETCH(QString, zone);
+    QFETCH(QString, day);
+    QFETCH(bool, chooseZone);
+    QFETCH(QString, written);
+    test::TSettingsHome home;
+    const auto settings = home.MakeSettings();
+    const QString file = PhotoCopy(home, QStringLiteral("typed date.jpg"),
+                                   {"-DateTimeOriginal=2003:01:05 10:00:00", "-OffsetTimeOriginal=-05:00"});
+    QVERIFY(!file.isEmpty());
+    const std::map<QString, QString> before = test::TagLines(file);
+    auto record = test::ReadRecord(file);
+    // As the time-zone look-up or an earlier choice in the dialog leaves it.
+    record->SetTimeZoneId(zone);
+    TfrmEditLocation form(nullptr, RealZoneOptions(FZones), {record});
+    form.ShowPage(4);
+    ShowActive(form);
+    QCOMPARE(form.coTakenDateTimeZone->currentData().toString(), zone);
+
+    form.edTakenDateDate->setFocus();
+    Press(form.edTakenDateDate, {"<Home>", day});
+    if (chooseZone) {
+      form.coTakenDateTimeZone->setFocus();
+      const int wanted = form.coTakenDateTimeZone->findData(zone);
+      QVERIFY(wanted >= 0);
+      while (form.coTakenDateTimeZone->currentIndex() != wanted) {
+        const int at = form.coTakenDateTimeZone->currentIndex();
+        QTest::keyClick(form.coTakenDateTimeZone, at < wanted ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(form.coTakenDateTimeZone->currentIndex() != at);
+      }
+    }
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+
+    const QStringList errors = Save(*settings, record);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    // The save writes the taken date into the camera's other dates and into XMP as well.
+    std::map<QString, QString> after = NumericTags(file);
+    const QString others = OtherChanges(before, file,
+                                        {"*:DateTimeOriginal", "*:CreateDate", "*:ModifyDate",
+                                         "XMP-exif:DateTimeDigitized", "ExifIFD:OffsetTimeOriginal"});
+    QVERIFY2(others.isEmpty(), qPrintable(others));
+    const QString taken = QString(day).replace(u'-', u':') + QStringLiteral(" 10:00:00");
+    QCOMPARE(after["ExifIFD:DateTimeOriginal"], taken);
+    QCOMPARE(after["ExifIFD:OffsetTimeOriginal"], written);
+    QCOMPARE(after["XMP-exif:DateTimeOriginal"], taken + written);
   }
 
  private:
