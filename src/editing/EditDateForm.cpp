@@ -70,17 +70,17 @@ void TEditDateForm::Load(TImageData &record, const QString &zoneId) {
 
   FFixed = DateOfRecord(record, TField::ExifTakenDate, false);
   FShift = record.FTakenDateShift;
+  FShiftNegative = FShift < 0;
   FShiftChosen = std::fabs(FShift) > 1e-6;
   FSync = record.FCreatedDateSync;
   FTakenZone.Selected = -1;
   FTakenZone.Entries.clear();
   FTakenZone.Visible = HasTakenDate();
   FTakenZone.Fill(FOptions.zones, FFixed + FShift, zoneId, record.TakenDateZone());
+  FTakenZone.Keep(!HasTakenDate());
   LoadDate(TField::IptcCreatedDate);
   LoadDate(TField::IptcReleaseDate);
 
-  FLoadedFixed = FFixed;
-  FLoadedShift = FShift;
   FLoadedSync = FSync;
   FLoadedTakenZone = FTakenZone.Offset();
   FLoadedRecordZone = record.TakenDateZone();
@@ -113,14 +113,24 @@ void TEditDateForm::FollowTakenDate() {
 
 void TEditDateForm::Store(QString &zoneId) {
   if (!FRecord) return;
-  TImageData &record = *FRecord;
-  if (FFixed != FLoadedFixed) record.SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
+  StoreTakenDate();
   const double zone = FTakenZone.Offset();
-  if (!SameZoneOffset(zone, FLoadedTakenZone)) record.SetTimeZone(zone);
   if (FTakenZone.Selected >= 0 || !SameZoneOffset(zone, FLoadedTakenZone)) zoneId = FTakenZone.SelectedId();
-  if (FShift != FLoadedShift) record.SetTakenDateShift(FShift);
   StoreDate(TField::IptcCreatedDate);
   StoreDate(TField::IptcReleaseDate);
+}
+
+void TEditDateForm::StoreTakenDate() {
+  TImageData &record = *FRecord;
+  // Compared with what the record holds now: "Get from Taken Date" writes the dates before OK does.
+  if (FFixed != DateOfRecord(record, TField::ExifTakenDate, false))
+    record.SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
+  if (FShift != record.FTakenDateShift) record.SetTakenDateShift(FShift);
+  // The zone last: it makes the GPS time of a photo that has none from the final date and shift. A
+  // zone the box only preselected is none the record gets.
+  const bool zoneChanged = !SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone);
+  const double zone = zoneChanged ? FTakenZone.Offset() : FLoadedRecordZone;
+  if (zoneChanged || !SameZoneOffset(zone, record.TakenDateZone())) record.SetTimeZone(zone);
 }
 
 void TEditDateForm::StoreDate(TField field) {
@@ -157,12 +167,13 @@ void TEditDateForm::ChooseShift(bool shift) {
 
 void TEditDateForm::SetShift(double days) {
   FShift = days;
+  if (days != 0) FShiftNegative = days < 0;
   ShowTarget();
 }
 
 TDateShiftParts TEditDateForm::ShiftParts() const {
   TDateShiftParts parts;
-  parts.negative = FShift < 0;
+  parts.negative = FShift != 0 ? FShift < 0 : FShiftNegative;
   const long long ms = std::llround(std::fabs(FShift) * 86400000.0);
   long long seconds = ms / 1000;
   // Milliseconds up to half a second are dropped, more count as the next second.
@@ -174,18 +185,21 @@ TDateShiftParts TEditDateForm::ShiftParts() const {
 
 void TEditDateForm::SetShiftParts(const TDateShiftParts &parts) {
   const double magnitude = parts.days + parts.seconds / 86400.0;
+  FShiftNegative = parts.negative;
   SetShift(parts.negative ? -magnitude : magnitude);
 }
 
 void TEditDateForm::SetTarget(double target) {
   FShift = WholeSeconds(target) - WholeSeconds(FFixed);
   if (std::fabs(FShift) < kOneMillisecond) FShift = 0;
+  if (FShift != 0) FShiftNegative = FShift < 0;
   ShowTarget();
 }
 
 void TEditDateForm::ShowTarget() {
-  // The zone keeps its place; its offset may change with the date's daylight saving.
-  FTakenZone.Fill(FOptions.zones, Target(), QString(), 1000);
+  // The zone keeps its place and follows the date's daylight saving; the photo's offset stays where
+  // the zone's rules gave it another one at that date.
+  FTakenZone.Follow(FOptions.zones, Target());
   if (FSync && FRecord) FollowTakenDate();
 }
 
@@ -193,6 +207,7 @@ void TEditDateForm::InsertTakenDate(double original, double now) { SetFixedTaken
 
 void TEditDateForm::SelectTakenZone(int index) {
   FTakenZone.SelectIndex(index);
+  FTakenZone.Keep(true);
   if (FSync && FRecord) FollowTakenDate();
 }
 
@@ -226,9 +241,7 @@ void TEditDateForm::SetSyncCreatedDate(bool on) {
   FRecord->SetSyncCreatedDate(on);
   if (on) {
     // The record copies the taken date as the controls show it, with its zone.
-    if (FFixed != FLoadedFixed) FRecord->SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
-    if (!SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone)) FRecord->SetTimeZone(FTakenZone.Offset());
-    FRecord->SetTakenDateShift(FShift);
+    StoreTakenDate();
     FollowTakenDate();
   } else {
     LoadDate(TField::IptcCreatedDate);

@@ -95,6 +95,8 @@ class TEditDateForm {
   void LoadDate(TImageDataItemType field);
   // Under the sync: the created date becomes the target, in the taken date's zone.
   void FollowTakenDate();
+  // The taken date, its shift and its zone into the record, where they differ from it.
+  void StoreTakenDate();
   void StoreDate(TImageDataItemType field);
 
   TEditDateOptions FOptions;
@@ -103,13 +105,13 @@ class TEditDateForm {
   QString FLoadedZoneId;
   double FFixed = 0;
   double FShift = 0;
+  // The sign the operator box shows: chosen before the time, it holds for a shift of 0 too.
+  bool FShiftNegative = false;
   bool FShiftChosen = false;
   bool FSync = false;
   TTimeZoneBox FTakenZone;
   TDate FCreated;
   TDate FRelease;
-  double FLoadedFixed = 0;
-  double FLoadedShift = 0;
   double FLoadedTakenZone = 1000;   // the zone box's offset after the load
   double FLoadedRecordZone = 1000;  // the record's zone at the load
   bool FLoadedSync = false;

@@ -84,6 +84,28 @@ void TTimeZoneBox::Fill(const TTimeZoneChoices &choices, double date, const QStr
     Selected = IndexOfId(DefaultZoneId);
 }
 
+void TTimeZoneBox::Keep(bool byId) {
+  FKeptId = SelectedId();
+  FKeptOffset = Selected >= 0 ? EntryOffset(Entries[Selected]) : kUnsetTimeZoneOffset;
+  FKeptStandardOffset = Selected >= 0 ? Entries[Selected].Offset : 0;
+  FKeptById = byId;
+}
+
+void TTimeZoneBox::Follow(const TTimeZoneChoices &choices, double date) {
+  Entries = choices ? choices(date) : std::vector<TTimeZoneChoice>();
+  Selected = -1;
+  if (FKeptId.isEmpty()) {
+    Selected = IndexOfId(DefaultZoneId);
+    return;
+  }
+  const int kept = IndexOfId(FKeptId);
+  if (kept >= 0 && (FKeptById || SameOffset(Entries[kept].Offset, FKeptStandardOffset))) {
+    Selected = kept;
+    return;
+  }
+  if (!FKeptById && IsValidTimeZoneOffset(FKeptOffset)) SelectByOffset(FKeptOffset, FKeptId);
+}
+
 void TTimeZoneBox::SelectByOffset(double offset, const QString &preferredId) {
   const std::function<bool(const TTimeZoneChoice &)> tries[] = {
       [&](const TTimeZoneChoice &entry) { return !preferredId.isEmpty() && entry.Id == preferredId; },

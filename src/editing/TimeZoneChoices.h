@@ -34,6 +34,15 @@ class TTimeZoneBox {
   // another offset than the valid one given), the selected zone or the default zone, by id.
   void Fill(const TTimeZoneChoices &choices, double date, const QString &zoneId, double offset);
 
+  // The selected zone becomes the one Follow starts from. byId: it stays by its id at any date (the
+  // person chose it, or the box had no date to keep an offset of).
+  void Keep(bool byId);
+  // Refills the entries for another date from the kept zone, never from one that a date on the way
+  // selected (typing a date passes through others). Unless kept by its id, the zone stays while its
+  // standard offset does, so it follows its daylight saving; a zone that had another standard offset
+  // at that date gives way to one of the kept offset.
+  void Follow(const TTimeZoneChoices &choices, double date);
+
   // The selected entry's offset, with its daylight saving when that counts; 1000 when hidden or none.
   double Offset() const;
   QString SelectedId() const;
@@ -50,6 +59,11 @@ class TTimeZoneBox {
   QString LoadedZoneId;  // the taken-date zone of the record last loaded
 
  private:
+  QString FKeptId;
+  double FKeptOffset = 1000;
+  double FKeptStandardOffset = 0;
+  bool FKeptById = false;
+
   void SelectByOffset(double offset, const QString &preferredId);
   double EntryOffset(const TTimeZoneChoice &entry) const;
   int IndexOfId(const QString &id) const;

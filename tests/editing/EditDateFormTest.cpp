@@ -78,6 +78,17 @@ TEST(EditDateForm, ShiftShowsSignDaysAndWholeSeconds) {
   }
 }
 
+// The operator is chosen before the time is typed: a shift of 0 keeps the sign for the time to come.
+TEST(EditDateForm, SignChosenBeforeTheTimeStays) {
+  TEditDateForm form = DateForm();
+  form.SetShiftParts({true, 0, 0});
+  EXPECT_TRUE(form.ShiftParts().negative);
+  form.SetShiftParts({true, 0, 7200});
+  EXPECT_NEAR(form.Shift(), -2 * kHour, 1e-12);
+  form.SetShift(kHour);
+  EXPECT_FALSE(form.ShiftParts().negative);
+}
+
 TEST(EditDateForm, TargetAndShiftFollowEachOther) {
   auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
   TEditDateForm form = DateForm();
@@ -191,6 +202,53 @@ TEST(EditDateForm, ZonesOfEqualOffsetPreferTheCountryShown) {
     TTimeZoneBox box;
     box.Fill(Zones, 40000, QStringLiteral("America/New_York"), c.offset);
     EXPECT_EQ(box.SelectedId(), c.expected) << c.offset;
+  }
+}
+
+// Another taken date keeps the zone shown, which follows its daylight saving; a zone whose rules gave
+// it another standard offset at that date gives way to one of the photo's offset, unless the person
+// chose it. Each step starts from the zone as loaded or chosen, not from a date typed on the way.
+TEST(EditDateForm, AnotherTakenDateKeepsThePhotosOffset) {
+  const auto zones = [](double date) {
+    const QDate day = QDate(1899, 12, 30).addDays(static_cast<qint64>(date));
+    const double saving = day.month() >= 4 && day.month() <= 10 ? kHour : 0;
+    const double knox = day.year() < 2006 ? -5 * kHour : -6 * kHour;
+    return std::vector<TTimeZoneChoice>{{"America/Chicago", "", -6 * kHour, saving, "USA"},
+                                        {"America/Indiana/Knox", "", knox, day.year() < 2006 ? 0 : saving, "USA"},
+                                        {"America/New_York", "", -5 * kHour, saving, "USA"}};
+  };
+  struct Case {
+    const char *zone;
+    bool chosen;
+    std::vector<double> dates;  // the last is the one meant
+    const char *expectedId;
+    double expectedOffset;
+  } cases[] = {
+      {"America/Indiana/Knox", false, {test::Days(2020, 1, 5, 10)}, "America/New_York", -5 * kHour},
+      {"America/Indiana/Knox",
+       false,
+       {test::Days(2020, 1, 5, 10), test::Days(2003, 2, 5, 10)},
+       "America/Indiana/Knox",
+       -5 * kHour},
+      {"America/Indiana/Knox", true, {test::Days(2020, 1, 5, 10)}, "America/Indiana/Knox", -6 * kHour},
+      {"America/New_York", false, {test::Days(2003, 7, 5, 10)}, "America/New_York", -4 * kHour},
+      {"America/New_York",
+       false,
+       {test::Days(2003, 7, 5, 10), test::Days(2003, 1, 9, 10)},
+       "America/New_York",
+       -5 * kHour},
+  };
+  for (const Case &c : cases) {
+    auto record = test::EmptyRecord();
+    record->SetValue(T::ExifTakenDate, Variant::FromDate(test::Days(2003, 1, 5, 10)));
+    record->SetTimeZone(-5 * kHour);
+    TEditDateForm form(TEditDateOptions{true, QString(), zones});
+    form.Load(*record, QString::fromLatin1(c.zone));
+    ASSERT_EQ(form.TakenZone().SelectedId(), QString::fromLatin1(c.zone));
+    if (c.chosen) form.SelectTakenZone(form.TakenZone().Selected);
+    for (double date : c.dates) form.SetFixedTakenDate(date);
+    EXPECT_EQ(form.TakenZone().SelectedId(), QString::fromLatin1(c.expectedId)) << c.zone << " " << c.dates.size();
+    EXPECT_NEAR(form.TakenZone().Offset(), c.expectedOffset, 1e-9) << c.zone << " " << c.dates.size();
   }
 }
 

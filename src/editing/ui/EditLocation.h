@@ -292,8 +292,8 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void ShowCurrentAgain();
   // Shows the current image again, then what went wrong in an altitude or time-zone look-up, if anything.
   void ReportLookup(TLookupKind kind, const TLookupRun &run, int count);
-  // Shows the date form in the date page's widgets and refreshes its marks.
-  void ShowDateValues();
+  // Shows the date form in the date page's widgets, but for the box typed into, and refreshes its marks.
+  void ShowDateValues(const QWidget *typedInto = nullptr);
   void ShowZoneBox(QComboBox *combo, const TTimeZoneBox &box);
   void SetDateCaptions();
   QWidget *CreateFieldControl(TImageDataItemType field);

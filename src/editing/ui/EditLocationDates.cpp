@@ -2,6 +2,7 @@
 // and their zone boxes, mirroring the date form.
 #include "common/text/Translation.h"
 #include "common/ui/ControlTools.h"
+#include "common/ui/DateTimeTyping.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
 
@@ -54,6 +55,7 @@ QDateEdit *DatePicker(QWidget *parent, const char *name) {
   edit->setCalendarPopup(true);
   edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   edit->setMinimumDate(QDate(100, 1, 1));
+  TDateTimeTyping::Install(edit);
   return edit;
 }
 
@@ -61,6 +63,7 @@ QTimeEdit *TimePicker(QWidget *parent, const char *name) {
   auto *edit = new QTimeEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+  TDateTimeTyping::Install(edit);
   return edit;
 }
 
@@ -83,11 +86,13 @@ QWidget *TfrmEditLocation::CreateDatePage() {
   grpTakenDate->setObjectName(QStringLiteral("grpTakenDate"));
   auto *taken = new QGridLayout(grpTakenDate);
   rbtnTakenDateSetFixedDate = new QRadioButton(grpTakenDate);
+  rbtnTakenDateSetFixedDate->setObjectName(QStringLiteral("rbtnTakenDateSetFixedDate"));
   edTakenDateDate = DatePicker(grpTakenDate, "edTakenDateDate");
   edTakenDateTime = TimePicker(grpTakenDate, "edTakenDateTime");
   btnTakenDateRemoveDate = new QToolButton(grpTakenDate);
   btnTakenDateRemoveDate->setText(QStringLiteral("X"));
   btnTakenDateInsertDate = new QPushButton(grpTakenDate);
+  btnTakenDateInsertDate->setObjectName(QStringLiteral("btnTakenDateInsertDate"));
   auto *fixedRow = new QHBoxLayout;
   fixedRow->addWidget(edTakenDateDate);
   fixedRow->addWidget(edTakenDateTime);
@@ -98,6 +103,7 @@ QWidget *TfrmEditLocation::CreateDatePage() {
   taken->addWidget(btnTakenDateInsertDate, 1, 0, Qt::AlignLeft);
 
   rbtnTakenDateSetDateOffset = new QRadioButton(grpTakenDate);
+  rbtnTakenDateSetDateOffset->setObjectName(QStringLiteral("rbtnTakenDateSetDateOffset"));
   grpTakenDateDateOffset = new QGroupBox(grpTakenDate);
   grpTakenDateDateOffset->setObjectName(QStringLiteral("grpTakenDateDateOffset"));
   auto *shift = new QGridLayout(grpTakenDateDateOffset);
@@ -151,6 +157,10 @@ QWidget *TfrmEditLocation::CreateDatePage() {
     zoneBox = ZoneCombo(box, zoneName);
     insert = new QPushButton(box);
     remove = new QToolButton(box);
+    // "pnlCreatedDate" holds "btnCreatedDateInsert" and "btnCreatedDateRemove".
+    const QString field = QString::fromLatin1(panel).mid(3);
+    insert->setObjectName(QStringLiteral("btn") + field + QStringLiteral("Insert"));
+    remove->setObjectName(QStringLiteral("btn") + field + QStringLiteral("Remove"));
     remove->setText(QStringLiteral("X"));
     row->addWidget(insert, 1, 0);
     row->addWidget(date, 1, 1);
@@ -172,13 +182,14 @@ QWidget *TfrmEditLocation::CreateDatePage() {
             "coReleaseDateTimeZone");
   layout->addStretch(1);
 
-  // Every reaction reads the widgets into the form and shows the form again; the guard keeps the
-  // program's own settings of the widgets from counting as typing.
+  // Every reaction reads the widgets into the form and shows the form again, but for the box typed
+  // into, which holds what is typed; the guard keeps the program's own settings of the widgets from
+  // counting as typing.
   auto react = [this](auto change) {
     return [this, change](auto &&...) {
       if (FDateGuard || FLoading) return;
       change();
-      ShowDateValues();
+      ShowDateValues(qobject_cast<QWidget *>(sender()));
     };
   };
   auto readFixed = react([this] { FDateForm.SetFixedTakenDate(ValueOf(edTakenDateDate, edTakenDateTime)); });
@@ -272,7 +283,13 @@ void TfrmEditLocation::ShowZoneBox(QComboBox *combo, const TTimeZoneBox &box) {
   combo->setVisible(box.Visible);
 }
 
-void TfrmEditLocation::ShowDateValues() {
+void TfrmEditLocation::ShowDateValues(const QWidget *typedInto) {
+  const auto showDate = [typedInto](QDateEdit *edit, double value) {
+    if (edit != typedInto) edit->setDate(DatePart(value));
+  };
+  const auto showTime = [typedInto](QTimeEdit *edit, double value) {
+    if (edit != typedInto) edit->setTime(TimePart(value));
+  };
   const bool wasGuarded = FDateGuard;
   FDateGuard = true;
   TEditDateForm &form = FDateForm;
@@ -285,14 +302,14 @@ void TfrmEditLocation::ShowDateValues() {
     control->setVisible(hasTaken);
   btnTakenDateInsertDate->setVisible(!hasTaken);
   if (hasTaken) {
-    edTakenDateDate->setDate(DatePart(fixed));
-    edTakenDateTime->setTime(TimePart(fixed));
+    showDate(edTakenDateDate, fixed);
+    showTime(edTakenDateTime, fixed);
     const TDateShiftParts parts = form.ShiftParts();
     coTakenDateOffsetOperator->setCurrentIndex(parts.negative ? 0 : 1);
-    edTakenDateOffsetDays->setValue(parts.days);
-    edTakenDateOffsetTime->setTime(QTime(0, 0).addSecs(parts.seconds));
-    edTakenDateOffsetTargetDate->setDate(DatePart(form.Target()));
-    edTakenDateOffsetTargetTime->setTime(TimePart(form.Target()));
+    if (edTakenDateOffsetDays != typedInto) edTakenDateOffsetDays->setValue(parts.days);
+    showTime(edTakenDateOffsetTime, parts.seconds / 86400.0);
+    showDate(edTakenDateOffsetTargetDate, form.Target());
+    showTime(edTakenDateOffsetTargetTime, form.Target());
   }
   rbtnTakenDateSetFixedDate->setChecked(!form.ShiftChosen());
   rbtnTakenDateSetDateOffset->setChecked(form.ShiftChosen());
@@ -321,8 +338,8 @@ void TfrmEditLocation::ShowDateValues() {
     for (QWidget *control : std::initializer_list<QWidget *>{c.date, c.time, c.remove}) control->setVisible(present);
     c.insert->setVisible(!present);
     if (present) {
-      c.date->setDate(DatePart(value));
-      c.time->setTime(TimePart(value));
+      showDate(c.date, value);
+      showTime(c.time, value);
     }
     for (QWidget *control : std::initializer_list<QWidget *>{c.date, c.time, c.zone, c.insert, c.remove})
       control->setEnabled(c.enabled);

@@ -12,9 +12,12 @@
 
 namespace quorvel::test {
 
-// Every tag of a file as "group:name" -> its values (several, one a line, when blocks repeat it).
-inline std::map<QString, QString> TagLines(const QString &file) {
-  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"), {"-a", "-G1", "-s", file}, quorvel::test::kChildWaitMs);
+// Every tag of a file as "group:name" -> its values (several, one a line, when blocks repeat it); the
+// options are ExifTool's (as "-n").
+inline std::map<QString, QString> TagLines(const QString &file, const QStringList &options = {}) {
+  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"),
+                                       QStringList{"-a", "-G1", "-s"} + options + QStringList{file},
+                                       quorvel::test::kChildWaitMs);
   std::map<QString, QString> tags;
   for (const QString &line : QString::fromUtf8(run.Output).split(u'\n', Qt::SkipEmptyParts)) {
     const qsizetype bracket = line.indexOf(u']');
