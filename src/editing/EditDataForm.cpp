@@ -268,7 +268,7 @@ void TEditDataForm::UpdateDestinationFromDirection() {
   const double distance = GeoDistance(true, latitude, longitude, Coordinate(1, true), Coordinate(1, false));
   double destinationLatitude = 0;
   double destinationLongitude = 0;
-  GeoDestination(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
+  GeoDestinationOnGlobe(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
   if (SameCoordinate(destinationLatitude, latitude, destinationLongitude, longitude, 1e-8)) return;
   SetCoordinate(1, true, destinationLatitude);
   SetCoordinate(1, false, destinationLongitude);
