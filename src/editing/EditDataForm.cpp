@@ -7,6 +7,7 @@
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "locations/LocationFavorites.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -428,6 +429,20 @@ std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bo
   FLoadedKeywords = PresentEntries(FKeywords);
   FLoadedSuppCategories = PresentEntries(FSuppCategories);
   return std::nullopt;
+}
+
+TFavoriteMatchValues TEditDataForm::PlaceToStore(TImageData &record) const {
+  TFavoriteMatchValues values;
+  values.Latitude = StoredCoordinate(0, true);
+  values.Longitude = StoredCoordinate(0, false);
+  if (FAltitude != FLoaded.altitude) {
+    values.Altitude = Altitude();
+  } else if (record.HasAltitude()) {
+    VariantToDouble(record.GetValue(TField::GpsAltitude), values.Altitude);
+  }
+  values.Text = [this, &record](TField field) { return record.AdjustString(field, FTexts[Ord(field)]); };
+  values.Keywords = PresentEntries(FKeywords).join(QLatin1Char('\n'));
+  return values;
 }
 
 bool TEditDataForm::IsOriginalEntry(TField field, const QString &text) const {
