@@ -8,6 +8,7 @@
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "locations/LocationFavorites.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -265,7 +266,7 @@ void TEditDataForm::UpdateDestinationFromDirection() {
   const double distance = GeoDistance(true, latitude, longitude, Coordinate(1, true), Coordinate(1, false));
   double destinationLatitude = 0;
   double destinationLongitude = 0;
-  GeoDestination(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
+  GeoDestinationOnGlobe(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
   if (SameCoordinate(destinationLatitude, latitude, destinationLongitude, longitude, 1e-8)) return;
   SetCoordinate(1, true, destinationLatitude);
   SetCoordinate(1, false, destinationLongitude);
@@ -437,6 +438,20 @@ std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bo
   FLoadedKeywords = PresentEntries(FKeywords);
   FLoadedSuppCategories = PresentEntries(FSuppCategories);
   return std::nullopt;
+}
+
+TFavoriteMatchValues TEditDataForm::PlaceToStore(TImageData &record) const {
+  TFavoriteMatchValues values;
+  values.Latitude = StoredCoordinate(0, true);
+  values.Longitude = StoredCoordinate(0, false);
+  if (FAltitude != FLoaded.altitude) {
+    values.Altitude = Altitude();
+  } else if (record.HasAltitude()) {
+    VariantToDouble(record.GetValue(TField::GpsAltitude), values.Altitude);
+  }
+  values.Text = [this, &record](TField field) { return record.AdjustString(field, FTexts[Ord(field)]); };
+  values.Keywords = PresentEntries(FKeywords).join(QLatin1Char('\n'));
+  return values;
 }
 
 bool TEditDataForm::IsOriginalEntry(TField field, const QString &text) const {

@@ -12,6 +12,7 @@
 namespace quorvel {
 
 class TImageData;
+struct TFavoriteMatchValues;
 
 // How the edit form shows numbers.
 struct TEditDataOptions {
@@ -57,6 +58,10 @@ class TEditDataForm {
   // out of range is stored as none and an altitude that is no number is left as it is. Only what changed since the last load or store is written, so
   // storing twice writes nothing new.
   std::optional<TEditDataCheckFailure> Store(TImageData &record, bool checkPosition);
+
+  // The position, altitude, place texts and keywords as a store would give them to the record, which
+  // keeps its own values meanwhile: what a favourite is matched against while the user types.
+  TFavoriteMatchValues PlaceToStore(TImageData &record) const;
 
   QString Text(TImageDataItemType field) const;
   void SetText(TImageDataItemType field, const QString &text);

@@ -63,6 +63,12 @@ void GeoDestination(double &latitude, double &longitude, double startLatitude, d
   longitude = (startLongitude * kDegToRad + dLng) * kRadToDeg;
 }
 
+void GeoDestinationOnGlobe(double &latitude, double &longitude, double startLatitude, double startLongitude,
+                           double distance, double bearing) {
+  GeoDestination(latitude, longitude, startLatitude, startLongitude, distance, bearing);
+  longitude = std::remainder(longitude, 360.0);
+}
+
 QString FormatDistance(bool imperial, const QString &milesWord, double metres) {
   if (imperial) return FormatDistanceImperial(milesWord, metres);
   const double whole = std::clamp(std::trunc(metres), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));

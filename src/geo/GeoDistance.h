@@ -22,6 +22,10 @@ double GeoBearing(double latitude1, double longitude1, double latitude2, double 
 void GeoDestination(double &latitude, double &longitude, double startLatitude, double startLongitude,
                     double distance, double bearing);
 
+// As GeoDestination, with the longitude brought into [-180, 180]: a point a record can hold.
+void GeoDestinationOnGlobe(double &latitude, double &longitude, double startLatitude, double startLongitude,
+                           double distance, double bearing);
+
 // "999 m", "1.00 km" (whole metres cut, not rounded), or feet and miles with the given word for miles.
 QString FormatDistance(bool imperial, const QString &milesWord, double metres);
 

@@ -11,6 +11,8 @@ bool IsValidCoordinate(double latitude, double longitude) {
   return IsValidCoordinateValue(latitude) && IsValidCoordinateValue(longitude);
 }
 
+bool IsOnGlobe(double latitude, double longitude) { return std::fabs(latitude) <= 90 && std::fabs(longitude) <= 180; }
+
 void ClearCoordinateValue(double &value) { value = kUnsetCoordinate; }
 
 bool IsValidAltitude(double altitude) { return altitude > -9999.999; }

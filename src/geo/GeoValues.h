@@ -24,6 +24,8 @@ inline constexpr double kCoordinateTolerance = 1e-8;
 
 bool IsValidCoordinateValue(double value);
 bool IsValidCoordinate(double latitude, double longitude);
+// A set position that lies on the globe: latitude within ±90, longitude within ±180.
+bool IsOnGlobe(double latitude, double longitude);
 void ClearCoordinateValue(double &value);
 bool IsValidAltitude(double altitude);
 bool IsValidSpeed(double speed);

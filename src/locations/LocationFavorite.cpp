@@ -98,18 +98,27 @@ const std::array<TTextField, 5> kTextFields = {{
 }  // namespace
 
 bool TLocationFavorite::MatchesImage(TImageData &image) const {
-  if (std::fabs(image.GetLatitude(0) - Latitude) > 1e-8 || std::fabs(image.GetLongitude(0) - Longitude) > 1e-8)
+  TFavoriteMatchValues values;
+  values.Latitude = image.GetLatitude(0);
+  values.Longitude = image.GetLongitude(0);
+  const Variant altitude = image.GetValue(TImageDataItemType::GpsAltitude);
+  if (altitude.IsNull() || altitude.IsEmpty() || !VariantToDouble(altitude, values.Altitude))
+    values.Altitude = kUnsetAltitude;
+  values.Text = [&image](TImageDataItemType type) { return VariantText(image.GetValue(type)); };
+  values.Keywords = VariantText(image.GetValue(TImageDataItemType::IptcKeywords));
+  return Matches(values);
+}
+
+bool TLocationFavorite::Matches(const TFavoriteMatchValues &values) const {
+  if (std::fabs(values.Latitude - Latitude) > 1e-8 || std::fabs(values.Longitude - Longitude) > 1e-8) return false;
+  if (IsValidAltitude(Altitude) && !(IsValidAltitude(values.Altitude) && std::fabs(values.Altitude - Altitude) <= 1e-8))
     return false;
-  if (IsValidAltitude(Altitude)) {
-    const Variant altitude = image.GetValue(TImageDataItemType::GpsAltitude);
-    if (altitude.IsNull() || altitude.IsEmpty() || !VariantsEqual(altitude, Variant(Altitude), 0)) return false;
-  }
   for (const TTextField &field : kTextFields) {
     const QString &text = this->*field.Member;
-    if (!text.isEmpty() && VariantText(image.GetValue(field.Type)) != text) return false;
+    if (!text.isEmpty() && values.Text(field.Type) != text) return false;
   }
   if (Keywords.isEmpty()) return true;
-  return ContainsAllLines(VariantText(image.GetValue(TImageDataItemType::IptcKeywords)), Keywords.join(QLatin1Char('\n')));
+  return ContainsAllLines(values.Keywords, Keywords.join(QLatin1Char('\n')));
 }
 
 void TLocationFavorite::ApplyToImage(TImageData &image, bool considerDst, bool allowSnap, bool keepPosition,

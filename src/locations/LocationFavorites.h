@@ -1,17 +1,31 @@
 #pragma once
 
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageDataFields.h"
 #include "search/ImageSearch.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace quorvel {
 
 class TImageData;
+
+// What a favourite is compared with: an image's position, altitude, place texts and keywords, as a
+// record holds them or as the edit dialog shows them before they are stored.
+struct TFavoriteMatchValues {
+  double Latitude = kUnsetCoordinate;
+  double Longitude = kUnsetCoordinate;
+  double Altitude = kUnsetAltitude;
+  // The value of IptcCountryCode, IptcCountry, IptcState, IptcCity or IptcSublocation.
+  std::function<QString(TImageDataItemType)> Text;
+  QString Keywords;  // one a line
+};
 
 // A named place: position, radius and the place data assigned to images inside it.
 class TLocationFavorite {
@@ -33,6 +47,7 @@ class TLocationFavorite {
   bool HasAllLocationInfo() const;
   bool IsEqual(const TLocationFavorite &other, bool compareNames) const;
   bool MatchesImage(TImageData &image) const;
+  bool Matches(const TFavoriteMatchValues &values) const;
   // Writes the favourite's data into the image; the target, when given, takes the altitude and texts.
   void ApplyToImage(TImageData &image, bool considerDst, bool allowSnap, bool keepPosition,
                     TLocationFavorite *target) const;

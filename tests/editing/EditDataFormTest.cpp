@@ -225,8 +225,23 @@ TEST(EditDataForm, DestinationTurnsTheDirection) {
   EXPECT_EQ(form.DirectionReference(), 1);
 }
 
-// The save aims the destination of a copy along the direction: the direction of a typed destination is
-// its whole bearing, not the two decimals the edit shows, so the copy keeps the destination as typed.
+// A direction that turns the destination over the date line leaves it on the globe, where the store
+// takes it without a word.
+TEST(EditDataForm, DirectionTurnsTheDestinationOverTheDateLine) {
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  record->SetPosition(false, 1, 10, 179.999, 270, 10, 179.994, false);
+  TEditDataForm form = Form();
+  form.Load(*record);
+  form.TypeDirection(QStringLiteral("90"));
+  ASSERT_FALSE(form.LeaveDirection().has_value());
+  EXPECT_NEAR(form.Coordinate(1, false), -179.996, 1e-5);
+  ASSERT_FALSE(form.Store(*record, true).has_value());
+  EXPECT_NEAR(record->GetLongitude(1), -179.996, 1e-5);
+  EXPECT_NEAR(record->GetImageDirection(), 90, 1e-9);
+}
+
+// The direction of a typed destination is its whole bearing, not the two decimals the edit shows, and
+// the copy the save writes keeps the destination as typed.
 TEST(EditDataForm, TypedDestinationStaysWhereTyped) {
   auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
   record->SetPosition(false, 0, 44.6, 13.3, 1000, 1000, 1000, false);

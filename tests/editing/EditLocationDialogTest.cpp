@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <functional>
+
 using namespace quorvel;
 using T = TImageDataItemType;
 
@@ -154,6 +156,50 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(prompter.Requests().size(), 2);
     QCOMPARE(records[0]->GetImageDirection(), 359.0);
     QCOMPARE(int(records[0]->FDirectionRef), 1);
+  }
+
+  // Keys typed into a box one at a time, a wrong one corrected, reach the record only when the dialog
+  // stores it: the favourite at the typed position is chosen all the same, and Esc leaves the record
+  // as it was.
+  void typedKeysWaitForTheStore() {
+    test::TSettingsHome home;
+    const auto settings = home.MakeSettings();
+    settings->LocationFavorites().Add(QStringLiteral("Quay"), 100, 54.99, -1.91416667, false, false, -10000,
+                                      QByteArray(), QString(), QString(), QString(), QString(), QString(), nullptr);
+    const struct {
+      const char *name;
+      std::function<QWidget *(TfrmEditLocation &)> box;
+      QString keys;  // '\b' is Backspace
+      bool favourite;
+    } cases[] = {
+        {"latitude", [](TfrmEditLocation &f) { return f.edLatitudeDecimal; }, QStringLiteral("5\b54.99"), true},
+        {"degrees", [](TfrmEditLocation &f) { return f.edLatitudeSexagesimal; }, QStringLiteral("N 54 58\b9 24"), true},
+        {"longitude", [](TfrmEditLocation &f) { return f.edLongitudeDecimal; }, QStringLiteral("-1.92"), false},
+        {"direction", [](TfrmEditLocation &f) { return f.edDirection; }, QStringLiteral("4\b45"), false},
+        {"altitude", [](TfrmEditLocation &f) { return f.edAltitude; }, QStringLiteral("1\b12"), false},
+        {"city", [](TfrmEditLocation &f) { return f.FieldControls.at(T::IptcCity); }, QStringLiteral("Bx\bergen"),
+         false},
+    };
+    for (const auto &c : cases) {
+      auto records = Records({QStringLiteral("GPS.jpg")});
+      TfrmEditLocation form(nullptr, EditOptions(), records);
+      form.UseSettings(settings.get());
+      ShowActive(form);
+      QWidget *box = c.box(form);
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      for (const QChar key : c.keys) {
+        if (key == u'\b')
+          QTest::keyClick(box, Qt::Key_Backspace);
+        else
+          QTest::keyClicks(box, QString(key));
+        QVERIFY2(!records[0]->HasChanges(), c.name);
+      }
+      QVERIFY2(form.coFavorites->currentIndex() == (c.favourite ? 0 : -1), c.name);
+      QTest::keyClick(box, Qt::Key_Escape);
+      QCOMPARE(form.result(), int(QDialog::Rejected));
+      QVERIFY2(!records[0]->HasChanges(), c.name);
+    }
   }
 
   void keywordsByEnterAndDelete() {

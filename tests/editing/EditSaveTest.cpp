@@ -62,8 +62,8 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   }
 }
 
-// The save writes a copy of the record, which aims the destination along the image direction: a typed
-// destination stays where it was typed, not where two decimals of its bearing point.
+// The save writes a copy of the record: a typed destination stays where it was typed, not where two
+// decimals of its bearing point.
 TEST(EditSave, ATypedDestinationIsWrittenAsTyped) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -212,6 +212,8 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QComboBox *edCountry;
   // Selects the first favourite that matches the current record as the controls show it.
   void SelectMatchingFavorite();
+  // The index of that favourite; -1 for none.
+  int MatchingFavorite();
 
  private:
   void CreateListActions();
@@ -226,6 +228,8 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void RefreshControlMarks();
   void ShowListEntryMarks(TImageDataItemType field);
   void EnableControls(bool idle, bool position);
+  // A country code, country, state, city or sublocation is shown.
+  bool ShowsLocationText() const;
   std::unique_ptr<TCountries> FCountries;
   QListWidget *FListTarget = nullptr;
   bool FCoordinateTyped = false;

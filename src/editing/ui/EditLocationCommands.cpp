@@ -218,13 +218,9 @@ void TfrmEditLocation::FillFavorites() {
   const bool wasLoading = FLoading;
   FLoading = true;
   coFavorites->clear();
-  int match = -1;
-  TImageData *record = CurrentImage();
-  for (int i = 0; FFavorites && i < FFavorites->GetCount(); ++i) {
+  for (int i = 0; FFavorites && i < FFavorites->GetCount(); ++i)
     coFavorites->addItem(FFavorites->GetItem(i)->GetName());
-    if (match < 0 && record && FFavorites->GetItem(i)->MatchesImage(*record)) match = i;
-  }
-  coFavorites->setCurrentIndex(match);
+  coFavorites->setCurrentIndex(MatchingFavorite());
   FLoading = wasLoading;
 }
 

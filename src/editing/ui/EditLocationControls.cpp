@@ -73,15 +73,20 @@ void TfrmEditLocation::UpdateKeywordsFromControls() {
   ShowListEntries(TField::IptcKeywords);
 }
 
-void TfrmEditLocation::SelectMatchingFavorite() {
+int TfrmEditLocation::MatchingFavorite() {
   TImageData *record = CurrentImage();
-  if (FLoading || !FFavorites || !record) return;
+  if (!FFavorites || !record) return -1;
+  // Compared with the values as typed: the record gets them only when they are stored.
   ReadTextControls();
-  // A destination out of range keeps the selection; the message comes when the record is left.
-  if (FForm.Store(*record, false)) return;
-  int match = -1;
-  for (int i = 0; match < 0 && i < FFavorites->GetCount(); ++i)
-    if (FFavorites->GetItem(i)->MatchesImage(*record)) match = i;
+  const TFavoriteMatchValues shown = FForm.PlaceToStore(*record);
+  for (int i = 0; i < FFavorites->GetCount(); ++i)
+    if (FFavorites->GetItem(i)->Matches(shown)) return i;
+  return -1;
+}
+
+void TfrmEditLocation::SelectMatchingFavorite() {
+  if (FLoading || !FFavorites || !CurrentImage()) return;
+  const int match = MatchingFavorite();
   FLoading = true;
   coFavorites->setCurrentIndex(match);
   FLoading = false;
@@ -130,19 +135,23 @@ void TfrmEditLocation::EnableControls(bool idle, bool position) {
   for (QWidget *edit : std::initializer_list<QWidget *>{edLatitudeDecimal, edLongitudeDecimal, edLatitudeSexagesimal,
                                                         edLongitudeSexagesimal})
     enable(edit, idle);
-  bool locationText = false;
   for (TField field :
-       {TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation}) {
+       {TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation})
     enable(FieldControls.at(field), idle);
-    locationText = locationText || !FieldText(field).trimmed().isEmpty();
-  }
   for (QWidget *control : std::initializer_list<QWidget *>{edDirection, coDirectionRef, edAltitude,
                                                            edDestLatitudeDecimal, edDestLongitudeDecimal,
                                                            edDestLatitudeSexagesimal, edDestLongitudeSexagesimal})
     enable(control, position && idle);
 
   btnRemoveLocationData->setEnabled(position || FForm.HasValidPosition(1) || IsValidAltitude(FForm.Altitude()) ||
-                                    IsValidDirection(FForm.Direction()) || locationText);
+                                    IsValidDirection(FForm.Direction()) || ShowsLocationText());
+}
+
+bool TfrmEditLocation::ShowsLocationText() const {
+  for (TField field :
+       {TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation})
+    if (!FieldText(field).trimmed().isEmpty()) return true;
+  return false;
 }
 
 }  // namespace quorvel

@@ -242,6 +242,8 @@ void TfrmEditLocation::Navigate(int index) {
 }
 
 bool TfrmEditLocation::ImageLacksLocation(int index) const {
+  // The shown image as typed: its record gets the values only when they are stored.
+  if (index == FCurrentIndex) return !FForm.HasValidPosition(0) || !ShowsLocationText();
   TImageData &image = *FImages[index];
   return !image.HasPosition(0) || !image.HasLocationText();
 }

@@ -26,7 +26,9 @@ std::shared_ptr<TImageData> TImageData::CreateEmpty(const QString &fileName) {
 
 std::shared_ptr<TImageData> TImageData::CreateCopy(TImageData &source, bool withSyncState) {
   auto record = Create(nullptr, nullptr);
-  record->Assign(source, true, withSyncState);
+  // A copy holds the destination the source holds: aimed along the direction, an untouched one would
+  // move with every copy the edit dialog and the save make.
+  record->Assign(source, false, withSyncState);
   return record;
 }
 

@@ -134,11 +134,14 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
                              bool destinationFollowsDirection) {
   // An unset position (1000, 1000) passes; any other value outside the globe is refused.
   for (const auto &[lat, lon] : {std::pair{latitude, longitude}, std::pair{destinationLatitude, destinationLongitude}}) {
-    if (IsValidCoordinate(lat, lon) && !(std::fabs(lat) <= 90 && std::fabs(lon) <= 180)) {
+    if (IsValidCoordinate(lat, lon) && !IsOnGlobe(lat, lon)) {
       throw Error(QStringLiteral("Coordinates out of range: %1 %2").arg(lat, 0, 'f', 8).arg(lon, 0, 'f', 8));
     }
   }
   EnsureLoaded();
+  const Variant fileGpsDate = ReadItem(TField::GpsDate).GetOriginal();
+  double originalGpsDate = 0;
+  VariantToDouble(fileGpsDate, originalGpsDate);
   const bool unchanged =
       SameCoordinate(latitude, FLatitude[0], longitude, FLongitude[0], kCoordinateTolerance) &&
       SameCoordinate(destinationLatitude, FLatitude[1], destinationLongitude, FLongitude[1], kCoordinateTolerance) &&
@@ -146,12 +149,15 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
   if (!unchanged) {
     const bool directionChanged = std::fabs(direction - GetImageDirection()) > 0.001 && IsValidDirection(direction);
     const bool cameraMoved = !SameCoordinate(latitude, FLatitude[0], longitude, FLongitude[0], kCoordinateTolerance);
-    if (cameraMoved && IsValidDirection(direction) && IsValidCoordinate(FLatitude[0], FLongitude[0]) &&
-        IsValidCoordinate(FLatitude[1], FLongitude[1]) &&
-        IsValidCoordinate(destinationLatitude, destinationLongitude) &&
+    // The destination goes along only from a position the record held: never from an unset one or
+    // one off the globe, and never to a point off it.
+    const auto onGlobe = [](double lat, double lon) { return IsValidCoordinate(lat, lon) && IsOnGlobe(lat, lon); };
+    if (cameraMoved && IsValidDirection(direction) && onGlobe(FLatitude[0], FLongitude[0]) &&
+        onGlobe(FLatitude[1], FLongitude[1]) && onGlobe(latitude, longitude) &&
+        onGlobe(destinationLatitude, destinationLongitude) &&
         GeoDistance(true, FLatitude[0], FLongitude[0], latitude, longitude) > 2000) {
       double distance = GeoDistance(true, FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]);
-      GeoDestination(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
+      GeoDestinationOnGlobe(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
     }
     // A track's time belongs to the position it gave; a direction or destination keeps it.
     if (cameraMoved) FGpsDateFromTrack = false;
@@ -170,10 +176,14 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
     } else {
       SetCurrentDirect(TField::GpsCoordinates, Variant(CoordinatePairText(FLatitude[0], FLongitude[0])));
       // A time of day or a day that the file holds alone stays the file's. The GPS time says when the
-      // photo was taken there: a photo without a taken date gets none.
+      // photo was taken there: a photo without a taken date gets none. A position unset and set again
+      // gets the file's own GPS time back.
       const double taken = CurrentDate(TField::ExifTakenDate);
-      if (SameDateTime(CurrentDate(TField::GpsDate), 0) && !FPartialGpsTime && !SameDateTime(taken, 0)) {
-        SetCurrentDirect(TField::GpsDate, Variant::FromDate(taken + FTakenDateShift));
+      if (SameDateTime(CurrentDate(TField::GpsDate), 0)) {
+        if (!SameDateTime(originalGpsDate, 0))
+          SetCurrentDirect(TField::GpsDate, fileGpsDate);
+        else if (!FPartialGpsTime && !SameDateTime(taken, 0))
+          SetCurrentDirect(TField::GpsDate, Variant::FromDate(taken + FTakenDateShift));
       }
     }
 
@@ -195,12 +205,10 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
     if (destinationFollowsDirection && IsValidDirection(imageDirection) &&
         IsValidCoordinate(FLatitude[1], FLongitude[1]) && IsValidCoordinate(FLatitude[0], FLongitude[0])) {
       double distance = GeoDistance(true, FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]);
-      GeoDestination(FLatitude[1], FLongitude[1], FLatitude[0], FLongitude[0], distance, imageDirection);
+      GeoDestinationOnGlobe(FLatitude[1], FLongitude[1], FLatitude[0], FLongitude[0], distance, imageDirection);
       SetCurrentDirect(TField::GpsDestCoordinates, Variant(CoordinatePairText(FLatitude[1], FLongitude[1])));
     }
   }
-  double originalGpsDate = 0;
-  VariantToDouble(GetItem(TField::GpsDate).GetOriginal(), originalGpsDate);
   // A GPS time made from the taken date is local time whoever placed the photo: written as it is, it
   // would be a wrong UTC time.
   const double gpsDate = CurrentDate(TField::GpsDate);

@@ -119,6 +119,72 @@ TEST(ImageDataAccessors, PositionsAndAltitudesOutsideTheWorldAreRefused) {
   EXPECT_NO_THROW(record->SetValue(T::GpsAltitude, Variant(kUnsetAltitude)));
 }
 
+// The destination goes along with a far move of the camera only from a position the record held, and
+// wherever it is carried or aimed it stays on the globe, so that the record can be stored again.
+TEST(ImageDataAccessors, TheDestinationGoesAlongOnlyFromAHeldPositionAndStaysOnTheGlobe) {
+  struct Point {
+    double latitude, longitude;
+  };
+  const struct {
+    const char *name;
+    Point camera, destination;  // what the record holds
+    double heldDirection, direction;
+    Point moved, given;  // the new camera position and the destination given with it
+    bool follows;        // the destination follows the direction
+    Point expected;
+  } cases[] = {
+      {"a far move carries it", {48.0, 11.0}, {48.0045, 11.0}, 0, 0, {48.027, 11.0}, {48.0045, 11.0}, false,
+       {48.0315, 11.0}},
+      {"a near move keeps it", {48.0, 11.0}, {48.0045, 11.0}, 0, 0, {48.009, 11.0}, {48.0045, 11.0}, false,
+       {48.0045, 11.0}},
+      {"from an unset position it stays", {1000, 1000}, {48.0045, 11.0}, 0, 0, {48.027, 11.0}, {48.0045, 11.0}, false,
+       {48.0045, 11.0}},
+      {"carried over the date line", {10.0, 170.0}, {10.0, 170.005}, 90, 90, {10.0, 179.999}, {10.0, 170.005}, false,
+       {10.0, -179.996}},
+      {"aimed over the date line", {1000, 1000}, {1000, 1000}, 1000, 90, {10.0, 179.999}, {10.0, 179.994}, true,
+       {10.0, -179.996}},
+  };
+  for (const auto &c : cases) {
+    auto record = EmptyRecord();
+    record->SetPosition(false, 1, c.camera.latitude, c.camera.longitude, c.heldDirection, c.destination.latitude,
+                        c.destination.longitude, false);
+    record->SetPosition(false, 1, c.moved.latitude, c.moved.longitude, c.direction, c.given.latitude,
+                        c.given.longitude, c.follows);
+    EXPECT_NEAR(record->GetLatitude(1), c.expected.latitude, 1e-5) << c.name;
+    EXPECT_NEAR(record->GetLongitude(1), c.expected.longitude, 1e-5) << c.name;
+    EXPECT_NO_THROW(record->SetPosition(false, 1, record->GetLatitude(0), record->GetLongitude(0),
+                                        record->GetImageDirection(), record->GetLatitude(1), record->GetLongitude(1),
+                                        false))
+        << c.name;
+  }
+}
+
+// A position unset for a moment and set again keeps the GPS time the file has; only a file without
+// one gets the taken date.
+TEST(ImageDataAccessors, APositionSetAgainKeepsTheFilesGpsTime) {
+  const double taken = Days(2010, 5, 1, 12);
+  const struct {
+    const char *name;
+    double fileGpsDate;
+    double expected;
+    bool local;
+  } cases[] = {
+      {"the file's GPS time", Days(2010, 5, 1, 9, 58, 24), Days(2010, 5, 1, 9, 58, 24), false},
+      {"none in the file: the taken date", 0, taken, true},
+  };
+  for (const auto &c : cases) {
+    auto record = EmptyRecord();
+    record->GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, Variant::FromDate(taken));
+    if (c.fileGpsDate != 0) record->GetItem(T::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(c.fileGpsDate));
+    record->SetPosition(false, 0, 48.1, 11.5, 1000, 1000, 1000, false);
+    record->SetPosition(false, 0, 1000, 1000, 1000, 1000, 1000, false);
+    EXPECT_EQ(Number(*record, T::GpsDate), 0) << c.name;
+    record->SetPosition(false, 0, 48.2, 11.5, 1000, 1000, 1000, false);
+    EXPECT_NEAR(Number(*record, T::GpsDate), c.expected, 1e-9) << c.name;
+    EXPECT_EQ(record->FGpsDateIsLocal, c.local) << c.name;
+  }
+}
+
 TEST(ImageDataAccessors, GpsDataWithoutPositionIsClearedOnlyWithoutPosition) {
   for (bool withPosition : {false, true}) {
     auto record = EmptyRecord();
