@@ -8,6 +8,7 @@
 #include "../support/RecordTestSupport.h"
 #include "../support/SharedFixtures.h"
 #include "../support/WidgetPictures.h"
+#include "../support/WindowKeys.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -29,21 +31,6 @@
 using namespace quorvel;
 
 namespace date_typing {
-
-// Keys as a person presses them: "<Home>", "<Tab>" and "<Backspace>" by name, any other text one
-// character at a time.
-void Press(QWidget *widget, const QStringList &keys) {
-  const std::map<QString, Qt::Key> named{{QStringLiteral("<Home>"), Qt::Key_Home},
-                                         {QStringLiteral("<Tab>"), Qt::Key_Tab},
-                                         {QStringLiteral("<Backspace>"), Qt::Key_Backspace}};
-  for (const QString &key : keys) {
-    const auto found = named.find(key);
-    if (found != named.end())
-      QTest::keyClick(widget, found->second);
-    else
-      QTest::keyClicks(widget, key);
-  }
-}
 
 // The program's zone boxes over the zone database laid beside the program.
 TEditDataOptions RealZoneOptions(const TOlsonTZData &zones) {
@@ -167,7 +154,7 @@ class EditLocationDatesTest : public QObject {
     auto *edit = form.findChild<QDateTimeEdit *>(box);
     QVERIFY(edit && edit->isEnabled());
     edit->setFocus();
-    Press(edit, keys);
+    test::PressKeys(edit, keys);
     QCOMPARE(edit->text(), typed);
     QVERIFY(edit->hasFocus());
     if (!follower.isEmpty()) QCOMPARE(form.findChild<QAbstractSpinBox *>(follower)->text(), follows);
@@ -186,6 +173,30 @@ class EditLocationDatesTest : public QObject {
     QCOMPARE(
         storedAt.toString(qobject_cast<QTimeEdit *>(edit) ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd")),
         stored);
+  }
+
+  // The days of a shift are whole: a typed comma is no thousands separator, and a corrected digit
+  // gives the number meant.
+  void theShiftDaysAreTheWholeNumberTyped() {
+    auto records = Records({QStringLiteral("Canon.jpg")});
+    TfrmEditLocation form(nullptr, RealZoneOptions(FZones), records);
+    form.ShowPage(4);
+    ShowActive(form);
+    form.rbtnTakenDateSetDateOffset->setFocus();
+    QTest::keyClick(form.rbtnTakenDateSetDateOffset, Qt::Key_Space);
+    QCOMPARE(form.coTakenDateOffsetOperator->currentText(), QStringLiteral("+"));
+    const struct {
+      QStringList keys;
+      int days;
+      const char *target;
+    } cases[] = {{{"1,5"}, 1, "2003-12-05"}, {{"3", "<Backspace>", "2"}, 2, "2003-12-06"}, {{"2,0"}, 2, "2003-12-06"}};
+    for (const auto &c : cases) {
+      form.edTakenDateOffsetDays->setFocus();
+      QTest::keyClick(form.edTakenDateOffsetDays, Qt::Key_A, Qt::ControlModifier);
+      test::PressKeys(form.edTakenDateOffsetDays, c.keys + QStringList{"<Tab>"});
+      QCOMPARE(form.edTakenDateOffsetDays->value(), c.days);
+      QCOMPARE(form.edTakenDateOffsetTargetDate->text(), QString::fromLatin1(c.target));
+    }
   }
 
   // New York, 2024-03-10 01:30 -05:00, without a GPS time: a shift of -2 h, "Get from Taken Date"
@@ -236,7 +247,7 @@ class EditLocationDatesTest : public QObject {
     QTest::keyClick(form.coTakenDateOffsetOperator, Qt::Key_Up);
     QCOMPARE(form.coTakenDateOffsetOperator->currentText(), QStringLiteral("-"));
     form.edTakenDateOffsetTime->setFocus();
-    Press(form.edTakenDateOffsetTime, {"<Home>", "2", "<Tab>", "00"});
+    test::PressKeys(form.edTakenDateOffsetTime, {"<Home>", "2", "<Tab>", "00"});
     QCOMPARE(form.edTakenDateOffsetTargetTime->text(), QStringLiteral("23:30:00"));
     QCOMPARE(form.edTakenDateOffsetTargetDate->text(), QStringLiteral("2024-03-09"));
     form.cbtnFromTakenDate->setFocus();
@@ -245,7 +256,7 @@ class EditLocationDatesTest : public QObject {
     auto *edit = form.findChild<QDateTimeEdit *>(box);
     QVERIFY(edit);
     edit->setFocus();
-    Press(edit, keys);
+    test::PressKeys(edit, keys);
     if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("target"))) {
       QCOMPARE(form.edTakenDateOffsetTargetDate->text(), QStringLiteral("2024-03-10"));
       QCOMPARE(form.coTakenDateOffsetOperator->currentText(), QStringLiteral("+"));
@@ -305,7 +316,7 @@ class EditLocationDatesTest : public QObject {
     QCOMPARE(form.coTakenDateTimeZone->currentData().toString(), zone);
 
     form.edTakenDateDate->setFocus();
-    Press(form.edTakenDateDate, {"<Home>", day});
+    test::PressKeys(form.edTakenDateDate, {"<Home>", day});
     if (chooseZone) {
       form.coTakenDateTimeZone->setFocus();
       const int wanted = form.coTakenDateTimeZone->findData(zone);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -570,6 +571,23 @@ class SearchDialogTest : public QObject {
     QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(caller.Current->GetText(), QByteArray("(Altitude = 12.50000000) AND (Coordinates NEARBY 12.50 km 'Paris')"));
+  }
+
+  // A date typed into a condition, section by section with a digit corrected, is the date searched for.
+  void aTypedDateIsTheDateSearchedFor() {
+    TImageSearch caller(&FFormats);
+    caller.Current->ParseText("(TakenDate = 2010-05-01)");
+    TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                      &FFormats, Settings());
+    QVERIFY(test::ShowActive(dialog));
+    auto *date = qobject_cast<TImageSearchItemCtrlDate *>(dialog.Editor().RootCtrl()->Rows().at(0)->Control());
+    QVERIFY(date && date->edDate->isVisible());
+    date->edDate->setFocus();
+    test::PressKeys(date->edDate, {"<Home>", "2021", "<Backspace>", "0-01-02"});
+    QCOMPARE(date->edDate->text(), QStringLiteral("2020-01-02"));
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(caller.Current->GetText(), QByteArray("(TakenDate = 2020-01-02)"));
   }
 
   // The condition typed as text: a number reading would take as 0 keeps the editor open with a word

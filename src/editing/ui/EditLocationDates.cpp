@@ -3,6 +3,7 @@
 #include "common/text/Translation.h"
 #include "common/ui/ControlTools.h"
 #include "common/ui/DateTimeTyping.h"
+#include "common/ui/NumberBoxes.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
 
@@ -110,7 +111,7 @@ QWidget *TfrmEditLocation::CreateDatePage() {
   coTakenDateOffsetOperator = new QComboBox(grpTakenDateDateOffset);
   coTakenDateOffsetOperator->setObjectName(QStringLiteral("coTakenDateOffsetOperator"));
   coTakenDateOffsetOperator->addItems({QStringLiteral("-"), QStringLiteral("+")});
-  edTakenDateOffsetDays = new QSpinBox(grpTakenDateDateOffset);
+  edTakenDateOffsetDays = new TWholeNumberSpinBox(grpTakenDateDateOffset);
   edTakenDateOffsetDays->setObjectName(QStringLiteral("edTakenDateOffsetDays"));
   edTakenDateOffsetDays->setRange(0, 32000);
   edTakenDateOffsetTime = TimePicker(grpTakenDateDateOffset, "edTakenDateOffsetTime");

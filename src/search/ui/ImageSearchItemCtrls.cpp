@@ -2,6 +2,7 @@
 #include "common/text/Formatting.h"
 #include "common/text/Translation.h"
 #include "common/text/UserNumber.h"
+#include "common/ui/DateTimeTyping.h"
 #include "common/ui/NumberBoxes.h"
 #include "common/values/DateTimeValue.h"
 #include "geo/GeoValues.h"
@@ -228,6 +229,7 @@ TImageSearchItemCtrlDate::TImageSearchItemCtrlDate(TImageSearchItemSelectorCtrl 
   edDate = new QDateEdit(this);
   edDate->setCalendarPopup(true);
   edDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  TDateTimeTyping::Install(edDate);
   FLayout->addWidget(edDate);
   connect(edDate, &QDateEdit::editingFinished, this, [this] {
     const QDateTime value = FromDateTimeValue(Date()->Value);
@@ -236,6 +238,7 @@ TImageSearchItemCtrlDate::TImageSearchItemCtrlDate(TImageSearchItemSelectorCtrl 
   });
   edTime = new QTimeEdit(this);
   edTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+  TDateTimeTyping::Install(edTime);
   FLayout->addWidget(edTime);
   connect(edTime, &QTimeEdit::editingFinished, this, [this] {
     const QDateTime value = FromDateTimeValue(Date()->Value);

@@ -2,6 +2,7 @@
 
 #include "common/interaction/Prompt.h"
 #include "common/interaction/WaitCursor.h"
+#include "common/ui/DateTimeTyping.h"
 #include "common/values/DateTimeValue.h"
 #include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
@@ -71,9 +72,11 @@ TfrmSyncGPSTakenDateOffset::TfrmSyncGPSTakenDateOffset(QWidget *owner, ISyncTrac
   edDateOnImage = new QDateEdit(pnlBack);
   edDateOnImage->setObjectName(QStringLiteral("edDateOnImage"));
   edDateOnImage->setCalendarPopup(true);
+  TDateTimeTyping::Install(edDateOnImage);
   edTimeOnImage = new QTimeEdit(pnlBack);
   edTimeOnImage->setObjectName(QStringLiteral("edTimeOnImage"));
   edTimeOnImage->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+  TDateTimeTyping::Install(edTimeOnImage);
   lblWaypoints = new QLabel(tr("Waypoints") + QLatin1Char(':'), pnlBack);
   tvWaypoints = new QTreeWidget(pnlBack);
   tvWaypoints->setObjectName(QStringLiteral("tvWaypoints"));

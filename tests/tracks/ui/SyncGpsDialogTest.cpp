@@ -12,6 +12,7 @@
 #include "tracks/ui/SyncOffsetGroup.h"
 
 #include "../../support/WidgetPictures.h"
+#include "../../support/WindowKeys.h"
 #include "../TrackTestSupport.h"
 #include "../../support/RecordTestSupport.h"
 #include "../../support/SharedFixtures.h"
@@ -267,8 +268,13 @@ class SyncGpsDialogTest : public QObject {
     dialog.ExecOffsetDialog = [](TfrmSyncGPSTakenDateOffset &offset) {
       offset.resize(760, 420);
       offset.show();
+      // A time typed section by section is the time the box holds.
+      const QTime taken = offset.edTimeOnImage->time();
+      offset.edTimeOnImage->setFocus();
+      test::PressKeys(offset.edTimeOnImage, {"<Home>", "10", "<Tab>", "11", "<Tab>", "12"});
+      [&] { QCOMPARE(offset.edTimeOnImage->time(), QTime(10, 11, 12)); }();
       // Two minutes after the first photo's taken date.
-      offset.edTimeOnImage->setTime(offset.edTimeOnImage->time().addSecs(120));
+      offset.edTimeOnImage->setTime(taken.addSecs(120));
       [&] { QCOMPARE(offset.lblResult->text(), QStringLiteral("Adjust Images by 0:02 Hours")); }();
       SaveWidgetPicture(&offset, QStringLiteral("sync_offset_image"));
       return int(QDialog::Accepted);
