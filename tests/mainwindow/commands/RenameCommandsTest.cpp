@@ -3,7 +3,9 @@
 #include "mainwindow/commands/ui/RenameCommands.h"
 
 #include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
 #include "../../support/WriteFile.h"
+#include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/commands/RenameDialogs.h"
 #include "support/HostBench.h"
@@ -143,7 +145,7 @@ class RenameCommandsTest : public QObject {
       QString path;
     };
     const Case cases[] = {
-        {"another name", "beach.png", true, "beach.jpg"},
+        {"another name", "beach.tif", true, "beach.jpg"},
         {"a name taken", "b", false, "a.jpg"},
         {"the same name", "a.jpg", true, "a.jpg"},
     };
@@ -155,7 +157,14 @@ class RenameCommandsTest : public QObject {
       TFileListSortProxy &proxy = bench.Panel->Proxy();
       TMyExplorerItem *item = bench.Panel->ItemAtRow(0);
 
+      TScriptedPrompter prompter;
+      prompter.Answer(mrOk);
       QVERIFY2(proxy.setData(proxy.index(0, 0), c.typed, Qt::EditRole) == c.accepted, c.name);
+      // A refusal says why once the list's editor has closed.
+      if (!c.accepted) {
+        QTRY_VERIFY2_WITH_TIMEOUT(!prompter.Requests().isEmpty(), c.name, test::kUiWaitMs);
+        QCOMPARE(prompter.Requests().last().Text, QStringLiteral("The file \"b.jpg\" exists already."));
+      }
       const QString path = QDir(folder).filePath(c.path);
       QVERIFY2(item->GetFilePath() == path && item->GetImageData().GetFileName() == path, c.name);
       QVERIFY2(QFileInfo::exists(path), c.name);
