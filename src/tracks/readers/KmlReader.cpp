@@ -120,23 +120,18 @@ class TKmlWalk {
     return true;
   }
 
-  // The positions first, then the "when" times in order for the points this element added.
+  // Each "when" pairs with the "gx:coord" at its place. A recorder leaves the coordinate of a paused
+  // moment empty: that pair gives no point, and the points after it keep their own times.
   void ReadGxTrack(const pugi::xml_node &track) {
     TGpsTrack &current = *FState.Current;
-    const int first = current.GetCount();
+    pugi::xml_node when = track.child("when");
     for (pugi::xml_node coord : track.children("gx:coord")) {
+      const QString time = when ? XmlText(when) : QString();
+      if (when) when = when.next_sibling("when");
       const QStringList parts = ControlsToBlanks(XmlText(coord)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-      TGpsTrackItem *added = current.AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
+      TGpsTrackItem *added = current.AddPoint(time.isEmpty() ? 0 : PointTime(time), ToDouble(parts.value(1), 1000),
+                                              ToDouble(parts.value(0), 1000));
       if (added && IsValidAltitude(ToDouble(parts.value(2), -10000))) added->Elevation = ToDouble(parts.value(2), -10000);
-    }
-    int index = first;
-    for (pugi::xml_node when : track.children("when")) {
-      TGpsTrackItem *point = current.GetPoint(index++);
-      if (!point) break;
-      const QString text = XmlText(when);
-      if (text.isEmpty()) continue;
-      point->Time = XmlTimeToDateTime(text);
-      if (point->Time > 1e-5) current.HasTimes = 1;
     }
   }
 
@@ -151,7 +146,7 @@ class TKmlWalk {
       TGpsTrackItem *added = nullptr;
       pugi::xml_node when = placemark.child("TimeStamp").child("when");
       if (placemark.child("TimeStamp") && when)
-        added = FState.Current->AddPoint(XmlTimeToDateTime(XmlText(when)), latitude, longitude);
+        added = FState.Current->AddPoint(PointTime(XmlText(when)), latitude, longitude);
       else
         added = FState.WaypointList().AddPoint(0, latitude, longitude);
       if (!added) return;

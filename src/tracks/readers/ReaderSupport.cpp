@@ -172,4 +172,34 @@ double XmlTimeToDateTime(const QString &text) {
   return time;
 }
 
+double PointTime(QStringView text) {
+  const qsizetype length = text.size();
+  const auto at = [&](qsizetype i) { return i < length ? text[i].unicode() : char16_t(0); };
+  const auto digits = [&](qsizetype from, int count, int &value) {
+    value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+      const char16_t c = at(i);
+      if (c < u'0' || c > u'9') return false;
+      value = value * 10 + (c - u'0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (length >= 20 && at(4) == u'-' && at(7) == u'-' && at(10) == u'T' && at(13) == u':' && at(16) == u':' &&
+      digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day) && digits(11, 2, hour) &&
+      digits(14, 2, minute) && digits(17, 2, second)) {
+    qsizetype i = 19;
+    int millisecond = 0;
+    if (at(i) == u'.') {
+      int scale = 100;
+      for (++i; at(i) >= u'0' && at(i) <= u'9'; ++i) {
+        millisecond += (at(i) - u'0') * scale;
+        scale /= 10;
+      }
+    }
+    if (i + 1 == length && at(i) == u'Z') return EncodeDateTime(year, month, day, hour, minute, second, millisecond);
+  }
+  return XmlTimeToDateTime(text.toString());
+}
+
 }  // namespace quorvel

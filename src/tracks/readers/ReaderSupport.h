@@ -58,5 +58,8 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
 bool IsNmeaSentenceStart(const QByteArray &firstBytes);
 // An XML time text as UTC when it names a zone, as it stands otherwise.
 double XmlTimeToDateTime(const QString &text);
+// The time text of a track point: the common "YYYY-MM-DDTHH:MM:SS[.f…]Z" straight from its characters,
+// with its milliseconds; any other form as XmlTimeToDateTime reads it.
+double PointTime(QStringView text);
 
 }  // namespace quorvel
