@@ -6,9 +6,11 @@
 #include "common/values/HTMLColorConversions.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
+#include "tracks/TrackTexts.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/readers/ReaderSupport.h"
+#include "tracks/readers/TrackFileBounds.h"
 
 #include "tracks/readers/XmlEvents.h"
 #include "tracks/readers/XmlSubtree.h"
@@ -129,9 +131,15 @@ class TGpxWalk : public IXmlEventHandler {
   explicit TGpxWalk(TGpsTrack &track) : FState(track), FReader(*this) {}
 
   // False when cancelled; a file that is no well-formed XML throws.
-  bool Run(QIODevice &file) { return FReader.Read(file); }
+  bool Run(QIODevice &file) {
+    if (!FReader.Read(file)) return false;
+    if (FReader.TextsCut() > 0)
+      FBounds.LeaveOut(TrackText("the rest of texts longer than %1 MiB (%2)").arg(TXmlEventReader::kMaxTextBytes >> 20).arg(FReader.TextsCut()));
+    return true;
+  }
 
   TTrackReadState FState;
+  TTrackFileBounds FBounds;
   uint32_t FFirstColor = 0;
 
  private:
@@ -175,6 +183,8 @@ class TGpxWalk : public IXmlEventHandler {
   void EndElement() override {
     if (FSubtree.IsBuilding()) {
       if (!FSubtree.EndElement()) return;
+      if (FSubtree.WasCut())
+        FBounds.LeaveOut(TrackText("the rest of elements larger than %1 MiB").arg(TXmlSubtreeBuilder::kMaxCharacters >> 20));
       if (FPoint)
         ReadPoint(FSubtree.Take());
       else
@@ -254,7 +264,7 @@ class TGpxWalk : public IXmlEventHandler {
       if (const TXmlSubtree *t = node.Child(u"time")) time = PointTime(t->Value());
     }
     TGpsTrack &track = waypoint ? FState.WaypointList() : *FState.Current;
-    TGpsTrackItem *point = track.AddPoint(time, latitude, longitude);
+    TGpsTrackItem *point = FBounds.AddPoint(track, time, latitude, longitude);
     if (!point) return;
     if (tcx) {
       point->Elevation = elevation;
@@ -326,7 +336,9 @@ void TGpsTrack::LoadFromGpxFile(const QString &fileName, const QString &sourceFi
       else Color = walk.FFirstColor;
       SavedColor = walk.FFirstColor;
     }
-    if (GetCount() > 0 && Owner && Owner->Cache) Owner->Cache->WriteTrack(*this);
+    walk.FBounds.Report(*this);
+    // A file read in part is read again next time, and says so again.
+    if (GetCount() > 0 && Owner && Owner->Cache && !walk.FBounds.LeftOutAnything()) Owner->Cache->WriteTrack(*this);
     PointsLoaded = 1;
   } catch (const Error &error) {
     Clear(true);

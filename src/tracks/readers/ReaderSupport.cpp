@@ -1,14 +1,11 @@
 #include "tracks/readers/ReaderSupport.h"
 
-#include "common/base/Errors.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 
 #include <QDate>
-#include <QFile>
-#include <QStringDecoder>
 #include <QTime>
 #include <charconv>
 #include <cstring>
@@ -62,35 +59,6 @@ void TTrackReadState::Finish(bool cancelled, bool onlyNonEmpty) {
     }
   }
   Further.clear();
-}
-
-QString DecodeText(const QByteArray &bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-    QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    return decoder(bytes.mid(2));
-  }
-  QStringDecoder utf8(QStringConverter::Utf8);
-  QString text = utf8(bytes);
-  if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes);
-}
-
-QStringList LoadTextLines(const QString &fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  QString text = DecodeText(file.readAll());
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-    lines.append(text.mid(start, i - start));
-    if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.append(text.mid(start));
-  return lines;
 }
 
 namespace {

@@ -36,10 +36,6 @@ class TTrackReadState {
   TGpsTrack &NewFurther();
 };
 
-// A file's text split into lines (CR, LF or CR LF); a byte-order mark chooses UTF-8 or UTF-16, other
-// text is read as UTF-8 when it is valid UTF-8, else as Latin-1.
-QStringList LoadTextLines(const QString &fileName);
-QString DecodeText(const QByteArray &bytes);
 // A number with '.' as decimal separator, or the default; a short plain number is read without making
 // a string of it.
 double ToDouble(QStringView text, double defaultValue);
