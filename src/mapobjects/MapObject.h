@@ -106,7 +106,8 @@ QStringList FindLocalReferences(const QString &kml, const QString &folder, const
 
 // The KML with each href naming a file inside root (resolved against the KML's folder) made that
 // file's absolute path, and each href naming an absolute path, leaving root, using a scheme other than
-// http(s) or naming what FindLocalReferences leaves out dropped; other texts are kept. Unchanged, byte for byte, when no href needs either.
+// http(s) or naming what FindLocalReferences leaves out dropped; other texts are kept. Unchanged, byte
+// for byte, when no href needs either.
 QString RewriteLocalReferences(const QString &kml, const QString &folder, const QString &root = QString());
 
 // A file's text: UTF-8 without a leading byte-order mark, else Windows-1252.

@@ -82,9 +82,11 @@ QStringList LoadCollectionFile(const QString &fileName) {
     paths.append(line);
   }
   if (lines.LongLines() > 0)
-    leftOut.prepend(QStringLiteral("lines longer than %1 KiB (%2)").arg(kMaxCollectionLineBytes / 1024).arg(lines.LongLines()));
+    leftOut.prepend(
+        QStringLiteral("lines longer than %1 KiB (%2)").arg(kMaxCollectionLineBytes / 1024).arg(lines.LongLines()));
   if (!leftOut.isEmpty())
-    GLog(lcError, QStringLiteral("The collection file \"%1\" is not read whole: %2").arg(fileName, leftOut.join(QStringLiteral(", "))));
+    GLog(lcError, QStringLiteral("The collection file \"%1\" is not read whole: %2")
+                      .arg(fileName, leftOut.join(QStringLiteral(", "))));
   return paths;
 }
 

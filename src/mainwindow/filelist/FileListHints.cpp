@@ -16,7 +16,8 @@ QString BuildFileHint(TFileListModel &model, TMyExplorerItem &item, const TImage
   if (!HasImageData(&item)) return {};
   QStringList lines;
   if (fields.ShowFileName)
-    lines.append(SafeWideFormat(TranslateText(QStringLiteral("Name: %s")), ShownFileName(fullPath ? item.GetFilePath() : item.FileName())));
+    lines.append(SafeWideFormat(TranslateText(QStringLiteral("Name: %s")),
+                                ShownFileName(fullPath ? item.GetFilePath() : item.FileName())));
   for (int i = 0; i < fields.GetVisibleCount(); ++i) {
     const TImageInfoField *field = fields.GetVisibleField(i);
     const int tag = Ord(field->FieldType);

@@ -134,7 +134,9 @@ class TGpxWalk : public IXmlEventHandler {
   bool Run(QIODevice &file) {
     if (!FReader.Read(file)) return false;
     if (FReader.TextsCut() > 0)
-      FBounds.LeaveOut(TrackText("the rest of texts longer than %1 MiB (%2)").arg(TXmlEventReader::kMaxTextBytes >> 20).arg(FReader.TextsCut()));
+      FBounds.LeaveOut(TrackText("the rest of texts longer than %1 MiB (%2)")
+                           .arg(TXmlEventReader::kMaxTextBytes >> 20)
+                           .arg(FReader.TextsCut()));
     return true;
   }
 

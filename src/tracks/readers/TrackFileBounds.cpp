@@ -26,7 +26,8 @@ void TTrackFileBounds::Report(TGpsTrack &track, const TTextLineReader *lines) {
     LeaveOut(TrackText("lines longer than %1 KiB (%2)").arg(lines->MaxLineBytes() / 1024).arg(lines->LongLines()));
   if (FLeftOut.isEmpty()) return;
   track.LastError = TrackText("Not read: %1.").arg(FLeftOut.join(QStringLiteral(", ")));
-  GLog(lcError, QStringLiteral("The track file \"%1\" is not read whole: %2").arg(track.FileName, FLeftOut.join(QStringLiteral(", "))));
+  GLog(lcError, QStringLiteral("The track file \"%1\" is not read whole: %2")
+                    .arg(track.FileName, FLeftOut.join(QStringLiteral(", "))));
 }
 
 }  // namespace quorvel
