@@ -7,13 +7,17 @@
 #include <QUrl>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/base/Errors.h"
+#include "common/files/ArchiveBudget.h"
 #include "common/files/Files.h"
+#include "common/files/FolderFile.h"
+#include "common/files/Logger.h"
 #include "common/files/TempFiles.h"
 #include "common/storage/XmlDepthLimit.h"
 #include "common/storage/XmlMarkupLimit.h"
@@ -82,24 +86,34 @@ void SetText(pugi::xml_node &element, const QString &text) {
   element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
 }
 
-// What an href names: a web address, a file inside the boundary folder (its clean path), a path
-// inside it naming no file, or anything else (an absolute path, a way out, another scheme).
+// What an href names: a web address, an ordinary file inside the boundary folder (its clean path), a
+// path inside it naming nothing, a name inside it that is left out (a link on the way, no ordinary
+// file, too large: Reason says which), or anything else (an absolute path, a way out, another scheme).
 struct TKmlReference {
-  enum TKind { Web, File, Missing, Refused } Kind = Refused;
+  enum TKind { Web, File, Missing, LeftOut, Refused } Kind = Refused;
   QString Path;
+  QString Reason;
 };
 
 TKmlReference ClassifyReference(const QString &href, const QString &folder, const QString &root) {
-  if (href.isEmpty()) return {TKmlReference::Missing, {}};
+  if (href.isEmpty()) return {TKmlReference::Missing, {}, {}};
   const QUrl url(href);
-  if (!url.scheme().isEmpty()) return {IsWebAddress(url) ? TKmlReference::Web : TKmlReference::Refused, {}};
+  if (!url.scheme().isEmpty()) return {IsWebAddress(url) ? TKmlReference::Web : TKmlReference::Refused, {}, {}};
   QString path = href;
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (QDir::isAbsolutePath(path)) return {};
   const QString boundary = QDir::cleanPath(root.isEmpty() ? folder : root) + QLatin1Char('/');
   const QString clean = QDir::cleanPath(folder + QLatin1Char('/') + path);
   if (!clean.startsWith(boundary)) return {};
-  return {QFileInfo(clean).isFile() ? TKmlReference::File : TKmlReference::Missing, clean};
+  // Files others leave in a folder may be links to anywhere: only what lies in it counts.
+  const TFolderFileKind kind = CheckFolderFile(boundary, clean.mid(boundary.size()), kMaxMapObjectFileBytes);
+  if (kind == TFolderFileKind::Regular) return {TKmlReference::File, clean, {}};
+  if (kind == TFolderFileKind::Missing) return {TKmlReference::Missing, clean, {}};
+  return {TKmlReference::LeftOut, clean, FolderFileKindText(kind, kMaxMapObjectFileBytes)};
+}
+
+void LogLeftOutReference(const QString &href, const QString &reason) {
+  GLog(lcError, QStringLiteral("The map object's reference \"%1\" is left out: %2").arg(href, reason));
 }
 
 // The text of a file the map page is to draw: its size is bounded, as the whole text goes to the page.
@@ -111,14 +125,18 @@ QString ReadObjectFile(const QString &fileName) {
 
 }  // namespace
 
-QStringList FindLocalReferences(const QString &kml, const QString &folder, const QString &root) {
+QStringList FindLocalReferences(const QString &kml, const QString &folder, const QString &root, QStringList *leftOut) {
   pugi::xml_document document;
   if (!ParseKml(kml, document)) return {};
   QStringList references;
   for (const pugi::xml_node &href : HrefElements(document)) {
     const QString text = HrefText(href);
-    if (ClassifyReference(text, folder, root).Kind == TKmlReference::File && !references.contains(text))
-      references.append(text);
+    const TKmlReference reference = ClassifyReference(text, folder, root);
+    if (reference.Kind == TKmlReference::File && !references.contains(text)) references.append(text);
+    if (reference.Kind == TKmlReference::LeftOut && leftOut && !leftOut->contains(text)) {
+      LogLeftOutReference(text, reference.Reason);
+      leftOut->append(text);
+    }
   }
   return references;
 }
@@ -139,7 +157,7 @@ QString RewriteLocalReferences(const QString &kml, const QString &folder, const 
   for (auto it = hrefs.rbegin(); it != hrefs.rend(); ++it) {
     pugi::xml_node &href = *it;
     const TKmlReference reference = ClassifyReference(HrefText(href), folder, root);
-    if (reference.Kind == TKmlReference::Refused) {
+    if (reference.Kind == TKmlReference::Refused || reference.Kind == TKmlReference::LeftOut) {
       href.parent().remove_child(href);
       changed = true;
     } else if (reference.Kind == TKmlReference::File) {
@@ -209,21 +227,16 @@ void TMapObject::ReadFromFile(const TUnpackProgress &progress) {
     FLocalFile = unpacked.MainDocument;
     if (FLocalFile.isEmpty()) return;
     text = ReadObjectFile(FLocalFile);
-    FLocalReferences = FindLocalReferences(text, ExtractFilePath(FLocalFile), root);
+    FLocalReferences = FindLocalReferences(text, ExtractFilePath(FLocalFile), root, &FRefusedEntries);
   } else {
     text = ReadObjectFile(FUrl);
     const QString folder = ExtractFilePath(QFileInfo(FUrl).absoluteFilePath());
-    FLocalReferences = FindLocalReferences(text, folder);
+    FLocalReferences = FindLocalReferences(text, folder, QString(), &FRefusedEntries);
     FLocalFile = FUrl;
     if (!FLocalReferences.isEmpty()) {
       root = CreateTemporaryFolder();
       FLocalFile = root + ExtractFileName(FUrl);
-      for (const QString &href : FLocalReferences) {
-        const QString path = QString(href).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString copy = QDir::cleanPath(root + path);
-        if (!ForceDirectories(ExtractFilePath(copy)) || !CopyFileOver(QDir::cleanPath(folder + path), copy))
-          throw Error(QStringLiteral("The file \"%1\" cannot be copied.").arg(folder + path));
-      }
+      CopyLocalReferences(folder, root);
     }
   }
   // References into the folder point to the files there; those leaving it are dropped. The user's own
@@ -233,6 +246,32 @@ void TMapObject::ReadFromFile(const TUnpackProgress &progress) {
   if (ownCopy && (rewritten != text || !FileExists(FLocalFile)) && !SaveStringToFile(rewritten.toUtf8(), FLocalFile))
     throw Error(QStringLiteral("The file \"%1\" cannot be written.").arg(FLocalFile));
   FReadContent = rewritten;
+}
+
+void TMapObject::CopyLocalReferences(const QString &folder, const QString &root) {
+  // Each copy opens its file anew without following a link; the copies together are bounded as an
+  // archive's unpacking is.
+  TArchiveBudget budget;
+  QStringList copied;
+  for (const QString &href : std::as_const(FLocalReferences)) {
+    const QString base = QDir::cleanPath(folder) + QLatin1Char('/');
+    const QString clean = QDir::cleanPath(base + QString(href).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QString relative = clean.mid(base.size());
+    const QString copy = root + relative;
+    const qint64 room = std::min<qint64>(kMaxMapObjectFileBytes, static_cast<qint64>(budget.BytesLeft()));
+    QString error;
+    if (!ForceDirectories(ExtractFilePath(copy))) throw Error(QStringLiteral("The file \"%1\" cannot be copied.").arg(clean));
+    const TFolderFileKind kind = CopyFolderFile(base, relative, copy, room, error);
+    if (!error.isEmpty()) throw Error(QStringLiteral("The file \"%1\" cannot be copied: %2").arg(clean, error));
+    if (kind != TFolderFileKind::Regular) {
+      LogLeftOutReference(href, FolderFileKindText(kind, room));
+      FRefusedEntries.append(href);
+      continue;
+    }
+    budget.Spend(static_cast<quint64>(QFileInfo(copy).size()));
+    copied.append(href);
+  }
+  FLocalReferences = copied;
 }
 
 QString TMapObject::GetContent(const TUnpackProgress &progress) {

@@ -53,7 +53,8 @@ class TMapObject {
   int OsmId() const { return FOsmId; }
   bool NeedsReading() const { return FNeedsReading; }
   const QString &ReadContent() const { return FReadContent; }
-  // The file that was read last, its local references and the archive entries that were refused.
+  // The file that was read last, its local references, and the archive entries and references that
+  // were left out (a link, no ordinary file of the folder, a file larger than a copy may take).
   const QString &LocalFile() const { return FLocalFile; }
   const QStringList &LocalReferences() const { return FLocalReferences; }
   const QStringList &RefusedEntries() const { return FRefusedEntries; }
@@ -71,6 +72,9 @@ class TMapObject {
   QString CreateTemporaryFolder();
   void RemoveTemporaryFolder();
   void ReadFromFile(const TUnpackProgress &progress);
+  // Copies the local references from the KML's folder into the work folder; those that are no
+  // ordinary file of the folder (a link taken in since they were found) or pass the bound are left out.
+  void CopyLocalReferences(const QString &folder, const QString &root);
 
   int FId = 0;
   QString FName;
@@ -93,13 +97,17 @@ class TMapObject {
 QString DefaultMapObjectColor();
 
 // The texts of a KML's href elements (the places where KML says a reference stands) that name
-// existing files inside root, resolved against the KML's folder; root is that folder when empty.
-// Web addresses, absolute paths and references leaving root are left out.
-QStringList FindLocalReferences(const QString &kml, const QString &folder, const QString &root = QString());
+// ordinary files inside root, resolved against the KML's folder and reached without a link, of at most
+// 64 MiB; root is that folder when empty. Web addresses, absolute paths and references leaving root are
+// left out; those inside root that are links (or lie behind one), no ordinary files or too large go to
+// leftOut (when given) with a line in the log.
+QStringList FindLocalReferences(const QString &kml, const QString &folder, const QString &root = QString(),
+                                QStringList *leftOut = nullptr);
 
 // The KML with each href naming a file inside root (resolved against the KML's folder) made that
-// file's absolute path, and each href naming an absolute path, leaving root or using a scheme other
-// than http(s) dropped; other texts are kept. Unchanged, byte for byte, when no href needs either.
+// file's absolute path, and each href naming an absolute path, leaving root, using a scheme other than
+// http(s) or naming what FindLocalReferences leaves out dropped; other texts are kept. Unchanged, byte
+// for byte, when no href needs either.
 QString RewriteLocalReferences(const QString &kml, const QString &folder, const QString &root = QString());
 
 // A file's text: UTF-8 without a leading byte-order mark, else Windows-1252.

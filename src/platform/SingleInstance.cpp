@@ -30,17 +30,17 @@ qint64 PeerUid(const QLocalSocket &socket) {
   return credentials.uid;
 }
 
-[[noreturn]] void Fail(const QString &text) { throw std::runtime_error(text.toStdString()); }
+[[noreturn]] void FailToStart(const QString &text) { throw std::runtime_error(text.toStdString()); }
 
 void EnsurePrivateFolder(const QString &folder) {
-  if (!QDir().mkpath(folder)) Fail(QStringLiteral("Cannot create the folder %1").arg(folder));
+  if (!QDir().mkpath(folder)) FailToStart(QStringLiteral("Cannot create the folder %1").arg(folder));
   struct stat info {};
   const QByteArray native = QFile::encodeName(folder);
   // The socket's only guard against other users is this folder: it must be ours and closed to others.
   if (lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-    Fail(QStringLiteral("The folder %1 does not belong to this user").arg(folder));
+    FailToStart(QStringLiteral("The folder %1 does not belong to this user").arg(folder));
   if ((info.st_mode & 0777) != 0700 && chmod(native.constData(), 0700) != 0)
-    Fail(QStringLiteral("Cannot restrict the folder %1").arg(folder));
+    FailToStart(QStringLiteral("Cannot restrict the folder %1").arg(folder));
 }
 
 }  // namespace
@@ -65,14 +65,14 @@ bool TSingleInstance::TryBecomeFirst() {
   FLock->setStaleLockTime(0);
   if (!FLock->tryLock(0)) {
     if (FLock->error() == QLockFile::LockFailedError) return false;
-    Fail(QStringLiteral("Cannot create the lock file in %1").arg(FFolder));
+    FailToStart(QStringLiteral("Cannot create the lock file in %1").arg(FFolder));
   }
   const QString socketPath = FFolder + QLatin1Char('/') + QLatin1String(kSocketName);
   QLocalServer::removeServer(socketPath);  // left by a crashed run; the lock says it is not in use
   FServer = new QLocalServer(this);
   FServer->setSocketOptions(QLocalServer::UserAccessOption);
   if (!FServer->listen(socketPath))
-    Fail(QStringLiteral("Cannot listen on %1: %2").arg(socketPath, FServer->errorString()));
+    FailToStart(QStringLiteral("Cannot listen on %1: %2").arg(socketPath, FServer->errorString()));
   connect(FServer, &QLocalServer::newConnection, this, [this] { AcceptConnections(); });
   return true;
 }

@@ -150,6 +150,9 @@ class TGpsTrack : public TGeoTrack {
   // The point nearest in time, the first in list order among equals; -1 when none is nearer than
   // kNoTimeDifference. With onlyPast, points 1 ms or more after the time are passed over.
   int NearestPointByTime(double utc, bool onlyPast) const;
+  // The timed point next in time after the time (step 1) or before it (step -1), whatever the list's
+  // order; the first in list order among equals, -1 when there is none.
+  int NextPointInTime(double utc, int step) const;
 
   // The readers; each clears the track first (but DBF) and may add further tracks of the file.
   void LoadFromGpxFile(const QString &fileName, const QString &sourceFile = QString());

@@ -69,6 +69,22 @@ int TGpsTrack::NearestPointByTime(double utc, bool onlyPast) const {
   return best;
 }
 
+int TGpsTrack::NextPointInTime(double utc, int step) const {
+  int best = -1;
+  double bestTime = 0;
+  for (size_t i = 0; i < Points.size(); ++i) {
+    const TGpsTrackItem *point = GetPoint(static_cast<int>(i));
+    if (point->Runaway || !point->HasTime()) continue;
+    const double time = point->Time;
+    if (step > 0 ? time <= utc : time >= utc) continue;
+    if (best < 0 || (step > 0 ? time < bestTime : time > bestTime)) {
+      best = static_cast<int>(i);
+      bestTime = time;
+    }
+  }
+  return best;
+}
+
 bool TGpsTrack::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result,
                                    const TTrackTimeIndex *index) {
   result.Item = nullptr;
@@ -127,15 +143,19 @@ bool TGpsTrack::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResul
     result.ResultTime = p->Time;
     return true;
   }
-  const TGpsTrackItem *n = nullptr;
+  // The other end of the line is the point next in time on the time's other side, not the list's
+  // neighbour: a logger that writes a fix late leaves the file out of order.
+  int step = 0;
   if (TimeLess(p->Time, utc))
-    n = UsedNeighbour(best, 1);
+    step = 1;
   else if (TimeLess(utc, p->Time))
-    n = UsedNeighbour(best, -1);
+    step = -1;
+  const TGpsTrackItem *n = nullptr;
+  if (step != 0) n = GetPoint(index ? index->NextInTime(utc, step) : NextPointInTime(utc, step));
   double fraction = 0;
   QPointF position(p->Longitude, p->Latitude);
   if (n) {
-    fraction = std::fabs(n->Time - p->Time) < kOneMillisecond ? 0.5 : (utc - p->Time) / (n->Time - p->Time);
+    fraction = (utc - p->Time) / (n->Time - p->Time);
     // Across the date line the shorter way: the neighbour's longitude is taken on p's side.
     double nLongitude = n->Longitude;
     if (nLongitude - p->Longitude > 180) nLongitude -= 360;

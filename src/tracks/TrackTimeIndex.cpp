@@ -52,6 +52,19 @@ int TTrackTimeIndex::Nearest(double utc, bool onlyPast) const {
   return best;
 }
 
+int TTrackTimeIndex::NextInTime(double utc, int step) const {
+  // Equal times lie in list order: the first of them is the one taken.
+  if (step > 0) {
+    const auto after = std::partition_point(FEntries.begin(), FEntries.end(), [&](const TEntry &e) { return e.Time <= utc; });
+    return after == FEntries.end() ? -1 : after->Index;
+  }
+  auto before = std::partition_point(FEntries.begin(), FEntries.end(), [&](const TEntry &e) { return e.Time < utc; });
+  if (before == FEntries.begin() || (before - 1)->Time <= 0) return -1;
+  --before;
+  while (before != FEntries.begin() && (before - 1)->Time == before->Time) --before;
+  return before->Index;
+}
+
 TTracksTimeIndex::TTracksTimeIndex(const TGpsTracks &tracks) {
   for (const auto &track : tracks.Tracks)
     if (track->HasTimes) FIndexes.emplace(track.get(), TTrackTimeIndex(*track));

@@ -14,6 +14,8 @@ class TTrackTimeIndex {
  public:
   explicit TTrackTimeIndex(const TGpsTrack &track);
   int Nearest(double utc, bool onlyPast) const;
+  // As TGpsTrack::NextPointInTime.
+  int NextInTime(double utc, int step) const;
 
  private:
   struct TEntry {

@@ -4,6 +4,7 @@
 #include "common/base/Errors.h"
 #include "common/files/Logger.h"
 #include "StandInExifTool.h"
+#include "support/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace quorvel;
 
@@ -132,31 +130,6 @@ TEST(ExifToolLanguageItems, ADamagedBinaryFormIsRefused) {
   }
 }
 
-// Limits the address space of this process to what it maps now and a margin, for the scope: an
-// allocation that a count from a file made too large fails at once instead of filling the memory.
-class TAddressSpaceLimit {
- public:
-  explicit TAddressSpaceLimit(rlim_t margin) {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly) || getrlimit(RLIMIT_AS, &FOld) != 0) return;
-    const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
-    const rlim_t mapped = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    rlimit limit = FOld;
-    limit.rlim_cur = std::min(FOld.rlim_max, mapped + margin);
-    FActive = mapped > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
-  }
-  ~TAddressSpaceLimit() {
-    if (FActive) setrlimit(RLIMIT_AS, &FOld);
-  }
-  TAddressSpaceLimit(const TAddressSpaceLimit &) = delete;
-  TAddressSpaceLimit &operator=(const TAddressSpaceLimit &) = delete;
-  bool Active() const { return FActive; }
-
- private:
-  rlimit FOld{};
-  bool FActive = false;
-};
-
 // An empty database's binary form (magic, format, no languages, no tables, no groups), grown with
 // zero bytes (empty strings and zero counts) to the size, with the counts written at their offsets.
 QByteArray CraftedCache(std::initializer_list<std::pair<int, quint32>> counts, qsizetype size) {
@@ -190,7 +163,7 @@ TEST(ExifToolLanguageItems, ACountTheCacheCannotHoldIsDamage) {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a sanitizer maps more address space than the limit leaves";
 #endif
-  const TAddressSpaceLimit limit(256 << 20);
+  const test::TAddressSpaceLimit limit(256 << 20);
   ASSERT_TRUE(limit.Active());
   for (const Case &c : cases) {
     TExifToolLanguageItems items;

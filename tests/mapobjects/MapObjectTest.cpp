@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "../support/OwnSystemTemp.h"
 #include "ZipFixtures.h"
 #include "common/base/Errors.h"
@@ -267,6 +269,60 @@ TEST_F(MapObjectTest, AnUnpackingGivenUpLeavesNoWorkFolder) {
   object.SetUrl(Path("deep.kmz"));
   EXPECT_THROW(object.GetContent(), Error);
   EXPECT_EQ(QDir(GetTempFolder()).entryList({"run-*"}, QDir::Dirs), QStringList());
+}
+
+// Files others leave beside a KML: a reference is copied only when it names an ordinary file of the
+// KML's folder, reached without a link and within the size a copy may take; the others are left out,
+// said in the object's report, and never reach the work folder or the page.
+TEST_F(MapObjectTest, OnlyOrdinaryFilesOfTheFolderAreCopiedAlong) {
+  ASSERT_TRUE(test::WriteFile(Path("shared/real.png"), "png"));
+  ASSERT_TRUE(test::WriteFile(Path("shared/sub/ok.png"), "ok"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), Path("shared/pic.png")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), Path("shared/etclink")));
+  ASSERT_TRUE(QFile::link(Path("shared/sub"), Path("shared/sublink")));
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("shared/fifo.png")).constData(), 0600), 0);
+  QFile big(Path("shared/big.png"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(64ll * 1024 * 1024 + 1));  // sparse: no disk taken
+  big.close();
+  struct Case {
+    const char *name;
+    QByteArray hrefs;
+    QStringList copied, leftOut;
+  } cases[] = {
+      {"links beside ordinary files",
+       "<href>real.png</href><href>pic.png</href><href>etclink/hostname</href><href>sub/ok.png</href>"
+       "<href>sublink/ok.png</href><href>fifo.png</href><href>big.png</href>",
+       {"real.png", "sub/ok.png"},
+       {"pic.png", "etclink/hostname", "sublink/ok.png", "fifo.png", "big.png"}},
+      {"links alone", "<href>pic.png</href><href>etclink/hostname</href>", {}, {"pic.png", "etclink/hostname"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(test::WriteFile(Path("shared/evil.kml"), "<kml>" + c.hrefs + "</kml>"));
+    TMapObject object;
+    object.SetUrl(Path("shared/evil.kml"));
+    const QString content = object.GetContent();
+    EXPECT_EQ(object.LocalReferences(), c.copied);
+    QStringList leftOut = object.RefusedEntries(), expected = c.leftOut;
+    leftOut.sort();
+    expected.sort();
+    EXPECT_EQ(leftOut, expected);
+    QStringList files;
+    const QString folder = object.TemporaryFolder();
+    if (!folder.isEmpty()) {
+      QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+      while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+      files.sort();
+      QStringList wanted = c.copied;
+      wanted << "evil.kml";
+      wanted.sort();
+      EXPECT_EQ(files, wanted);
+    }
+    // The page is given no way to what was left out.
+    for (const QString &gone : c.leftOut) EXPECT_FALSE(content.contains(Path("shared/") + gone)) << gone.toStdString();
+    EXPECT_FALSE(content.contains(QLatin1String("/etc"))) << content.toStdString();
+  }
 }
 
 TEST_F(MapObjectTest, ClearForgetsEverythingAndRemovesTheWorkFolder) {

@@ -170,6 +170,47 @@ TEST_F(GpsBabelTest, KmlTracksReadOnceWithTheirTimes) {
   }
 }
 
+// A track recorder leaves the coordinate of a paused moment empty: each "when" still pairs with the
+// "gx:coord" at its place, and the points after an empty one keep their own times, as GPSBabel reads them.
+TEST_F(GpsBabelTest, KmlTrackTimesPairWithTheirCoordinatesPastEmptyOnes) {
+  const QByteArray kml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2"><Document>
+<Placemark><name>Hike</name><gx:MultiTrack><altitudeMode>absolute</altitudeMode><gx:interpolate>1</gx:interpolate><gx:Track>
+<when>2020-06-09T09:30:40Z</when>
+<when>2020-06-09T09:30:41.890Z</when>
+<when>2020-06-09T12:34:53.912Z</when>
+<when>2020-06-09T12:34:54Z</when>
+<gx:coord/>
+<gx:coord>8.970803 48.503537 330.1</gx:coord>
+<gx:coord>8.970829 48.503623 331.2</gx:coord>
+<gx:coord></gx:coord>
+</gx:Track></gx:MultiTrack></Placemark>
+</Document></kml>)";
+  const QString file = WrittenFile(dir.filePath(QStringLiteral("paused.kml")), kml);
+  const QString gpx = dir.filePath(QStringLiteral("paused.gpx"));
+  const TRunResult run = RunAndCapture(GpsBabel(), {"-i", "kml", "-f", file, "-o", "gpx", "-F", gpx}, test::kChildWaitMs);
+  ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+
+  TGpsTracks ours, theirs;
+  ours.LoadFromFile(file, nullptr, false, true);
+  theirs.LoadFromFile(gpx, nullptr, false, true);
+  ASSERT_EQ(ours.GetCount(), 1) << ours.LastLoadError.toStdString();
+  ASSERT_EQ(theirs.GetCount(), 1) << theirs.LastLoadError.toStdString();
+  const TGpsTrack &read = *ours.GetTrack(0);
+  const TGpsTrack &babel = *theirs.GetTrack(0);
+  ASSERT_EQ(read.GetCount(), 2);
+  ASSERT_EQ(babel.GetCount(), 2);
+  const double times[] = {test::Utc(2020, 6, 9, 9, 30, 41.890), test::Utc(2020, 6, 9, 12, 34, 53.912)};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(read.GetPoint(i)->Latitude, babel.GetPoint(i)->Latitude, 1e-9) << i;
+    EXPECT_NEAR(read.GetPoint(i)->Longitude, babel.GetPoint(i)->Longitude, 1e-9) << i;
+    EXPECT_NEAR(read.GetPoint(i)->Time, babel.GetPoint(i)->Time, 1e-8) << i;
+    EXPECT_NEAR(read.GetPoint(i)->Time, times[i], 1e-8) << i;
+  }
+  EXPECT_NEAR(read.GetPoint(0)->Latitude, 48.503537, 1e-9);
+  EXPECT_NEAR(read.GetPoint(1)->Elevation, 331.2, 1e-9);
+}
+
 TEST_F(GpsBabelTest, NmeaAltitudeOfTheFixOfTheSameSecond) {
   const QString file = Convert(QStringLiteral("nmea"), QStringLiteral("gga.nmea"));
   TGpsTrack track(nullptr, file);

@@ -2,6 +2,8 @@
 #include "common/storage/XmlMarkupLimit.h"
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
+#include "support/AddressSpaceLimit.h"
+#include "tracks/readers/TrackFileBounds.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <zip.h>
+
+#include <sys/stat.h>
 
 namespace quorvel {
 namespace {
@@ -41,6 +45,18 @@ class TrackReaders : public ::testing::Test {
     QList<TGpsTrack *> list;
     tracks.GetTracksOfFile(path, list);
     return list;
+  }
+  // The message of the error the KML reader ends with, which leaves the track empty.
+  QString KmlReadError(const QString &path) {
+    TGpsTrack track(&tracks, path);
+    try {
+      track.LoadFromKmlFile(path);
+    } catch (const Error &e) {
+      EXPECT_EQ(track.GetCount(), 0);
+      return e.Message();
+    }
+    ADD_FAILURE() << "no error";
+    return {};
   }
 };
 
@@ -340,14 +356,7 @@ TEST_F(TrackReaders, KmzThatUnpacksTooFarEndsWithAClearError) {
   zip_file_add(archive, "doc.kml", zip_source_buffer(archive, blanks.constData(), blanks.size(), 0), 0);
   ASSERT_EQ(zip_close(archive), 0);
   ASSERT_LT(QFileInfo(path).size(), 1024 * 1024);
-  TGpsTrack track(&tracks, path);
-  try {
-    track.LoadFromKmlFile(path);
-    ADD_FAILURE() << "no error";
-  } catch (const Error &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("The KML file in \"%1\" unpacks to more than 64 MiB.").arg(path));
-  }
-  EXPECT_EQ(track.GetCount(), 0);
+  EXPECT_EQ(KmlReadError(path), QStringLiteral("The KML file in \"%1\" unpacks to more than 64 MiB.").arg(path));
 }
 
 // A KML within the size limit made of nothing but tiny elements would take gigabytes as a tree: it is
@@ -361,14 +370,7 @@ TEST_F(TrackReaders, KmlOfTooManyElementsEndsWithAClearError) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(elements);
   file.close();
-  TGpsTrack track(&tracks, path);
-  try {
-    track.LoadFromKmlFile(path);
-    ADD_FAILURE() << "no error";
-  } catch (const Error &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("The file \"%1\" holds too many elements to be read as a track.").arg(path));
-  }
-  EXPECT_EQ(track.GetCount(), 0);
+  EXPECT_EQ(KmlReadError(path), QStringLiteral("The file \"%1\" holds too many elements to be read as a track.").arg(path));
 }
 
 TEST_F(TrackReaders, NmeaTalkersChecksumsAndAltitudes) {
@@ -459,6 +461,132 @@ TEST_F(TrackReaders, OwnTrackFileWithNamesAndColours) {
   EXPECT_EQ(list[0]->GetPoint(0)->Elevation, 520);
   EXPECT_EQ(list[0]->GetPoint(0)->Speed, 3.2);
   EXPECT_TRUE(list[1]->IsWaypointList);
+}
+
+// Text tracks are read a line at a time: a line past the bound is passed over and said, the lines
+// around it are read, in every line format.
+TEST_F(TrackReaders, ALineLongerThanTheBoundIsPassedOverAndSaid) {
+  const QByteArray longLine = QByteArray(1024 * 1024, 'A');
+  const struct Case {
+    const char *name;
+    QByteArray before, after;
+    void (TGpsTrack::*reader)(const QString &);
+  } cases[] = {
+      {"a.nmea", "$GPRMC,100000,A,4806.000,N,01130.000,E,10.0,0.0,010510,,\r\n",
+       "$GPRMC,100001,A,4806.100,N,01130.100,E,10.0,0.0,010510,,\r\n", &TGpsTrack::LoadFromNmeaFile},
+      {"a.plt", "1\n2\n3\n4\n5\n6\n48.1,11.5,0,100,40299.5\n", "48.2,11.6,0,100,40299.6\n", &TGpsTrack::LoadFromPltFile},
+      {"a.log", "$PMGNTRK,4806.000,N,01130.000,W,00100,F,100000.5,A,,010510*3C\n",
+       "$PMGNTRK,4806.100,N,01130.100,W,00100,F,100001.5,A,,010510*3C\n", &TGpsTrack::LoadFromMagellanFile},
+      {"a.igc", "HFDTE010510\nB1000004806000N01130000EA0050000520\n", "B1000014806100N01130100EA0050000520\n",
+       &TGpsTrack::LoadFromIgcFile},
+      {"a.qvt", "48.1,11.5,40300.5\n", "48.2,11.6,40300.6\n", &TGpsTrack::LoadFromOwnTrackFile},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QList<TGpsTrack *> list = Read(c.name, c.before + longLine + "\n" + c.after, c.reader);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0]->GetCount(), 2);
+    EXPECT_EQ(list[0]->LastError, QStringLiteral("Not read: lines longer than 64 KiB (1)."));
+    EXPECT_TRUE(list[0]->PointsLoaded);
+  }
+}
+
+// A log of a gigabyte without a line break, or with a line of 200 MB between its fixes (sparse files:
+// no disk taken), costs the program one line's bound: read with the address space kept to a quarter
+// of a gigabyte, the first is refused with what was left out, the fixes around the line are read.
+TEST_F(TrackReaders, AGigabyteWithoutALineBreakCostsOneLinesBound) {
+  const QString gap = Path("gap.nmea");
+  QFile file(gap);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("$GPRMC,100000,A,4806.000,N,01130.000,E,10.0,0.0,010510,,\r\n");
+  ASSERT_TRUE(file.resize(file.size() + 200 * 1000 * 1000));
+  ASSERT_TRUE(file.seek(file.size()));
+  file.write("\r\n$GPRMC,100001,A,4806.100,N,01130.100,E,10.0,0.0,010510,,\r\n");
+  file.close();
+  const QString unbroken = Path("unbroken.nmea");
+  QFile gigabyte(unbroken);
+  ASSERT_TRUE(gigabyte.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(gigabyte.resize(1ll << 30));
+  gigabyte.close();
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer maps more address space than the limit leaves";
+#endif
+  const test::TAddressSpaceLimit limit(256 << 20);
+  ASSERT_TRUE(limit.Active());
+  TGpsTracks loaded;
+  QList<TGpsTrack *> list;
+  loaded.LoadFromFile(unbroken, &list, false, true);
+  EXPECT_TRUE(list.isEmpty());
+  EXPECT_EQ(loaded.LastLoadError, QStringLiteral("Not read: lines longer than 64 KiB (1)."));
+  loaded.LoadFromFile(gap, &list, false, true);
+  ASSERT_EQ(list.size(), 1) << loaded.LastLoadError.toStdString();
+  EXPECT_EQ(list[0]->GetCount(), 2);
+  EXPECT_EQ(list[0]->LastError, QStringLiteral("Not read: lines longer than 64 KiB (1)."));
+}
+
+// The tree readers bound what they hold too: a KML is read whole only up to 64 MiB, and a GPX point or
+// text past its bound is cut, with the rest of the file read and the cut said.
+TEST_F(TrackReaders, TreeReadersRefuseOrCutWhatPassesTheirBounds) {
+  const QString big = Path("big.kml");
+  QFile file(big);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<kml>");
+  ASSERT_TRUE(file.resize(64ll * 1024 * 1024 + 1));
+  file.close();
+  EXPECT_EQ(KmlReadError(big), QStringLiteral("The KML file \"%1\" is larger than 64 MiB.").arg(big));
+
+  const QByteArray text = QByteArray(2 * 1024 * 1024, 'x');
+  const QByteArray children = QByteArray("<x>0123456789abcdef</x>").repeated(250000);
+  const struct Case {
+    const char *name;
+    QByteArray gpx;
+    QString lastError;
+  } cases[] = {
+      {"long.gpx", "<gpx><trk><trkseg><trkpt lat=\"48.1\" lon=\"11.5\"><desc>" + text + "</desc></trkpt>"
+       "<trkpt lat=\"48.2\" lon=\"11.6\"/></trkseg></trk></gpx>",
+       "Not read: the rest of texts longer than 1 MiB (1)."},
+      {"many.gpx", "<gpx><trk><trkseg><trkpt lat=\"48.1\" lon=\"11.5\"><extensions>" + children +
+       "</extensions></trkpt><trkpt lat=\"48.2\" lon=\"11.6\"/></trkseg></trk></gpx>",
+       "Not read: the rest of elements larger than 4 MiB."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QList<TGpsTrack *> list = ReadGpx(c.name, c.gpx);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0]->GetCount(), 2);
+    EXPECT_EQ(list[0]->LastError, c.lastError);
+  }
+}
+
+// What one file may add is bounded across its tracks and waypoints; the points past it are said.
+TEST(TrackFileBounds, PointsPastTheBoundAreLeftOutAndSaid) {
+  TGpsTrack first(nullptr, QStringLiteral("/a.gpx")), second(nullptr, QStringLiteral("/a.gpx"));
+  TTrackFileBounds bounds(3);
+  EXPECT_NE(bounds.AddPoint(first, 0, 48.1, 11.5), nullptr);
+  EXPECT_EQ(bounds.AddPoint(first, 0, 0, 0), nullptr);  // refused by the track: does not count
+  EXPECT_NE(bounds.AddPoint(second, 0, 48.2, 11.5), nullptr);
+  EXPECT_FALSE(bounds.Full());
+  EXPECT_NE(bounds.AddPoint(second, 0, 48.3, 11.5), nullptr);
+  EXPECT_TRUE(bounds.Full());
+  EXPECT_FALSE(bounds.LeftOutAnything());
+  EXPECT_EQ(bounds.AddPoint(first, 0, 48.4, 11.5), nullptr);
+  EXPECT_EQ(first.GetCount() + second.GetCount(), 3);
+  bounds.Report(first);
+  EXPECT_EQ(first.LastError, QStringLiteral("Not read: the points after the first 3."));
+}
+
+// A FIFO named like a track would never end a read: it is refused at once, whatever its reader.
+TEST_F(TrackReaders, AFifoNamedLikeATrackIsRefused) {
+  for (const char *name : {"f.gpx", "f.nmea", "f.kml", "f.unknown"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path(name)).constData(), 0600), 0);
+    TGpsTracks loaded;
+    QList<TGpsTrack *> list;
+    loaded.LoadFromFile(Path(name), &list, false, true);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(loaded.LastLoadError, QStringLiteral("The file is no ordinary file."));
+  }
 }
 
 TEST_F(TrackReaders, DbfTableWithDateAndTimeFields) {

@@ -2,14 +2,14 @@
 
 #include "common/base/Errors.h"
 #include "common/files/FileSearch.h"
+#include "common/files/Logger.h"
+#include "common/files/TextLineReader.h"
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/FileFormat.h"
 #include "platform/CodePageConversion.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
@@ -67,27 +67,26 @@ bool TFlatScan::Scan(const QStringList &topFolders) {
 }
 
 QStringList LoadCollectionFile(const QString &fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Cannot read ") + fileName);
-  const QByteArray bytes = file.readAll();
-  QString text;
-  if (const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes);
-      encoding && (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
-    QStringDecoder decoder(*encoding);
-    text = decoder(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  } else {
-    // The system's code page is UTF-8; a file of the Windows program, not valid as UTF-8, is Windows-1252.
-    QStringDecoder utf8(QStringConverter::Utf8);
-    text = utf8(bytes);
-    if (utf8.hasError()) text = CodePageToWide(bytes, 1252);
-  }
+  TTextLineReader lines(fileName, kMaxCollectionLineBytes);
+  // The system's code page is UTF-8; a line of the Windows program, not valid as UTF-8, is Windows-1252.
+  lines.Fallback = [](QByteArrayView bytes) { return CodePageToWide(bytes.toByteArray(), 1252); };
   QStringList paths;
-  for (const QString &line : text.split(u'\n')) {
-    QString path = line;
-    if (path.endsWith(u'\r')) path.chop(1);
-    if (!path.isEmpty()) paths.append(path);
+  QStringList leftOut;
+  QString line;
+  while (lines.ReadLine(line)) {
+    if (line.isEmpty()) continue;
+    if (paths.size() == kMaxCollectionEntries) {
+      leftOut.append(QStringLiteral("the entries after the first %1").arg(kMaxCollectionEntries));
+      break;
+    }
+    paths.append(line);
   }
+  if (lines.LongLines() > 0)
+    leftOut.prepend(
+        QStringLiteral("lines longer than %1 KiB (%2)").arg(kMaxCollectionLineBytes / 1024).arg(lines.LongLines()));
+  if (!leftOut.isEmpty())
+    GLog(lcError, QStringLiteral("The collection file \"%1\" is not read whole: %2")
+                      .arg(fileName, leftOut.join(QStringLiteral(", "))));
   return paths;
 }
 

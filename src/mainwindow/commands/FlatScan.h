@@ -43,9 +43,15 @@ class TFlatScan {
   TFlatScanCounts FCounts;
 };
 
+// What a collection file may cost: a path's line, and the entries (a list of files the window shows,
+// each with its record).
+constexpr qsizetype kMaxCollectionLineBytes = 16 * 1024;
+constexpr qsizetype kMaxCollectionEntries = 100'000;
+
 // The paths of a collection file: UTF-16 (either byte order) or UTF-8 by its byte-order mark, UTF-8
-// without one (Windows-1252 when the bytes are no UTF-8); one path a line, empty lines skipped. Throws
-// Error when it cannot be read.
+// without one (Windows-1252 for a line that is no UTF-8); one path a line, empty lines skipped. Lines
+// and entries past the bounds are left out with a line in the log. Throws Error when it cannot be read
+// or is no ordinary file.
 QStringList LoadCollectionFile(const QString &fileName);
 
 // The collection files ("*.txt") of a folder, sorted by path.

@@ -4,17 +4,20 @@
 #include "common/text/Translation.h"
 #include "imagedata/templates/ImageInfoFields.h"
 #include "mainwindow/filelist/FileListModel.h"
+#include "mainwindow/filelist/ShownNames.h"
 
 #include <QStringList>
 
 namespace quorvel {
 
 QString BuildFileHint(TFileListModel &model, TMyExplorerItem &item, const TImageInfoFields &fields, bool fullPath) {
-  if (item.IsFolder()) return item.GetFilePath();
+  if (!item.NameIsText()) return NameNotTextHint(item.IsFolder());
+  if (item.IsFolder()) return ShownFileName(item.GetFilePath());
   if (!HasImageData(&item)) return {};
   QStringList lines;
   if (fields.ShowFileName)
-    lines.append(SafeWideFormat(TranslateText(QStringLiteral("Name: %s")), fullPath ? item.GetFilePath() : item.FileName()));
+    lines.append(SafeWideFormat(TranslateText(QStringLiteral("Name: %s")),
+                                ShownFileName(fullPath ? item.GetFilePath() : item.FileName())));
   for (int i = 0; i < fields.GetVisibleCount(); ++i) {
     const TImageInfoField *field = fields.GetVisibleField(i);
     const int tag = Ord(field->FieldType);

@@ -10,6 +10,7 @@
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/filelist/FolderScan.h"
+#include "mainwindow/filelist/ShownNames.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -81,9 +82,10 @@ int TFileListModel::ColumnTag(int column) const {
   return column > 0 && column <= FColumns.size() ? FColumns[column - 1] : 0;
 }
 
-std::unique_ptr<TMyExplorerItem> TFileListModel::MakeItem(const QString &path, bool isFolder, qint64 size) {
-  auto item = std::make_unique<TMyExplorerItem>(path, isFolder, size);
-  if (isFolder) return item;
+std::unique_ptr<TMyExplorerItem> TFileListModel::MakeItem(const QString &path, bool isFolder, qint64 size,
+                                                          bool nameIsText) {
+  auto item = std::make_unique<TMyExplorerItem>(path, isFolder, size, nameIsText);
+  if (!HasImageData(item.get())) return item;
   TImageData &record = item->GetImageData();
   if (FQueue) {
     // Changes an earlier run left unsaved come with the file; the values that still wait to be
@@ -105,6 +107,18 @@ std::unique_ptr<TMyExplorerItem> TFileListModel::MakeItem(const QString &path, b
   return item;
 }
 
+bool TFileListModel::IsListed(const QFileInfo &info, const TFolderEntry &entry) const {
+  if (entry.NameIsText) return IsListedEntry(info, FFormats);
+  // Known by its name alone: nothing is looked up by a text that names no file.
+  const QString extension = info.suffix().left(10);
+  return entry.IsFolder || (!extension.isEmpty() && FFormats.ContainsExtension(extension, true));
+}
+
+std::unique_ptr<TMyExplorerItem> TFileListModel::MakeListedItem(const QFileInfo &info, const TFolderEntry &entry) {
+  if (entry.NameIsText) return MakeItem(info.absoluteFilePath(), info.isDir(), info.size());
+  return MakeItem(info.absoluteFilePath(), entry.IsFolder, EntrySize(FRoot, entry), false);
+}
+
 void TFileListModel::AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items) {
   if (items.empty()) return;
   const int first = ItemCount();
@@ -112,7 +126,7 @@ void TFileListModel::AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> i
   for (auto &item : items) {
     FRowById.insert(item->Id, ItemCount());
     if (item->HasRecord()) FIdByRecord.insert(&item->GetImageData(), item->Id);
-    if (!item->IsFolder()) FIdsByPath.insert(PathKey(item->GetFilePath()), item->Id);
+    if (HasImageData(item.get())) FIdsByPath.insert(PathKey(item->GetFilePath()), item->Id);
     FItems.push_back(std::move(item));
   }
   endInsertRows();
@@ -123,7 +137,7 @@ void TFileListModel::RemoveRow(int row) {
   if (OnItemRemoving) OnItemRemoving(*item);
   beginRemoveRows(QModelIndex(), row, row);
   if (item->HasRecord()) FIdByRecord.remove(&item->GetImageData());
-  if (!item->IsFolder()) FIdsByPath.remove(PathKey(item->GetFilePath()), item->Id);
+  if (HasImageData(item)) FIdsByPath.remove(PathKey(item->GetFilePath()), item->Id);
   FItems.erase(FItems.begin() + row);
   ReindexRows();
   endRemoveRows();
@@ -161,7 +175,7 @@ std::vector<TFolderEntry> TFileListModel::FolderEntries() const {
   std::vector<QString> files;
   files.reserve(entries.size());
   for (const TFolderEntry &entry : entries)
-    if (!entry.IsFolder) files.push_back(entry.Name);
+    if (!entry.IsFolder && entry.NameIsText) files.push_back(entry.Name);
   TCompanionIndex::Remember(FRoot, before, files);
   std::sort(entries.begin(), entries.end(), [](const TFolderEntry &a, const TFolderEntry &b) {
     if (a.IsFolder != b.IsFolder) return a.IsFolder;
@@ -191,8 +205,8 @@ void TFileListModel::ListNextBatch(bool later) {
   const qint64 sliceNs = std::chrono::nanoseconds(FListSlice).count();
   int listed = 0;
   do {
-    const QFileInfo entry(root, FPending[FPendingAt].Name);
-    if (IsListedEntry(entry, FFormats)) items.push_back(MakeItem(entry.absoluteFilePath(), entry.isDir(), entry.size()));
+    const TFolderEntry &entry = FPending[FPendingAt];
+    if (const QFileInfo info(root, entry.Name); IsListed(info, entry)) items.push_back(MakeListedItem(info, entry));
   } while (++FPendingAt < FPending.size() && (++listed < FListSliceEntries || slice.nsecsElapsed() < sliceNs));
   const bool last = FPendingAt == FPending.size();
   if (last) {
@@ -218,20 +232,19 @@ void TFileListModel::FolderChanged() {
     FChangedWhileListing = true;
     return;
   }
-  QFileInfoList now;
   const QDir root(FRoot);
-  for (const TFolderEntry &entry : FolderEntries())
-    if (QFileInfo info(root, entry.Name); IsListedEntry(info, FFormats)) now.append(std::move(info));
+  std::vector<std::pair<QFileInfo, TFolderEntry>> now;
+  for (TFolderEntry &entry : FolderEntries())
+    if (QFileInfo info(root, entry.Name); IsListed(info, entry)) now.emplace_back(std::move(info), std::move(entry));
   QSet<QString> present;
-  for (const QFileInfo &entry : now) present.insert(entry.absoluteFilePath());
+  for (const auto &[info, entry] : now) present.insert(info.absoluteFilePath());
   for (int row = ItemCount() - 1; row >= 0; --row)
     if (!present.contains(Item(row)->GetFilePath())) RemoveRow(row);
   QSet<QString> known;
   for (const auto &item : FItems) known.insert(item->GetFilePath());
   std::vector<std::unique_ptr<TMyExplorerItem>> added;
-  for (const QFileInfo &entry : now)
-    if (!known.contains(entry.absoluteFilePath()))
-      added.push_back(MakeItem(entry.absoluteFilePath(), entry.isDir(), entry.size()));
+  for (const auto &[info, entry] : now)
+    if (!known.contains(info.absoluteFilePath())) added.push_back(MakeListedItem(info, entry));
   AppendItems(std::move(added));
 }
 
@@ -402,6 +415,8 @@ void TFileListModel::ItemRenamed(TMyExplorerItem *item, const QString &newPath) 
 Qt::ItemFlags TFileListModel::flags(const QModelIndex &index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
   const TMyExplorerItem *item = ItemFromIndex(index);
+  // An entry whose name is no text is seen, never chosen: no command can reach it by its name.
+  if (item && !item->NameIsText()) return Qt::NoItemFlags;
   if (item && !item->IsFolder() && index.column() == 0 && OnItemEdited) flags |= Qt::ItemIsEditable;
   return flags;
 }
@@ -422,11 +437,12 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const {
       // The in-place editor starts with the name as it stands.
       return index.column() == 0 ? QVariant(item->FileName()) : QVariant();
     case Qt::DisplayRole:
-      if (index.column() == 0) return item->FileName();
+      if (index.column() == 0) return item->DisplayName();
       if (item->IsFolder()) return QString();
       return const_cast<TFileListModel *>(this)->GetItemColumnText(*item, ColumnTag(index.column()));
     case Qt::ToolTipRole:
-      return item->IsFolder() ? PlainToolTip(item->GetFilePath()) : QVariant();
+      if (!item->NameIsText()) return PlainToolTip(NameNotTextHint(item->IsFolder()));
+      return item->IsFolder() ? PlainToolTip(ShownFileName(item->GetFilePath())) : QVariant();
     case ItemRole:
       return QVariant::fromValue(reinterpret_cast<quintptr>(item));
     case PathRole:
@@ -453,13 +469,14 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 QString TFileListModel::GetItemColumnText(TMyExplorerItem &item, int field, int lengthLimit) {
-  if (field == 1) return item.FileName();
-  if (field == kFolderColumnTag) return RemoveTrailingSlash(QFileInfo(item.GetFilePath()).path());
+  if (field == 1) return item.DisplayName();
+  if (field == kFolderColumnTag) return ShownFileName(RemoveTrailingSlash(QFileInfo(item.GetFilePath()).path()));
   if (field == 2) return QLocale::system().formattedDataSize(item.GetFileSize());
+  if (field == 3 && !item.NameIsText()) return {};
   if (field == 3)
     return QLocale::system().toString(QFileInfo(item.GetFilePath()).lastModified(), QLocale::ShortFormat);
   const TImageDataItemType type = FieldTypeOfTag(field);
-  if (type == TImageDataItemType::Dummy || type == TImageDataItemType::Rating) return {};
+  if (type == TImageDataItemType::Dummy || type == TImageDataItemType::Rating || !HasImageData(&item)) return {};
   try {
     return item.GetImageData().GetValueText(type, FDisplay.DataSource, false, FDisplay.Sexagesimal,
                                             FDisplay.SexagesimalSeconds, FDisplay.Imperial, QString(), lengthLimit,

@@ -38,6 +38,7 @@ inline TImageDataItemType FieldTypeOfTag(int tag) {
 
 // Whether an entry of a folder is listed: sub-folders and files whose extension a file-format group
 // knows; hidden names (".x") and broken links are not; a ".thm" beside a ".crw" of the same name is not.
+// An entry whose name is no UTF-8 is listed by its name alone (a folder, or a known extension).
 bool IsListedEntry(const QFileInfo &entry, const TFileFormatGroups &formats);
 
 // The file list's items: one folder's entries, or an explicit list of files (a collection, files of
@@ -155,7 +156,10 @@ class TFileListModel : public QAbstractTableModel {
   std::function<void()> OnListed;
 
  private:
-  std::unique_ptr<TMyExplorerItem> MakeItem(const QString &path, bool isFolder, qint64 size);
+  std::unique_ptr<TMyExplorerItem> MakeItem(const QString &path, bool isFolder, qint64 size, bool nameIsText = true);
+  // Whether the list shows the folder entry (info: the entry in the root), and its item.
+  bool IsListed(const QFileInfo &info, const TFolderEntry &entry) const;
+  std::unique_ptr<TMyExplorerItem> MakeListedItem(const QFileInfo &info, const TFolderEntry &entry);
   void AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items);
   void RemoveRow(int row);
   void FolderChanged();

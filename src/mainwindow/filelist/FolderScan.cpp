@@ -1,5 +1,7 @@
 #include "mainwindow/filelist/FolderScan.h"
 
+#include "mainwindow/filelist/ShownNames.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -26,16 +28,24 @@ std::vector<TFolderEntry> ScanFolder(const QString &folder, bool foldersOnly) {
   while (const dirent *entry = readdir(dir)) {
     // Hidden names, "." and ".." among them.
     if (entry->d_name[0] == '.') continue;
-    // A name that is not UTF-8 loses its bytes in the decoding and could not be opened again by its
-    // text: it is left out, as it is when handed over.
-    const QString name = QFile::decodeName(entry->d_name);
-    if (QFile::encodeName(name) != entry->d_name) continue;
     const bool isFolder = IsFolderEntry(path, *entry);
     if (foldersOnly && !isFolder) continue;
-    entries.push_back({name, isFolder});
+    // A name that is not UTF-8 loses its bytes in the decoding and could not be opened again by its
+    // text: it is shown in a form that keeps every byte, and marked.
+    const QString name = QFile::decodeName(entry->d_name);
+    if (QFile::encodeName(name) == entry->d_name)
+      entries.push_back({name, isFolder, true, {}});
+    else
+      entries.push_back({ShownFileName(QByteArray(entry->d_name)), isFolder, false, QByteArray(entry->d_name)});
   }
   closedir(dir);
   return entries;
+}
+
+qint64 EntrySize(const QString &folder, const TFolderEntry &entry) {
+  struct stat info {};
+  if (entry.IsFolder || stat((QFile::encodeName(folder) + '/' + entry.RawName).constData(), &info) != 0) return 0;
+  return static_cast<qint64>(info.st_size);
 }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "mainwindow/filelist/FolderTreeModel.h"
 
 #include "mainwindow/filelist/FolderScan.h"
+#include "mainwindow/filelist/ShownNames.h"
 
 #include <QDir>
 
@@ -14,6 +15,8 @@ struct TFolderTreeModel::TNode {
   TNode *Parent = nullptr;
   int Row = 0;
   bool Listed = false;
+  // A name that is no UTF-8 (in its shown form): the folder is shown, never opened.
+  bool NameIsText = true;
   std::vector<std::unique_ptr<TNode>> Children;
 };
 
@@ -71,6 +74,8 @@ void TFolderTreeModel::fetchMore(const QModelIndex &parent) {
     auto child = std::make_unique<TNode>();
     child->Path = folder.filePath(entry.Name);
     child->Name = std::move(entry.Name);
+    child->NameIsText = entry.NameIsText;
+    child->Listed = !entry.NameIsText;
     child->Parent = node;
     children.push_back(std::move(child));
   }
@@ -128,11 +133,22 @@ QModelIndex TFolderTreeModel::IndexOf(const QString &path) {
   return at;
 }
 
-QString TFolderTreeModel::FilePath(const QModelIndex &index) const { return index.isValid() ? NodeOf(index)->Path : QString(); }
+QString TFolderTreeModel::FilePath(const QModelIndex &index) const {
+  return index.isValid() && NodeOf(index)->NameIsText ? NodeOf(index)->Path : QString();
+}
 
 QVariant TFolderTreeModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole) return {};
-  return NodeOf(index)->Name;
+  if (!index.isValid()) return {};
+  const TNode *node = NodeOf(index);
+  if (role == Qt::DisplayRole) return ShownFileName(node->Name);
+  if (role == Qt::ToolTipRole && !node->NameIsText) return NameNotTextHint(true);
+  return {};
+}
+
+Qt::ItemFlags TFolderTreeModel::flags(const QModelIndex &index) const {
+  // A folder whose name is no text is seen, never chosen.
+  if (index.isValid() && !NodeOf(index)->NameIsText) return Qt::NoItemFlags;
+  return QAbstractItemModel::flags(index);
 }
 
 }  // namespace quorvel

@@ -10,8 +10,9 @@ namespace quorvel {
 
 // The folders below "/", read when a folder is first opened (expanded or looked up by path): only
 // sub-folders are listed, so a folder of thousands of files costs a pass over its names and no
-// record of each file. Hidden folders are not listed; the folders read stay as read until the
-// model is made anew, but a folder looked up by path that was made since joins them.
+// record of each file. Hidden folders are not listed; a folder whose name is no UTF-8 is shown but
+// cannot be chosen or opened. The folders read stay as read until the model is made anew, but a folder
+// looked up by path that was made since joins them.
 class TFolderTreeModel : public QAbstractItemModel {
  public:
   explicit TFolderTreeModel(QObject *parent = nullptr);
@@ -30,6 +31,7 @@ class TFolderTreeModel : public QAbstractItemModel {
   bool canFetchMore(const QModelIndex &parent) const override;
   void fetchMore(const QModelIndex &parent) override;
   QVariant data(const QModelIndex &index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
 
  private:
   struct TNode;

@@ -2,6 +2,7 @@
 
 #include "common/files/Paths.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
+#include "mainwindow/filelist/ShownNames.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -16,8 +17,11 @@ std::atomic<int> GNextItemId{1};
 
 }  // namespace
 
-TMyExplorerItem::TMyExplorerItem(const QString &path, bool isFolder, qint64 size)
-    : Id(GNextItemId.fetch_add(1)), FPath(path), FIsFolder(isFolder), FSize(size) {}
+TMyExplorerItem::TMyExplorerItem(const QString &path, bool isFolder, qint64 size, bool nameIsText)
+    : Id(GNextItemId.fetch_add(1)), FPath(path), FIsFolder(isFolder), FNameIsText(nameIsText), FSize(size) {
+  // Nothing is read of it: its icon stands for its picture.
+  if (!nameIsText) ThumbnailMade = true;
+}
 
 TMyExplorerItem::~TMyExplorerItem() {
   if (!FData) return;
@@ -36,6 +40,8 @@ void TMyExplorerItem::SetFilePath(const QString &path) {
 // Asked for on every compare of a sort by name: no QFileInfo for it.
 QString TMyExplorerItem::FileName() const { return FPath.mid(FPath.lastIndexOf(u'/') + 1); }
 
+QString TMyExplorerItem::DisplayName() const { return ShownFileName(FileName()); }
+
 TImageData &TMyExplorerItem::GetImageData() { return *GetImageDataPtr(); }
 
 const TImageDataPtr &TMyExplorerItem::GetImageDataPtr() {
@@ -48,7 +54,7 @@ TFolderKind TMyExplorerItem::GetFolderKind() {
   return FFolderKind;
 }
 
-bool HasImageData(const TMyExplorerItem *item) { return item && !item->IsFolder(); }
+bool HasImageData(const TMyExplorerItem *item) { return item && !item->IsFolder() && item->NameIsText(); }
 
 TFolderKind FolderKindOfPath(const QString &path) {
   const QString key = PathKey(path);

@@ -23,7 +23,9 @@ enum TFolderKind : uint8_t {
 // created on first use and bound to a refresh thread; nothing is read when it is created.
 class TMyExplorerItem : public TImageDataFileItem {
  public:
-  TMyExplorerItem(const QString &path, bool isFolder, qint64 size);
+  // An item whose name is no text (nameIsText false) is shown but never opened: the path holds its
+  // name's shown form, and it has no record.
+  TMyExplorerItem(const QString &path, bool isFolder, qint64 size, bool nameIsText = true);
   ~TMyExplorerItem() override;
   TMyExplorerItem(const TMyExplorerItem &) = delete;
   TMyExplorerItem &operator=(const TMyExplorerItem &) = delete;
@@ -32,14 +34,17 @@ class TMyExplorerItem : public TImageDataFileItem {
   QString GetFilePath() const override { return FPath; }
   qint64 GetFileSize() const override { return FIsFolder ? 0 : FSize; }
   int GetItemNumber() const override { return Id; }
-  bool UsesRefreshThread() const override { return !FIsFolder; }
+  bool UsesRefreshThread() const override { return !FIsFolder && FNameIsText; }
 
   bool IsFolder() const { return FIsFolder; }
+  bool NameIsText() const { return FNameIsText; }
   // After the file was renamed on disk: the item and its record follow it.
   void SetFilePath(const QString &path);
   // After another program rewrote the file.
   void SetFileSize(qint64 size) { FSize = size; }
   QString FileName() const;
+  // The name as the lists show it (ShownFileName): whole, on one line.
+  QString DisplayName() const;
   // The record, created now when it does not exist yet.
   TImageData &GetImageData();
   const TImageDataPtr &GetImageDataPtr();
@@ -65,12 +70,13 @@ class TMyExplorerItem : public TImageDataFileItem {
  private:
   QString FPath;
   bool FIsFolder;
+  bool FNameIsText;
   qint64 FSize;
   TFolderKind FFolderKind = fkUnknown;
   TImageDataPtr FData;
 };
 
-// Whether the item stands for a file that carries a record.
+// Whether the item stands for a file that carries a record: no folder, and a name the file opens by.
 bool HasImageData(const TMyExplorerItem *item);
 
 // The folder kind of a path: "/" and mount points, the user's documents and pictures folders, else

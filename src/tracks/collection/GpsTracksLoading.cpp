@@ -152,6 +152,11 @@ void TGpsTracks::AfterRead(TGpsTrack *track) {
 
 void TGpsTracks::LoadFromFile(const QString &fileName, QList<TGpsTrack *> *list, bool directoryTrack, bool loadNow) {
   LastLoadError.clear();
+  // A FIFO or device named like a track would never end its read.
+  if (const QFileInfo info(fileName); info.exists() && !info.isFile()) {
+    LastLoadError = TrackText("The file is no ordinary file.");
+    return;
+  }
   if (GetTrackCountOfFile(fileName) > 0) {
     ReloadFileTracks(fileName);
     for (const auto &track : Tracks)

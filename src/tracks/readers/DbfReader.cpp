@@ -2,6 +2,7 @@
 #include "common/base/Errors.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/readers/ReaderSupport.h"
+#include "tracks/readers/TrackFileBounds.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -74,6 +75,7 @@ void TGpsTrack::LoadFromDbfFile(const QString &fileName) {
     if (latitudeField < 0 || longitudeField < 0)
       throw Error(QStringLiteral("The table \"%1\" has no latitude and longitude fields.").arg(fileName));
     const int count = DBFGetRecordCount(dbf);
+    TTrackFileBounds bounds;
     for (int record = 0; record < count; ++record) {
       double time = 0;
       if (dateTimeField >= 0) {
@@ -87,10 +89,12 @@ void TGpsTrack::LoadFromDbfFile(const QString &fileName) {
         }
       }
       const double altitude = altitudeField >= 0 ? DBFReadDoubleAttribute(dbf, record, altitudeField) : -10000;
-      if (TGpsTrackItem *point = AddPoint(time, DBFReadDoubleAttribute(dbf, record, latitudeField),
-                                          DBFReadDoubleAttribute(dbf, record, longitudeField)))
-        point->Elevation = altitude;
+      TGpsTrackItem *point = bounds.AddPoint(*this, time, DBFReadDoubleAttribute(dbf, record, latitudeField),
+                                             DBFReadDoubleAttribute(dbf, record, longitudeField));
+      if (bounds.Full() && !point) break;
+      if (point) point->Elevation = altitude;
     }
+    bounds.Report(*this);
     PointsLoaded = 1;
   } catch (const Error &error) {
     Clear(true);

@@ -6,9 +6,11 @@
 #include "common/values/HTMLColorConversions.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
+#include "tracks/TrackTexts.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/readers/ReaderSupport.h"
+#include "tracks/readers/TrackFileBounds.h"
 
 #include "tracks/readers/XmlEvents.h"
 #include "tracks/readers/XmlSubtree.h"
@@ -101,38 +103,6 @@ double NumberChild(const TXmlSubtree &node, QStringView name, double defaultValu
   return child ? ToDouble(child->Value(), defaultValue) : defaultValue;
 }
 
-// The time text of a point: the common "YYYY-MM-DDTHH:MM:SS[.f…]Z" straight from its characters, any
-// other form through the general reader.
-double PointTime(QStringView text) {
-  const qsizetype length = text.size();
-  const auto at = [&](qsizetype i) { return i < length ? text[i].unicode() : char16_t(0); };
-  const auto digits = [&](qsizetype from, int count, int &value) {
-    value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-      const char16_t c = at(i);
-      if (c < u'0' || c > u'9') return false;
-      value = value * 10 + (c - u'0');
-    }
-    return true;
-  };
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (length >= 20 && at(4) == u'-' && at(7) == u'-' && at(10) == u'T' && at(13) == u':' && at(16) == u':' &&
-      digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day) && digits(11, 2, hour) &&
-      digits(14, 2, minute) && digits(17, 2, second)) {
-    qsizetype i = 19;
-    int millisecond = 0;
-    if (at(i) == u'.') {
-      int scale = 100;
-      for (++i; at(i) >= u'0' && at(i) <= u'9'; ++i) {
-        millisecond += (at(i) - u'0') * scale;
-        scale /= 10;
-      }
-    }
-    if (i + 1 == length && at(i) == u'Z') return EncodeDateTime(year, month, day, hour, minute, second, millisecond);
-  }
-  return XmlTimeToDateTime(text.toString());
-}
-
 void ReadDescription(const QString &desc, TGpsTrackItem &point) {
   static const QRegularExpression speed(QStringLiteral("Speed=([0-9.]*)([A-Za-z/]*)"));
   static const QRegularExpression course(QStringLiteral("Course=([0-9.]*)"));
@@ -161,9 +131,17 @@ class TGpxWalk : public IXmlEventHandler {
   explicit TGpxWalk(TGpsTrack &track) : FState(track), FReader(*this) {}
 
   // False when cancelled; a file that is no well-formed XML throws.
-  bool Run(QIODevice &file) { return FReader.Read(file); }
+  bool Run(QIODevice &file) {
+    if (!FReader.Read(file)) return false;
+    if (FReader.TextsCut() > 0)
+      FBounds.LeaveOut(TrackText("the rest of texts longer than %1 MiB (%2)")
+                           .arg(TXmlEventReader::kMaxTextBytes >> 20)
+                           .arg(FReader.TextsCut()));
+    return true;
+  }
 
   TTrackReadState FState;
+  TTrackFileBounds FBounds;
   uint32_t FFirstColor = 0;
 
  private:
@@ -207,6 +185,8 @@ class TGpxWalk : public IXmlEventHandler {
   void EndElement() override {
     if (FSubtree.IsBuilding()) {
       if (!FSubtree.EndElement()) return;
+      if (FSubtree.WasCut())
+        FBounds.LeaveOut(TrackText("the rest of elements larger than %1 MiB").arg(TXmlSubtreeBuilder::kMaxCharacters >> 20));
       if (FPoint)
         ReadPoint(FSubtree.Take());
       else
@@ -286,7 +266,7 @@ class TGpxWalk : public IXmlEventHandler {
       if (const TXmlSubtree *t = node.Child(u"time")) time = PointTime(t->Value());
     }
     TGpsTrack &track = waypoint ? FState.WaypointList() : *FState.Current;
-    TGpsTrackItem *point = track.AddPoint(time, latitude, longitude);
+    TGpsTrackItem *point = FBounds.AddPoint(track, time, latitude, longitude);
     if (!point) return;
     if (tcx) {
       point->Elevation = elevation;
@@ -358,7 +338,9 @@ void TGpsTrack::LoadFromGpxFile(const QString &fileName, const QString &sourceFi
       else Color = walk.FFirstColor;
       SavedColor = walk.FFirstColor;
     }
-    if (GetCount() > 0 && Owner && Owner->Cache) Owner->Cache->WriteTrack(*this);
+    walk.FBounds.Report(*this);
+    // A file read in part is read again next time, and says so again.
+    if (GetCount() > 0 && Owner && Owner->Cache && !walk.FBounds.LeftOutAnything()) Owner->Cache->WriteTrack(*this);
     PointsLoaded = 1;
   } catch (const Error &error) {
     Clear(true);

@@ -9,6 +9,7 @@
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/readers/ReaderSupport.h"
+#include "tracks/readers/TrackFileBounds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +22,10 @@ namespace quorvel {
 
 namespace {
 
-// A KML larger than this inside a KMZ is refused: the bytes really unpacked are counted, never the
-// size the archive states, so an archive that unpacks to far more than it claims stops here too.
-constexpr qsizetype kMaxKmlEntryBytes = 64 * 1024 * 1024;
+// A KML larger than this, alone or inside a KMZ, is refused: a KML is read whole into a tree. Of a
+// KMZ the bytes really unpacked are counted, never the size the archive states, so an archive that
+// unpacks to far more than it claims stops here too.
+constexpr qsizetype kMaxKmlBytes = 64 * 1024 * 1024;
 
 QString ControlsToBlanks(QString text) {
   for (QChar &c : text)
@@ -48,11 +50,11 @@ QByteArray ReadKmzEntry(const QString &fileName) {
     if (!entry) throw Error(QStringLiteral("Cannot read the KML file in \"%1\".").arg(fileName));
     QByteArray bytes;
     if (stat.valid & ZIP_STAT_SIZE)
-      bytes.reserve(static_cast<qsizetype>(std::min<zip_uint64_t>(stat.size, kMaxKmlEntryBytes)));
+      bytes.reserve(static_cast<qsizetype>(std::min<zip_uint64_t>(stat.size, kMaxKmlBytes)));
     char buffer[65536];
     zip_int64_t got = 0;
     while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
-      if (bytes.size() + got > kMaxKmlEntryBytes) {
+      if (bytes.size() + got > kMaxKmlBytes) {
         zip_fclose(entry);
         throw Error(QStringLiteral("The KML file in \"%1\" unpacks to more than 64 MiB.").arg(fileName));
       }
@@ -96,6 +98,7 @@ class TKmlWalk {
   }
 
   TTrackReadState FState;
+  TTrackFileBounds FBounds;
 
  private:
   struct TLinePoint {
@@ -120,23 +123,18 @@ class TKmlWalk {
     return true;
   }
 
-  // The positions first, then the "when" times in order for the points this element added.
+  // Each "when" pairs with the "gx:coord" at its place. A recorder leaves the coordinate of a paused
+  // moment empty: that pair gives no point, and the points after it keep their own times.
   void ReadGxTrack(const pugi::xml_node &track) {
     TGpsTrack &current = *FState.Current;
-    const int first = current.GetCount();
+    pugi::xml_node when = track.child("when");
     for (pugi::xml_node coord : track.children("gx:coord")) {
+      const QString time = when ? XmlText(when) : QString();
+      if (when) when = when.next_sibling("when");
       const QStringList parts = ControlsToBlanks(XmlText(coord)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-      TGpsTrackItem *added = current.AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
+      TGpsTrackItem *added = FBounds.AddPoint(current, time.isEmpty() ? 0 : PointTime(time), ToDouble(parts.value(1), 1000),
+                                              ToDouble(parts.value(0), 1000));
       if (added && IsValidAltitude(ToDouble(parts.value(2), -10000))) added->Elevation = ToDouble(parts.value(2), -10000);
-    }
-    int index = first;
-    for (pugi::xml_node when : track.children("when")) {
-      TGpsTrackItem *point = current.GetPoint(index++);
-      if (!point) break;
-      const QString text = XmlText(when);
-      if (text.isEmpty()) continue;
-      point->Time = XmlTimeToDateTime(text);
-      if (point->Time > 1e-5) current.HasTimes = 1;
     }
   }
 
@@ -151,9 +149,9 @@ class TKmlWalk {
       TGpsTrackItem *added = nullptr;
       pugi::xml_node when = placemark.child("TimeStamp").child("when");
       if (placemark.child("TimeStamp") && when)
-        added = FState.Current->AddPoint(XmlTimeToDateTime(XmlText(when)), latitude, longitude);
+        added = FBounds.AddPoint(*FState.Current, PointTime(XmlText(when)), latitude, longitude);
       else
-        added = FState.WaypointList().AddPoint(0, latitude, longitude);
+        added = FBounds.AddPoint(FState.WaypointList(), 0, latitude, longitude);
       if (!added) return;
       if (IsValidAltitude(altitude)) added->Elevation = altitude;
       added->SetName(name);
@@ -181,7 +179,7 @@ class TKmlWalk {
     }
     if (RepeatsTimedPoints(*FState.Current, points)) return;
     for (const TLinePoint &point : points) {
-      TGpsTrackItem *added = FState.Current->AddPoint(0, point.Latitude, point.Longitude);
+      TGpsTrackItem *added = FBounds.AddPoint(*FState.Current, 0, point.Latitude, point.Longitude);
       if (added && IsValidAltitude(point.Altitude)) added->Elevation = point.Altitude;
     }
   }
@@ -197,10 +195,12 @@ void TGpsTrack::LoadFromKmlFile(const QString &fileName) {
   if (QFileInfo(fileName).suffix().compare(QLatin1String("kmz"), Qt::CaseInsensitive) == 0) {
     bytes = ReadKmzEntry(fileName);  // archive errors go to the caller
   } else {
+    // Read whole into a tree, as a KMZ's entry is: bounded the same.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
       throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    bytes = file.readAll();
+    bytes = file.read(kMaxKmlBytes + 1);
+    if (bytes.size() > kMaxKmlBytes) throw Error(QStringLiteral("The KML file \"%1\" is larger than 64 MiB.").arg(fileName));
   }
   if (!IsXmlMarkupWithinLimit(bytes))
     throw Error(QStringLiteral("The file \"%1\" holds too many elements to be read as a track.").arg(fileName));
@@ -216,7 +216,9 @@ void TGpsTrack::LoadFromKmlFile(const QString &fileName) {
   const bool complete = walk.Run(document.document_element());
   walk.FState.Finish(!complete, true);
   if (!complete) return;
-  if (GetCount() > 0 && Owner && Owner->Cache) Owner->Cache->WriteTrack(*this);
+  walk.FBounds.Report(*this);
+  // A file read in part is read again next time, and says so again.
+  if (GetCount() > 0 && Owner && Owner->Cache && !walk.FBounds.LeftOutAnything()) Owner->Cache->WriteTrack(*this);
   PointsLoaded = 1;
 }
 

@@ -1,8 +1,10 @@
 // The small line formats: OziExplorer PLT, Magellan track logs and IGC flight logs.
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
+#include "common/files/TextLineReader.h"
 #include "common/text/TextTools.h"
 #include "tracks/readers/ReaderSupport.h"
+#include "tracks/readers/TrackFileBounds.h"
 
 #include <cmath>
 
@@ -19,27 +21,34 @@ constexpr double kPltNoAltitude = -777;
 void TGpsTrack::LoadFromPltFile(const QString &fileName) {
   Clear(true);
   FileName = fileName;
-  const QStringList lines = LoadTextLines(fileName);
-  for (int i = 6; i < lines.size(); ++i) {
+  TTrackFileBounds bounds;
+  TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
+  QString line;
+  while (lines.ReadLine(line)) {
     if (IsCancelled()) break;
-    const QStringList f = lines[i].split(QLatin1Char(','));
+    if (lines.LineIndex() < 6) continue;
+    const QStringList f = line.split(QLatin1Char(','));
     if (f.size() < 5) continue;
     const double latitude = ToDouble(f[0], 1000);
     const double longitude = ToDouble(f[1], 1000);
     const double altitude = ToDouble(f[3], 0);
     const double time = ToDouble(f[4], 0);
     if (latitude > 900 || longitude > 900 || time < 1) continue;
-    if (TGpsTrackItem *point = AddPoint(time, latitude, longitude))
-      point->Elevation = std::fabs(altitude - kPltNoAltitude) < 1e-9 ? kUnsetAltitude : altitude * kFeet;
+    TGpsTrackItem *point = bounds.AddPoint(*this, time, latitude, longitude);
+    if (bounds.Full() && !point) break;
+    if (point) point->Elevation = std::fabs(altitude - kPltNoAltitude) < 1e-9 ? kUnsetAltitude : altitude * kFeet;
   }
+  bounds.Report(*this, &lines);
   PointsLoaded = 1;
 }
 
 void TGpsTrack::LoadFromMagellanFile(const QString &fileName) {
   Clear(true);
   FileName = fileName;
-  const QStringList lines = LoadTextLines(fileName);
-  for (const QString &line : lines) {
+  TTrackFileBounds bounds;
+  TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
+  QString line;
+  while (lines.ReadLine(line)) {
     if (IsCancelled()) break;
     if (!line.startsWith(QLatin1String("$PMGNTRK"))) continue;
     QString body = line;
@@ -61,8 +70,11 @@ void TGpsTrack::LoadFromMagellanFile(const QString &fileName) {
     if (f[4] == QLatin1String("W")) longitude = -longitude;
     double altitude = ToDouble(f[5], -10000);
     if (IsValidAltitude(altitude) && f[6] == QLatin1String("F")) altitude *= kFeet;
-    if (TGpsTrackItem *point = AddPoint(time, latitude, longitude)) point->Elevation = altitude;
+    TGpsTrackItem *point = bounds.AddPoint(*this, time, latitude, longitude);
+    if (bounds.Full() && !point) break;
+    if (point) point->Elevation = altitude;
   }
+  bounds.Report(*this, &lines);
   PointsLoaded = 1;
 }
 
@@ -97,46 +109,52 @@ double IgcCoordinate(const QString &degrees, const QString &minutes, const QStri
 void TGpsTrack::LoadFromIgcFile(const QString &fileName) {
   Clear(true);
   FileName = fileName;
-  const QStringList lines = LoadTextLines(fileName);
+  // The flight date may follow the fixes: a first pass looks for it, a second reads the fixes.
   double date = 0;
-  for (const QString &line : lines) {
-    if (!line.startsWith(QLatin1String("HFDTE"), Qt::CaseInsensitive)) continue;
-    date = IgcDate(line);
-    if (date != 0) break;
+  QString line;
+  {
+    TTextLineReader header(fileName, TTrackFileBounds::kMaxLineBytes);
+    while (date == 0 && header.ReadLine(line))
+      if (line.startsWith(QLatin1String("HFDTE"), Qt::CaseInsensitive)) date = IgcDate(line);
   }
-  if (date != 0) {
-    double previous = 0;
-    for (const QString &line : lines) {
-      if (IsCancelled()) break;
-      if (line.size() <= 24 || line[0] != QLatin1Char('B') || line[24] != QLatin1Char('A')) continue;
-      const int hours = ToInt(line.mid(1, 2), -1), minutes = ToInt(line.mid(3, 2), -1), secs = ToInt(line.mid(5, 2), -1);
-      double time = 0;
-      if (hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && secs >= 0 && secs < 60)
-        time = date + ((hours * 60 + minutes) * 60 + secs) / 86400.0;
-      // A flight past midnight UTC: a time of day that falls back by half a day or more belongs to the
-      // next day. A fix a few seconds out of order keeps its day, and so do the fixes after it.
-      if (time != 0 && previous != 0 && time <= previous - 0.5) {
-        time += 1;
-        date += 1;
-      }
-      if (time != 0) previous = time;
-      double latitude = IgcCoordinate(line.mid(7, 2), line.mid(9, 2), line.mid(11, 3));
-      if (line[14] == QLatin1Char('S')) latitude = -latitude;
-      double longitude = IgcCoordinate(line.mid(15, 3), line.mid(18, 2), line.mid(20, 3));
-      if (line[23] == QLatin1Char('W')) longitude = -longitude;
-      if (!IsValidCoordinate(latitude, longitude)) continue;
-      if (TGpsTrackItem *point = AddPoint(time, latitude, longitude)) point->Elevation = ToDouble(line.mid(30, 5), 0);
+  TTrackFileBounds bounds;
+  TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
+  double previous = 0;
+  while (date != 0 && lines.ReadLine(line)) {
+    if (IsCancelled()) break;
+    if (line.size() <= 24 || line[0] != QLatin1Char('B') || line[24] != QLatin1Char('A')) continue;
+    const int hours = ToInt(line.mid(1, 2), -1), minutes = ToInt(line.mid(3, 2), -1), secs = ToInt(line.mid(5, 2), -1);
+    double time = 0;
+    if (hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && secs >= 0 && secs < 60)
+      time = date + ((hours * 60 + minutes) * 60 + secs) / 86400.0;
+    // A flight past midnight UTC: a time of day that falls back by half a day or more belongs to the
+    // next day. A fix a few seconds out of order keeps its day, and so do the fixes after it.
+    if (time != 0 && previous != 0 && time <= previous - 0.5) {
+      time += 1;
+      date += 1;
     }
+    if (time != 0) previous = time;
+    double latitude = IgcCoordinate(line.mid(7, 2), line.mid(9, 2), line.mid(11, 3));
+    if (line[14] == QLatin1Char('S')) latitude = -latitude;
+    double longitude = IgcCoordinate(line.mid(15, 3), line.mid(18, 2), line.mid(20, 3));
+    if (line[23] == QLatin1Char('W')) longitude = -longitude;
+    if (!IsValidCoordinate(latitude, longitude)) continue;
+    TGpsTrackItem *point = bounds.AddPoint(*this, time, latitude, longitude);
+    if (bounds.Full() && !point) break;
+    if (point) point->Elevation = ToDouble(line.mid(30, 5), 0);
   }
+  bounds.Report(*this, &lines);
   PointsLoaded = 1;
 }
 
 void TGpsTrack::LoadFromOwnTrackFile(const QString &fileName) {
   Clear(true);
   FileName = fileName;
-  const QStringList lines = LoadTextLines(fileName);
+  TTrackFileBounds bounds;
+  TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
   TTrackReadState state(*this);
-  for (const QString &line : lines) {
+  QString line;
+  while (lines.ReadLine(line)) {
     if (IsCancelled()) {
       state.Finish(true);
       return;
@@ -160,7 +178,8 @@ void TGpsTrack::LoadFromOwnTrackFile(const QString &fileName) {
     }
     const double latitude = ToDouble(f[0], 1000);
     const double longitude = ToDouble(f[1], 1000);
-    TGpsTrackItem *point = state.Current->AddPoint(ToDouble(f[2], 0), latitude, longitude);
+    TGpsTrackItem *point = bounds.AddPoint(*state.Current, ToDouble(f[2], 0), latitude, longitude);
+    if (bounds.Full() && !point) break;
     if (!point) continue;
     if (f.size() >= 5) {
       point->Elevation = ToDouble(f[3], 0);
@@ -169,6 +188,7 @@ void TGpsTrack::LoadFromOwnTrackFile(const QString &fileName) {
     if (f.size() >= 6) point->SetName(f[5]);
   }
   state.Finish(false);
+  bounds.Report(*this, &lines);
   PointsLoaded = 1;
 }
 

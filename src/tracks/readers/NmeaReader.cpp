@@ -4,10 +4,10 @@
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 #include "common/text/TextTools.h"
+#include "common/files/TextLineReader.h"
 #include "tracks/readers/ReaderSupport.h"
+#include "tracks/readers/TrackFileBounds.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace quorvel {
@@ -55,18 +55,12 @@ bool IsNmeaSentenceStart(const QByteArray &firstBytes) {
 void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
   Clear(true);
   FileName = fileName;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  QByteArray bytes = file.readAll();
-  bytes.replace('\0', QByteArray());
-  const QString text = DecodeText(bytes);
-  const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  TTrackFileBounds bounds;
+  TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
+  lines.DropNulBytes = true;
 
   int format = SourceFormat == tfNmeaPrefixed ? tfNmeaPrefixed : tfNmea;
-  int first = 0;
-  if (!lines.isEmpty() && lines[0].startsWith(QLatin1String("TAG,"), Qt::CaseInsensitive)) format = tfNmeaPrefixed;
-  if (format == tfNmeaPrefixed) first = 2;
+  bool prefixedFromStart = format == tfNmeaPrefixed;
 
   int timeOfDay = 0;
   double pendingLatitude = 1000, pendingLongitude = 1000;
@@ -74,9 +68,16 @@ void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
   double pendingAltitude = 0;
   TGpsTrackItem *lastAdded = nullptr;
   int positionCounter = 0;
-  for (int index = first; index < lines.size(); ++index) {
+  QString line;
+  while (lines.ReadLine(line)) {
     if (IsCancelled()) break;
-    QString line = lines[index];
+    const auto index = static_cast<int>(lines.LineIndex());
+    if (index == 0 && line.startsWith(QLatin1String("TAG,"), Qt::CaseInsensitive)) {
+      format = tfNmeaPrefixed;
+      prefixedFromStart = true;
+    }
+    // The prefixed variant begins with two lines of its own.
+    if (prefixedFromStart && index < 2) continue;
     if (format == tfNmea && line.startsWith(QLatin1String("---,"))) format = tfNmeaPrefixed;
     if (format == tfNmeaPrefixed) line = line.mid(4);
     const QString type = SentenceType(line);
@@ -95,7 +96,8 @@ void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
       const double speed = ToDouble(f[7], 0) * 1852.0 / 3600.0;
       if (f[4] == QLatin1String("S")) latitude = -latitude;
       if (f[6] == QLatin1String("W")) longitude = -longitude;
-      TGpsTrackItem *point = AddPoint(time, latitude, longitude);
+      TGpsTrackItem *point = bounds.AddPoint(*this, time, latitude, longitude);
+      if (bounds.Full() && !point) break;
       if (point) {
         point->Speed = speed;
         point->SourceLine = index;
@@ -120,7 +122,9 @@ void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
       const double time = a > 1899 ? DateWithTime(a, ToInt(f[3], 0), ToInt(f[4], 0), timeOfDay)
                                    : DateWithTime(ToInt(f[4], 0), ToInt(f[3], 0), a, timeOfDay);
       if (time <= 0.01) continue;
-      if (TGpsTrackItem *point = AddPoint(time, pendingLatitude, pendingLongitude)) {
+      TGpsTrackItem *point = bounds.AddPoint(*this, time, pendingLatitude, pendingLongitude);
+      if (bounds.Full() && !point) break;
+      if (point) {
         point->SourceLine = index;
         point->SourceIndex = positionCounter;
         lastAdded = point;
@@ -150,6 +154,7 @@ void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
   }
   if (altitudePending && lastAdded) lastAdded->Elevation = pendingAltitude;
   SourceFormat = static_cast<uint8_t>(format);
+  bounds.Report(*this, &lines);
   PointsLoaded = 1;
 }
 

@@ -1,14 +1,11 @@
 #include "tracks/readers/ReaderSupport.h"
 
-#include "common/base/Errors.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 
 #include <QDate>
-#include <QFile>
-#include <QStringDecoder>
 #include <QTime>
 #include <charconv>
 #include <cstring>
@@ -62,35 +59,6 @@ void TTrackReadState::Finish(bool cancelled, bool onlyNonEmpty) {
     }
   }
   Further.clear();
-}
-
-QString DecodeText(const QByteArray &bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-    QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    return decoder(bytes.mid(2));
-  }
-  QStringDecoder utf8(QStringConverter::Utf8);
-  QString text = utf8(bytes);
-  if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes);
-}
-
-QStringList LoadTextLines(const QString &fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  QString text = DecodeText(file.readAll());
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-    lines.append(text.mid(start, i - start));
-    if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.append(text.mid(start));
-  return lines;
 }
 
 namespace {
@@ -170,6 +138,36 @@ double XmlTimeToDateTime(const QString &text) {
   double time = XmpDateToDateTime(text.trimmed(), offset);
   if (time != 0 && IsValidTimeZoneOffset(offset)) time -= offset;
   return time;
+}
+
+double PointTime(QStringView text) {
+  const qsizetype length = text.size();
+  const auto at = [&](qsizetype i) { return i < length ? text[i].unicode() : char16_t(0); };
+  const auto digits = [&](qsizetype from, int count, int &value) {
+    value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+      const char16_t c = at(i);
+      if (c < u'0' || c > u'9') return false;
+      value = value * 10 + (c - u'0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (length >= 20 && at(4) == u'-' && at(7) == u'-' && at(10) == u'T' && at(13) == u':' && at(16) == u':' &&
+      digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day) && digits(11, 2, hour) &&
+      digits(14, 2, minute) && digits(17, 2, second)) {
+    qsizetype i = 19;
+    int millisecond = 0;
+    if (at(i) == u'.') {
+      int scale = 100;
+      for (++i; at(i) >= u'0' && at(i) <= u'9'; ++i) {
+        millisecond += (at(i) - u'0') * scale;
+        scale /= 10;
+      }
+    }
+    if (i + 1 == length && at(i) == u'Z') return EncodeDateTime(year, month, day, hour, minute, second, millisecond);
+  }
+  return XmlTimeToDateTime(text.toString());
 }
 
 }  // namespace quorvel

@@ -36,10 +36,6 @@ class TTrackReadState {
   TGpsTrack &NewFurther();
 };
 
-// A file's text split into lines (CR, LF or CR LF); a byte-order mark chooses UTF-8 or UTF-16, other
-// text is read as UTF-8 when it is valid UTF-8, else as Latin-1.
-QStringList LoadTextLines(const QString &fileName);
-QString DecodeText(const QByteArray &bytes);
 // A number with '.' as decimal separator, or the default; a short plain number is read without making
 // a string of it.
 double ToDouble(QStringView text, double defaultValue);
@@ -58,5 +54,8 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
 bool IsNmeaSentenceStart(const QByteArray &firstBytes);
 // An XML time text as UTC when it names a zone, as it stands otherwise.
 double XmlTimeToDateTime(const QString &text);
+// The time text of a track point: the common "YYYY-MM-DDTHH:MM:SS[.f…]Z" straight from its characters,
+// with its milliseconds; any other form as XmlTimeToDateTime reads it.
+double PointTime(QStringView text);
 
 }  // namespace quorvel

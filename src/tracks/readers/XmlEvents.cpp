@@ -104,6 +104,8 @@ QString TXmlEventReader::Where() const {
 // The characters come in pieces (at line ends, entities, the ends of the file's pieces); they are one
 // text up to the next markup.
 void TXmlEventReader::PassText() {
+  if (FTextCut) ++FTextsCut;
+  FTextCut = false;
   if (FText.isEmpty()) return;
   if (FInCdata || !IsAllBlank(FText)) FHandler.Text(QString::fromUtf8(FText));
   FText.resize(0);  // keeps its room for the next text
@@ -131,7 +133,15 @@ void TXmlEventReader::OnEnd(void *reader, const char *) {
 
 void TXmlEventReader::OnCharacters(void *reader, const char *text, int length) {
   auto *self = static_cast<TXmlEventReader *>(reader);
+  if (self->FTextCut) return;
   try {
+    const qsizetype room = kMaxTextBytes - self->FText.size();
+    if (length > room) {
+      self->FTextCut = true;
+      length = static_cast<int>(room);
+      // Never half a character.
+      while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
     self->FText.append(text, length);
   } catch (const std::exception &error) {
     self->Stop(QString::fromUtf8(error.what()));

@@ -25,6 +25,9 @@ class IXmlEventHandler {
 // files are never read.
 class TXmlEventReader {
  public:
+  // The bytes of one text between two pieces of markup; the rest of a longer one is left out.
+  static constexpr qsizetype kMaxTextBytes = 1 << 20;
+
   explicit TXmlEventReader(IXmlEventHandler &handler);
   ~TXmlEventReader();
   TXmlEventReader(const TXmlEventReader &) = delete;
@@ -35,6 +38,8 @@ class TXmlEventReader {
   bool Read(QIODevice &file);
   // Ends the read from within a handler; an empty error means cancelled.
   void Stop(const QString &error = QString());
+  // The texts cut at the bound so far.
+  qint64 TextsCut() const { return FTextsCut; }
 
  private:
   static void OnStart(void *reader, const char *name, const char **attributes);
@@ -57,6 +62,8 @@ class TXmlEventReader {
   IXmlEventHandler &FHandler;
   XML_ParserStruct *FParser;
   QByteArray FText;  // the characters since the last markup, as UTF-8
+  bool FTextCut = false;
+  qint64 FTextsCut = 0;
   QByteArray FOtherEncoding;  // a code page the file declares that expat does not know
   bool FInCdata = false;
   bool FStopped = false;

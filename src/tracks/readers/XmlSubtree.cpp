@@ -27,7 +27,31 @@ QStringView LocalNameOf(QStringView name) {
   return colon < 0 ? name : name.mid(colon + 1);
 }
 
+namespace {
+
+qsizetype CharactersOf(const QString &name, const QXmlStreamAttributes &attributes) {
+  qsizetype characters = name.size();
+  for (const QXmlStreamAttribute &attribute : attributes)
+    characters += attribute.qualifiedName().size() + attribute.value().size();
+  return characters;
+}
+
+}  // namespace
+
+bool TXmlSubtreeBuilder::Spend(qsizetype characters) {
+  if (characters > kMaxCharacters - FCharacters) {
+    FCut = true;
+    return false;
+  }
+  FCharacters += characters;
+  return true;
+}
+
 void TXmlSubtreeBuilder::Begin(QString name, QXmlStreamAttributes attributes) {
+  FCharacters = 0;
+  FSkipped = 0;
+  FCut = false;
+  Spend(CharactersOf(name, attributes));
   FRoot = TXmlSubtree();
   FRoot.Name = std::move(name);
   FRoot.Attributes = std::move(attributes);
@@ -36,7 +60,11 @@ void TXmlSubtreeBuilder::Begin(QString name, QXmlStreamAttributes attributes) {
 
 bool TXmlSubtreeBuilder::StartElement(QString name, QXmlStreamAttributes attributes) {
   // Deeper elements make the file an error: tearing down a tree without bounds would take as much stack.
-  if (FOpen.size() >= static_cast<size_t>(kMaxXmlDepth)) return false;
+  if (FOpen.size() + static_cast<size_t>(FSkipped) >= static_cast<size_t>(kMaxXmlDepth)) return false;
+  if (FSkipped > 0 || !Spend(CharactersOf(name, attributes))) {
+    ++FSkipped;
+    return true;
+  }
   TXmlSubtree &child = FOpen.back()->Children.emplace_back();
   child.Name = std::move(name);
   child.Attributes = std::move(attributes);
@@ -45,11 +73,16 @@ bool TXmlSubtreeBuilder::StartElement(QString name, QXmlStreamAttributes attribu
 }
 
 bool TXmlSubtreeBuilder::EndElement() {
+  if (FSkipped > 0) {
+    --FSkipped;
+    return false;
+  }
   FOpen.pop_back();
   return FOpen.empty();
 }
 
 void TXmlSubtreeBuilder::Text(const QString &text) {
+  if (FSkipped > 0 || !Spend(text.size())) return;
   std::vector<TXmlSubtree> &children = FOpen.back()->Children;
   if (children.empty() || children.back().IsElement()) children.emplace_back();
   children.back().Text += text;

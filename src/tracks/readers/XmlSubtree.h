@@ -28,9 +28,14 @@ struct TXmlSubtree {
 };
 
 // Builds a subtree from the events of a stream, from its element's start to its end. The depth of the
-// file does not decide how deep this program's stack goes, here or when the tree is torn down.
+// file does not decide how deep this program's stack goes, here or when the tree is torn down, nor its
+// size how much memory the tree takes: elements and texts past the bound are left out.
 class TXmlSubtreeBuilder {
  public:
+  // The characters of names, attributes and texts one subtree may hold: a point with its extensions
+  // holds a few hundred, and room is left for a few texts at the reader's bound.
+  static constexpr qsizetype kMaxCharacters = 4 << 20;
+
   // Begins the subtree at its element.
   void Begin(QString name, QXmlStreamAttributes attributes);
   bool IsBuilding() const { return !FOpen.empty(); }
@@ -41,11 +46,19 @@ class TXmlSubtreeBuilder {
   // A text of the innermost open element; texts that follow each other are one.
   void Text(const QString &text);
   TXmlSubtree Take();
+  // Something of the subtree begun last was left out for the bound.
+  bool WasCut() const { return FCut; }
 
  private:
+  // False, noting the cut, when the characters would pass the bound.
+  bool Spend(qsizetype characters);
+
   TXmlSubtree FRoot;
   // A child is added only while its parent is the innermost open element, so these stay valid.
   std::vector<TXmlSubtree *> FOpen;
+  qsizetype FCharacters = 0;
+  int FSkipped = 0;  // elements open inside one left out
+  bool FCut = false;
 };
 
 // The name's part before its ":"; empty when it has none.

@@ -1,4 +1,5 @@
 #include "mainwindow/commands/FlatScan.h"
+#include "common/files/Logger.h"
 
 #include "common/base/Errors.h"
 #include "imagedata/formats/FileFormat.h"
@@ -145,6 +146,39 @@ TEST(CollectionFileTest, ByteOrderMarkSelectsTheEncodingElseUtf8) {
   EXPECT_EQ(CollectionFiles(folder.path()).size(), 5);
   EXPECT_EQ(CollectionName(folder.filePath("utf-8.txt")), QStringLiteral("utf-8"));
   EXPECT_THROW(LoadCollectionFile(folder.filePath("missing.txt")), Error);
+}
+
+// A collection file from outside costs a bounded read: a line longer than a path may be and the
+// entries past the bound are left out, and the log says so.
+TEST(CollectionFileTest, IsReadWithinItsBoundsAndTheLogSaysWhatWasLeftOut) {
+  QTemporaryDir folder;
+  QByteArray bytes = "/first.jpg\n" + QByteArray(kMaxCollectionLineBytes + 1, 'x') + "\n";
+  for (qsizetype i = 1; i <= kMaxCollectionEntries; ++i) bytes += "/p" + QByteArray::number(i) + ".jpg\n";
+  const QString file = folder.filePath("big.txt");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(bytes);
+  out.close();
+  const QString logFile = folder.filePath("log.txt");
+  QStringList paths;
+  {
+    TQelLogger logger(logFile);
+    logger.SetEnabled(lcError, loFile, true);
+    logger.SetActive(true);
+    GLogger = &logger;
+    paths = LoadCollectionFile(file);
+    GLogger = nullptr;
+  }
+  ASSERT_EQ(paths.size(), kMaxCollectionEntries);
+  EXPECT_EQ(paths.first(), QStringLiteral("/first.jpg"));
+  EXPECT_EQ(paths.last(), QStringLiteral("/p%1.jpg").arg(kMaxCollectionEntries - 1));
+  QFile log(logFile);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains(
+      QStringLiteral("The collection file \"%1\" is not read whole: lines longer than 16 KiB (1), the entries after "
+                     "the first 100000")
+          .arg(file)
+          .toUtf8()));
 }
 
 // A collection name from the settings is a file name in the collections folder and nothing else.

@@ -5,6 +5,7 @@
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
+#include "mainwindow/filelist/ShownNames.h"
 
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
@@ -19,6 +20,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel {
 namespace {
@@ -63,6 +68,52 @@ TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
   EXPECT_EQ(model.RootFolder(), root.path());
   EXPECT_FALSE(model.IsCollectionMode());
   EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), PlainToolTip(root.filePath("sub")));
+}
+
+// Names others give their files: one that is no UTF-8 is shown whole, its bytes that are no text as
+// "\xHH", and marked so that nothing can choose or open it (its text names no file); one with a line
+// break is shown whole on one line and opens as any other. A change of the folder keeps both.
+TEST(FileListModel, NamesThatAreNoTextOrHoldALineBreakAreShownWhole) {
+  QTemporaryDir root;
+  const QByteArray folder = QFile::encodeName(root.path());
+  ASSERT_TRUE(test::WriteFile(QFile::decodeName(folder + "/ok.jpg"), "ok"));
+  QFile bad;
+  ASSERT_TRUE(bad.open(::open((folder + "/bad\xFF\xFEname.jpg").constData(), O_WRONLY | O_CREAT, 0600),
+                       QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+  bad.write("bad");
+  bad.close();
+  ASSERT_EQ(::close(::open((folder + "/notes\xFF.txt").constData(), O_WRONLY | O_CREAT, 0600)), 0);
+  ASSERT_EQ(::mkdir((folder + "/sub\xFE").constData(), 0700), 0);
+  ASSERT_TRUE(test::WriteFile(root.filePath(QStringLiteral("line\nbreak.jpg")), "lb"));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.SetRootFolder(root.path());
+  const auto shown = [&] {
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row) names.append(model.data(model.index(row, 0), Qt::DisplayRole).toString());
+    return names;
+  };
+  const QStringList expected{"sub\\xFE", "bad\\xFF\\xFEname.jpg", "line\\nbreak.jpg", "ok.jpg"};
+  ASSERT_EQ(shown(), expected);
+  for (const int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    const TMyExplorerItem *item = model.Item(row);
+    EXPECT_FALSE(item->NameIsText());
+    EXPECT_FALSE(HasImageData(item));
+    EXPECT_FALSE(item->HasRecord());
+    EXPECT_EQ(model.flags(model.index(row, 0)), Qt::NoItemFlags);
+    EXPECT_EQ(model.data(model.index(row, 0), Qt::ToolTipRole).toString(), PlainToolTip(NameNotTextHint(row == 0)));
+  }
+  EXPECT_TRUE(model.Item(0)->IsFolder());
+  EXPECT_EQ(model.Item(1)->GetFileSize(), 3);
+  const TMyExplorerItem *lineBreak = model.Item(2);
+  EXPECT_TRUE(HasImageData(lineBreak));
+  EXPECT_EQ(lineBreak->GetFilePath(), root.filePath(QStringLiteral("line\nbreak.jpg")));
+  EXPECT_TRUE(model.flags(model.index(2, 0)) & Qt::ItemIsSelectable);
+
+  Touch(root.filePath("new.jpg"));
+  model.Refresh();
+  EXPECT_EQ(shown(), expected + QStringList{"new.jpg"});
 }
 
 // A link is what it points at: a link to a folder is listed among the folders, and a change of the

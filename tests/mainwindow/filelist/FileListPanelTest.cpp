@@ -10,8 +10,10 @@
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowKeys.h"
+#include "common/text/TextTools.h"
 #include "common/ui/ImageLists.h"
 #include "imagedata/formats/FileFormat.h"
+#include "mainwindow/filelist/ShownNames.h"
 #include "support/TestMain.h"
 #include "support/WriteFile.h"
 
@@ -38,6 +40,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 namespace quorvel {
@@ -138,6 +141,33 @@ class FileListPanelTest : public QObject {
     QVERIFY(!panel.StatusLabel()->text().contains("Reading"));
     QVERIFY(!panel.BrowseTo(root.filePath("missing")));
     QCOMPARE(panel.GetCurrentFolder(), root.path() + "/");
+  }
+
+  // Names others give their files: one that is no UTF-8 shows whole and greyed with its reason as the
+  // tip, and no selection, click or key reaches it; one with a line break shows on one line and is a
+  // file as any other. Pictures of both views.
+  void namesThatAreNoTextAreShownButNeverChosen() {
+    QTemporaryDir odd;
+    QFile::copy(Fixture("Canon.jpg"), odd.filePath("good.jpg"));
+    QFile::copy(Fixture("Nikon.jpg"), odd.filePath("line\nbreak.jpg"));
+    QVERIFY(QFile::copy(Fixture("Sony.jpg"), QFile::decodeName(QFile::encodeName(odd.path()) + "/x")));
+    QCOMPARE(::rename((QFile::encodeName(odd.path()) + "/x").constData(),
+                      (QFile::encodeName(odd.path()) + "/caf\xE9.jpg").constData()),
+             0);
+    TFileListPanel panel(formats);
+    Show(panel);
+    QVERIFY(panel.BrowseTo(odd.path()));
+    const int notText = RowOf(panel, QStringLiteral("caf\\xE9.jpg"));
+    const int lineBreak = RowOf(panel, QStringLiteral("line\nbreak.jpg"));
+    QVERIFY(notText >= 0 && lineBreak >= 0);
+    QCOMPARE(panel.Proxy().index(lineBreak, 0).data().toString(), QStringLiteral("line\\nbreak.jpg"));
+    QCOMPARE(panel.Proxy().index(notText, 0).data(Qt::ToolTipRole).toString(), PlainToolTip(NameNotTextHint(false)));
+    panel.SelectAllFiles(false);
+    QCOMPARE(panel.Counts().VisibleSelected, 2);
+    QVERIFY(!panel.Proxy().ItemAtRow(notText)->HasRecord());
+    SaveWidgetPicture(&panel, "filelist_names_no_text_report");
+    panel.SetViewMode(1);
+    SaveWidgetPicture(&panel, "filelist_names_no_text_thumbnails");
   }
 
   void selectionBurstRecountsOnceAfterTheTimer() {

@@ -76,16 +76,26 @@ TEST(FolderTreeModel, AFolderMadeSinceItsParentWasReadJoinsTheTree) {
   EXPECT_EQ(model.rowCount(folder), 3);
 }
 
-// A folder whose name is not UTF-8 could not be browsed by its decoded name: the tree leaves it out.
-TEST(FolderTreeModel, FoldersNotNamedInUtf8AreLeftOut) {
+// A folder whose name is not UTF-8 could not be browsed by its decoded name: the tree shows it whole
+// (its bytes that are no text as "\xHH"), but it cannot be chosen or opened. A name with a line break
+// is shown whole on one line.
+TEST(FolderTreeModel, FoldersNotNamedInUtf8AreShownButCannotBeChosen) {
   QTemporaryDir root;
   ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("sub")));
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("two\nlines")));
   ASSERT_EQ(mkdir((QFile::encodeName(root.path()) + "/sub\xfe").constData(), 0700), 0);
   TFolderTreeModel model;
   const QModelIndex folder = model.IndexOf(root.path());
   ASSERT_TRUE(folder.isValid());
   model.fetchMore(folder);
-  EXPECT_EQ(ChildNames(model, folder), QStringList({"sub"}));
+  EXPECT_EQ(ChildNames(model, folder), QStringList({"sub", "sub\\xFE", "two\\nlines"}));
+  const QModelIndex notText = model.index(1, 0, folder);
+  EXPECT_EQ(model.flags(notText), Qt::NoItemFlags);
+  EXPECT_TRUE(model.FilePath(notText).isEmpty());
+  EXPECT_FALSE(model.hasChildren(notText));
+  EXPECT_FALSE(model.data(notText, Qt::ToolTipRole).toString().isEmpty());
+  EXPECT_EQ(model.FilePath(model.index(2, 0, folder)), root.filePath(QStringLiteral("two\nlines")));
+  EXPECT_TRUE(model.flags(model.index(2, 0, folder)) & Qt::ItemIsSelectable);
 }
 
 // A link to a folder is a folder of the tree; a link to a file or to nothing is not.

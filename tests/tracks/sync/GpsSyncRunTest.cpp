@@ -308,5 +308,47 @@ TEST_F(GpsSyncRunTest, WithImagesSkipsPlacedPhotosInTheTrialAndUsesNoTrack) {
   EXPECT_DOUBLE_EQ(open->GetLatitude(0), 47);
 }
 
+
+// A flight log whose fixes are out of order (a logger writes a fix late): a photo between two fixes is
+// placed on the line between the fixes next to it in time, whichever order the file gives them in,
+// through the run's time index and through a search without one.
+TEST_F(GpsSyncRunTest, InterpolatesBetweenTheFixesNextInTimeWhateverTheirOrder) {
+  const QByteArray igc =
+      "AXXX001\r\nHFDTE160701\r\n"
+      "B1602405107000N00149000WA0010000100\r\n"
+      "B1602455107100N00149200WA0010000100\r\n"
+      "B1603105107400N00148800WA0010000100\r\n"
+      "B1602485107200N00149100WA0010000100\r\n"
+      "B1603155107450N00148700WA0010000100\r\n";
+  QFile file(dir.filePath(QStringLiteral("flight.igc")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(igc);
+  file.close();
+  tracks.LoadFromFile(file.fileName(), nullptr, false, true);
+  ASSERT_EQ(tracks.GetCount(), 1) << tracks.LastLoadError.toStdString();
+  ASSERT_EQ(tracks.GetTrack(0)->GetCount(), 5);
+  // 16:02:47 lies two thirds of the way from the fix of 16:02:45 to that of 16:02:48.
+  const double latitude = 51 + (7.1 + 0.1 * 2 / 3) / 60, longitude = -(1 + (49.2 - 0.1 * 2 / 3) / 60);
+
+  TGpsSyncChoices choices;
+  choices.ZoneText.clear();
+  choices.MaxDiff = 60 * kSecond;
+  choices.Interpolate = true;
+  const std::vector<TImageDataPtr> photos{Photo("a.jpg", Utc(2001, 7, 16, 16, 2, 47))};
+  TGpsSyncRun run(tracks, choices, &zones);
+  ASSERT_EQ(run.Apply(photos, nullptr).size(), 1u);
+  EXPECT_NEAR(photos[0]->GetLatitude(0), latitude, 1e-9);
+  EXPECT_NEAR(photos[0]->GetLongitude(0), longitude, 1e-9);
+
+  TTrackSearchParams params;
+  params.TakenTime = Utc(2001, 7, 16, 16, 2, 47);
+  params.FixedZoneOffset = 0;
+  params.MaxDiff = 60 * kSecond;
+  params.Interpolate = true;
+  TTrackSearchResult result;
+  ASSERT_EQ(tracks.FindPositionByTime(params, result), 0);
+  EXPECT_NEAR(result.Latitude, latitude, 1e-9);
+  EXPECT_NEAR(result.Longitude, longitude, 1e-9);
+}
 }  // namespace
 }  // namespace quorvel

@@ -34,7 +34,8 @@ TFileShellCommands::TFileShellCommands(TPanelContext &context)
 
 QString TFileShellCommands::FocusedFile() const {
   const TMyExplorerItem *item = FContext.HasSelection() ? FContext.Selection().FocusedItem() : nullptr;
-  return item ? item->GetFilePath() : QString();
+  // A name that is no text names no file to hand on.
+  return item && item->NameIsText() ? item->GetFilePath() : QString();
 }
 
 void TFileShellCommands::OpenWithStandardApp() {

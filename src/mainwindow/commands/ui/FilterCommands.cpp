@@ -278,7 +278,7 @@ void TFilterCommands::ApplyFilter() {
     QList<int> shownAgain;
     for (int index = 0; index < files.ListedItemCount(); ++index) {
       TMyExplorerItem *item = files.ListedItem(index);
-      if (item->IsFolder()) continue;
+      if (!HasImageData(item)) continue;
       const bool visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
       if (visible != item->Visible) (visible ? shownAgain : hidden).append(item->Id);
       item->Visible = visible;
@@ -363,7 +363,7 @@ void TFilterCommands::UpdateFilterAfterChanges() {
   std::vector<TMyExplorerItem *> items;
   for (int index = 0; index < files.ListedItemCount(); ++index) {
     TMyExplorerItem *item = files.ListedItem(index);
-    if (!item->IsFolder() && FPendingFiles.contains(PathKey(item->GetFilePath()))) items.push_back(item);
+    if (HasImageData(item) && FPendingFiles.contains(PathKey(item->GetFilePath()))) items.push_back(item);
   }
   UpdateFilter(items, false);
   FPendingFiles.clear();
@@ -388,7 +388,7 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items, 
   QList<int> hidden;
   QList<int> shownAgain;
   for (TMyExplorerItem *item : items) {
-    if (item->IsFolder()) continue;
+    if (!HasImageData(item)) continue;
     FPendingFiles.remove(PathKey(item->GetFilePath()));
     if (flat) continue;
     try {
@@ -422,7 +422,7 @@ void TFilterCommands::FocusNearest(const std::vector<TMyExplorerItem *> &shownBe
   IFileSelection &files = FContext.Selection();
   const TMyExplorerItem *target = nullptr;
   if (const auto at = std::find(shownBefore.begin(), shownBefore.end(), gone); at != shownBefore.end()) {
-    const auto takes = [filesOnly](const TMyExplorerItem *item) { return item->Visible && !(filesOnly && item->IsFolder()); };
+    const auto takes = [filesOnly](const TMyExplorerItem *item) { return item->Visible && (!filesOnly || HasImageData(item)); };
     const auto after = std::find_if(std::next(at), shownBefore.end(), takes);
     const auto before = std::find_if(std::make_reverse_iterator(at), shownBefore.rend(), takes);
     const TMyExplorerItem *first = after != shownBefore.end() ? *after : nullptr;
@@ -432,7 +432,7 @@ void TFilterCommands::FocusNearest(const std::vector<TMyExplorerItem *> &shownBe
   }
   // Every file shown before went (the filter turned round): the list is not left without a focus.
   for (int row = 0; !target && row < files.ItemRowCount(); ++row)
-    if (const TMyExplorerItem *item = files.ItemAtRow(row); item && !item->IsFolder()) target = item;
+    if (const TMyExplorerItem *item = files.ItemAtRow(row); HasImageData(item)) target = item;
   if (target) files.SelectFileByIndex(files.RowOfItem(target));
 }
 

@@ -92,7 +92,7 @@ void TReportDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
   TMyExplorerItem *item = FProxy.ItemAt(index);
   QStyleOptionViewItem opt(option);
   initStyleOption(&opt, index);
-  if (!item || item->IsFolder() || !FContext.Colors) {
+  if (!HasImageData(item) || !FContext.Colors) {
     QStyledItemDelegate::paint(painter, opt, index);
     return;
   }
@@ -197,7 +197,7 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
       FileIcon(item->GetFilePath(), true).paint(painter, icon);
     painter->setPen(colors.TextColor[1][state][1]);
     painter->drawText(QRect(cell.left(), icon.bottom() + 2, cell.width(), lineHeight), Qt::AlignHCenter,
-                      ShortenThumbnailCaption(item->FileName(), cell.width(), width));
+                      ShortenThumbnailCaption(item->DisplayName(), cell.width(), width));
   }
   painter->setPen(colors.ThumbFrame[state]);
   painter->drawRect(cell.adjusted(0, 0, -1, -1));
@@ -258,7 +258,7 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(colors.TextColor[1][state][load]);
     // A long name keeps its end (the extension and the numbers before it) after "..."; what still does
     // not fit, as a name of a few wide characters, is cut at its end.
-    const QString name = ShortenThumbnailCaption(item->FileName(), cell.width(), width);
+    const QString name = ShortenThumbnailCaption(item->DisplayName(), cell.width(), width);
     painter->drawText(NameRect(cell, metrics), Qt::AlignHCenter, ElideTextEnd(name, cell.width() - 11, width));
   }
 

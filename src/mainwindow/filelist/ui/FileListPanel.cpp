@@ -180,6 +180,7 @@ void TFileListPanel::ConnectView(QAbstractItemView *view) {
   connect(view, &QAbstractItemView::pressed, this, [this] { FFocusDone = true; });
   connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
     TMyExplorerItem *item = FProxy->ItemAt(index);
+    if (item && !item->NameIsText()) return;
     if (item && item->IsFolder()) BrowseTo(item->GetFilePath());
     else if (item && OnEditLocation) OnEditLocation();
   });
@@ -239,7 +240,7 @@ void TFileListPanel::RequestVisibleThumbnails() {
   std::vector<TMyExplorerItem *> items;
   for (const int row : wanted) {
     TMyExplorerItem *item = FProxy->ItemAtRow(row);
-    if (!item || item->IsFolder()) continue;
+    if (!HasImageData(item)) continue;
     wantedIds.insert(item->Id);
     items.push_back(item);
     if (row >= first && row <= last) visibleIds.push_back(item->Id);
@@ -776,7 +777,7 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
       if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !fromEditor) {
         // Enter opens a folder as a double click does; on a file it edits the file's data.
         TMyExplorerItem *item = FocusedItem();
-        if (item && item->IsFolder()) {
+        if (item && item->IsFolder() && item->NameIsText()) {
           BrowseTo(item->GetFilePath());
           return true;
         }

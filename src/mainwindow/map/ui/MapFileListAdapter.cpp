@@ -56,7 +56,7 @@ int TMapFileListAdapter::VisibleFileCount() {
   int count = 0;
   for (int id : ItemIds()) {
     const TMyExplorerItem *item = Item(id);
-    if (item->Visible && !item->IsFolder()) ++count;
+    if (item->Visible && HasImageData(item)) ++count;
   }
   return count;
 }

@@ -58,12 +58,12 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
   FPanel->GetFocusedRecord = [this]() -> TImageDataPtr {
     if (!FContext.HasSelection()) return nullptr;
     TMyExplorerItem *item = FContext.Selection().FocusedItem();
-    if (!item || item->IsFolder()) {
+    if (!HasImageData(item)) {
       std::vector<TMyExplorerItem *> selected;
       FContext.Selection().GetSelectedItems(selected, false);
       item = selected.empty() ? nullptr : selected.front();
     }
-    return item ? item->GetImageDataPtr() : nullptr;
+    return HasImageData(item) ? item->GetImageDataPtr() : nullptr;
   };
   context.Window().SetPanelWidget(kMetadataDock, FPanel);
   if (QDockWidget *dock = context.Window().Dock(kMetadataDock)) {

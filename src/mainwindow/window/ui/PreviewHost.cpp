@@ -40,7 +40,7 @@ const QString kPreviewDock = QStringLiteral("aqdockPreview");
 // The record of the focused file when the preview shows that file.
 TImageDataPtr PreviewedFocusedRecord(const TPanelContext &context, const TImageView &view) {
   TMyExplorerItem *item = context.HasSelection() ? context.Selection().FocusedItem() : nullptr;
-  if (!item || item->IsFolder() || view.IsEmpty() || item->GetFilePath() != view.GetShownFile()) return nullptr;
+  if (!HasImageData(item) || view.IsEmpty() || item->GetFilePath() != view.GetShownFile()) return nullptr;
   return item->GetImageDataPtr();
 }
 
@@ -239,7 +239,7 @@ void TPreviewHost::ShowFocused(TMyExplorerItem *item) {
   FLastFocusRow = row;
   if (!DockShown()) return;
   // Without a focused file the preview is empty rather than keep the picture of a folder left.
-  if (!item || item->IsFolder()) {
+  if (!HasImageData(item)) {
     FView->LoadImage(QString(), QString(), FScrollDirection);
     return;
   }
@@ -247,7 +247,7 @@ void TPreviewHost::ShowFocused(TMyExplorerItem *item) {
   const int nextRow = row + FScrollDirection;
   if (row >= 0 && nextRow >= 0 && nextRow < files.ItemRowCount()) {
     const TMyExplorerItem *nextItem = files.ItemAtRow(nextRow);
-    if (nextItem && !nextItem->IsFolder()) next = nextItem->GetFilePath();
+    if (HasImageData(nextItem)) next = nextItem->GetFilePath();
   }
   try {
     FView->LoadImage(item->GetFilePath(), next, FScrollDirection);
