@@ -34,6 +34,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -43,6 +44,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -834,6 +838,101 @@ TEST_F(SaveQueueTest, ARunAfterACrashOffersOnlyTheChangesNotSaved) {
   QStringList offered;
   for (int i = 0; i < queue.GetUnsavedCount(); ++i) offered << queue.GetUnsaved(i)->GetFileName();
   EXPECT_EQ(offered, files.mid(4));
+}
+
+// The program that ends without asking (the system asked it to) keeps the changes no save holds in the
+// queue file at once, before the waiting saves; the next run offers them with those saves. A change a
+// queued save holds whole is not kept twice; a file changed again after its save was queued is kept in
+// its newer state.
+TEST_F(SaveQueueTest, ChangesKeptAtAnEndWithoutQuestionsAreOfferedByTheNextRun) {
+  settings->ExifToolCustomPath = HeldExifTool(folder.Path("heldtool"));
+  QFile hold(folder.Path("heldtool/hold"));
+  ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
+  const auto make = [&](const char *name, const char *city) {
+    TImageDataPtr record = Load(MakeBlankImage(folder.Path(QString::fromLatin1(name))));
+    record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
+    return record;
+  };
+  const TImageDataPtr running = make("k0.jpg", "Oslo");
+  const TImageDataPtr waiting = make("k1.jpg", "Rome");
+  const TImageDataPtr changedAgain = make("k2.jpg", "Lima");
+  const TImageDataPtr unsaved = make("k3.jpg", "Quito");
+  {
+    TSaveQueueLimits limits;
+    limits.CloseGraceMs = 0;
+    TImageDataQueue queue(*settings, 1, limits);
+    queue.Add({running});
+    ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));  // taken by the thread, and held
+    queue.Add({waiting, changedAgain});
+    changedAgain->SetValue(T::IptcCity, Variant(QStringLiteral("Cusco")));
+    queue.KeepForNextRun({running, waiting, changedAgain, unsaved});
+    EXPECT_EQ(queue.GetKeptCount(), 2);
+    EXPECT_EQ(test::QueueFileNames(queue.GetSessionFileName()),
+              (QStringList{changedAgain->GetFileName(), unsaved->GetFileName(), waiting->GetFileName(),
+                           changedAgain->GetFileName(), running->GetFileName()}));
+  }  // ends while the saves wait
+  ASSERT_TRUE(hold.remove());
+
+  TImageDataQueue next(*settings, 1);
+  QMap<QString, QString> offered;
+  for (int i = 0; i < next.GetUnsavedCount(); ++i)
+    offered.insert(QFileInfo(next.GetUnsaved(i)->GetFileName()).fileName(), VariantText(next.GetUnsaved(i)->GetValue(T::IptcCity)));
+  EXPECT_EQ(offered, (QMap<QString, QString>{{"k0.jpg", "Oslo"}, {"k1.jpg", "Rome"}, {"k2.jpg", "Cusco"}, {"k3.jpg", "Quito"}}));
+  // The user decided about them: nothing is kept any more.
+  next.ClearUnsaved();
+}
+
+// A run that ended inside its saves left their kept states beside the files; the next run clears them
+// for every file no running save holds. A file whose save went through after its run last noted its jobs
+// (ExifTool ended its write once the run was gone) holds the changes already and is not offered.
+TEST_F(SaveQueueTest, TheNextRunClearsWhatDeadSavesLeftAndOffersOnlyWhatIsUnwritten) {
+  // The saves of the run that ends fail at once: only its queue file matters.
+  settings->ExifToolCustomPath = folder.Path("no-exiftool");
+  QStringList files;
+  std::vector<TImageDataPtr> records;
+  for (const char *name : {"written.jpg", "unwritten.jpg", "left.jpg", "held.jpg"}) {
+    files << MakeBlankImage(folder.Path(QString::fromLatin1(name)));
+    records.push_back(Load(files.last()));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  const test::TSettingsHome next{{.Documents = QStringLiteral("next"), .DataInDocuments = true}};
+  const std::unique_ptr<TSettings> nextSettings = next.MakeSettings();
+  const QString nextQueue = nextSettings->GetDefaultDataFolder() + "queue/";
+  ASSERT_TRUE(QDir().mkpath(nextQueue));
+  {
+    TImageDataQueue queue(*settings, 1);
+    queue.Add(records);
+    ASSERT_TRUE(WaitFor([&] { return queue.GetPendingCount() == 0; }));
+    ASSERT_EQ(queue.GetFailedCount(), 4);
+    ASSERT_TRUE(QFile::copy(queue.GetSessionFileName(), nextQueue + "20200101-000000000.que"));
+  }
+  ASSERT_TRUE(test::ExifToolRewrites({"-IPTC:City=Oslo", "-XMP-photoshop:City=Oslo", files[0]}));
+  // What a save killed inside its first command left: its kept state, and a copy under the name of its
+  // process, which is gone.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const QString left = SaveRollbackFileName(files[2]);
+  const QString staging = left + QStringLiteral(".%1").arg(gone);
+  ASSERT_EQ(::link(QFile::encodeName(files[2]), QFile::encodeName(left)), 0);
+  ASSERT_TRUE(QFile::copy(files[2], staging));
+  // A save that runs in another instance holds its kept state locked.
+  const QString held = SaveRollbackFileName(files[3]);
+  ASSERT_EQ(::link(QFile::encodeName(files[3]), QFile::encodeName(held)), 0);
+  const int lock = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+  const TImageDataQueue queue(*nextSettings, 1);
+  QStringList offered;
+  for (int i = 0; i < queue.GetUnsavedCount(); ++i) offered << queue.GetUnsaved(i)->GetFileName();
+  offered.sort();
+  EXPECT_EQ(offered, (QStringList{files[3], files[2], files[1]}));
+  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_FALSE(QFileInfo::exists(staging));
+  EXPECT_TRUE(QFileInfo::exists(held));
+  ::close(lock);
 }
 
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {

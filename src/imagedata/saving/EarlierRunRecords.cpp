@@ -1,0 +1,31 @@
+#include "imagedata/saving/EarlierRunRecords.h"
+
+#include "common/files/Logger.h"
+#include "imagedata/saving/ChangedFile.h"
+#include "imagedata/saving/SaveRollback.h"
+
+#include <QSet>
+
+namespace quorvel {
+
+void ClearLeftoversOfDeadSaves(const std::vector<TImageDataPtr> &records) {
+  QSet<QString> seen;
+  for (const TImageDataPtr &record : records) {
+    const QString file = record->GetFileName();
+    if (seen.contains(file)) continue;
+    seen.insert(file);
+    // A save another instance runs on the file keeps what it made; it clears it itself.
+    QString error;
+    if (!ClearDeadSaveLeftovers(file, error)) GLog(lcError, error);
+  }
+}
+
+bool FileHoldsEveryChange(TImageData &record) {
+  if (FileChangedSinceRead(record) == TFileChange::None) return false;
+  // Read on a copy: the record stays as its queue file holds it when the file does not hold it all.
+  const TImageDataPtr reread = TImageData::CreateCopy(record, true);
+  QString error;
+  return ReadAgainKeepingChanges(*reread, error) && !reread->HasChanges();
+}
+
+}  // namespace quorvel
