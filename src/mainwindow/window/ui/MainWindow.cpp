@@ -59,6 +59,7 @@
 #include "mainwindow/window/ui/ListStateCache.h"
 #include "mainwindow/window/ui/PeripheryCommands.h"
 #include "mainwindow/window/ui/PreviewHost.h"
+#include "mainwindow/window/ui/SettingsOnOk.h"
 #include "mainwindow/window/ui/StartupTasks.h"
 #include "mainwindow/window/ui/Themes.h"
 #include "platform/TaskbarProgress.h"
@@ -240,6 +241,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   });
   FIdleTimer.start();
   FActionTimer->Schedule(Action(QStringLiteral("acTimerAfterStart")));
+  new TSettingsOnOk(this, [this] { SaveAllSettings(); }, [this] { return FReady && !FClosing; });
   // The last child goes last: the hosts keep their context while the panels go.
   FContext->setParent(nullptr);
   FContext->setParent(this);
@@ -260,10 +262,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   FContext->SetSaveQueue(nullptr);
   FSaveQueue.reset();
   FMapObjects.reset();
-  StoreUIStateToSettings();
-  SaveSettings();
-  const QString layoutError = FLayouts->SaveFiles();
-  if (!layoutError.isEmpty()) FClosingErrors << layoutError;
+  SaveAllSettings();
   DoneTipsAndHints();
   if (!FClosingErrors.isEmpty()) {
     // The window goes whatever the answer: a prompter that refuses it must not end the program here.

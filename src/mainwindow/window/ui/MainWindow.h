@@ -174,6 +174,9 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   // Saves the settings (light: only the histories and favourites); a file that cannot be written is
   // reported while the window is ready and not closing.
   void SaveSettings(bool light = false);
+  // The window's state into the settings, then the settings, the lists and the layouts to their files,
+  // as the window's end writes them.
+  void SaveAllSettings();
   // Shows an error that reached the window (a deferred command that raised, a settings file that
   // could not be read or written).
   void ShowError(const QString &text) override;
