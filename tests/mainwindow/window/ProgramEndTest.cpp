@@ -1,7 +1,9 @@
-// The program itself ended by the system: after SIGKILL, which no program can catch, the next start
-// still opens the folder its command line named.
+// The program itself ended by the system: SIGTERM, SIGHUP and SIGINT end it as its close does, within a
+// bounded wait, with its settings, lists and layouts written whole; after SIGKILL, which no program can
+// catch, the next start still opens the folder its command line named.
 #include "../../support/ChildRun.h"
 #include "../../support/SharedFixtures.h"
+#include "mainwindow/commands/DockingLayouts.h"
 #include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QXmlStreamReader>
 
 #include <csignal>
 
@@ -68,6 +71,8 @@ class ProgramEnd : public ::testing::Test {
     return program.waitForFinished(test::kChildWaitMs);
   }
 
+  QString DataFolder() const { return root.filePath("data/Quorvel_beta/"); }
+
   // The settings as the next start reads them.
   std::unique_ptr<TSettings> NextSettings() const {
     TSettingsFolders folders;
@@ -83,6 +88,34 @@ class ProgramEnd : public ::testing::Test {
   QTemporaryDir root;
   QProcess program;
 };
+
+// An XML file that reads to its end without an error.
+bool WholeXml(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QXmlStreamReader reader(&file);
+  while (!reader.atEnd()) reader.readNext();
+  return !reader.hasError();
+}
+
+TEST_F(ProgramEnd, EachEndSignalEndsItAsItsCloseDoes) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    QDir(DataFolder()).removeRecursively();
+    ASSERT_TRUE(StartOnPhotos()) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(EndWith(signal)) << "still running";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    for (const char *name : {"favorites.xml", "search.xml", "map_layers.xml", "custom_objects.xml"})
+      EXPECT_TRUE(WholeXml(DataFolder() + QLatin1String(name))) << name;
+    TDockingLayouts layouts;
+    layouts.LoadLayouts(DataFolder() + "layouts.dat");
+    EXPECT_FALSE(layouts.LastArrangement().isEmpty());
+    const std::unique_ptr<TSettings> settings = NextSettings();
+    EXPECT_EQ(settings->LastStartVersion, settings->VersionText());
+    EXPECT_EQ(settings->FolderHistory.value(settings->FolderHistoryIndex), root.filePath("photos"));
+  }
+}
 
 TEST_F(ProgramEnd, AFolderOfTheCommandLineIsRememberedAfterAKill) {
   ASSERT_TRUE(StartOnPhotos()) << program.readAllStandardError().toStdString();

@@ -264,7 +264,10 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   FMapObjects.reset();
   SaveAllSettings();
   DoneTipsAndHints();
-  if (!FClosingErrors.isEmpty()) {
+  if (!FClosingErrors.isEmpty() && FEndWithoutQuestions) {
+    // Nobody is there to read a box: the end must not wait for one.
+    GLog(lcError, FClosingErrors.join(QStringLiteral("\r\n\r\n")));
+  } else if (!FClosingErrors.isEmpty()) {
     // The window goes whatever the answer: a prompter that refuses it must not end the program here.
     try {
       ShowError(FClosingErrors.join(QStringLiteral("\r\n\r\n")));
@@ -673,7 +676,7 @@ void TfrmQuorvelMain::SaveSettings(bool light) {
                          QStringLiteral("\r\n\r\n\"") + QString::fromUtf8(error.what()) + u'"';
     if (FClosing) {
       FClosingErrors << text;
-    } else if (FReady) {
+    } else if (FReady && !FEndWithoutQuestions) {
       ShowError(text);
     }
   }
@@ -823,9 +826,16 @@ bool TfrmQuorvelMain::CloseQuery() {
     FCloseAfterBusy = true;
     return false;
   }
-  if (!FSaving->AskSaveChanges(true, true)) return false;
-  if (FTracksPanel && !FTracksPanel->ConfirmDiscardTrackChanges(false)) return false;
-  return FSaving->ConfirmCloseWhileSaving();
+  if (FEndWithoutQuestions) {
+    FSaving->KeepChangesForNextRun();
+    return true;
+  }
+  return AskAboutUnsavedData(true) && FSaving->ConfirmCloseWhileSaving();
+}
+
+bool TfrmQuorvelMain::AskAboutUnsavedData(bool deferSave) {
+  if (!FSaving->AskSaveChanges(true, deferSave)) return false;
+  return !FTracksPanel || FTracksPanel->ConfirmDiscardTrackChanges(false);
 }
 
 void TfrmQuorvelMain::closeEvent(QCloseEvent *event) {

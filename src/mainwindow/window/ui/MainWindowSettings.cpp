@@ -145,7 +145,7 @@ void TfrmQuorvelMain::SaveAllSettings() {
   if (layoutError.isEmpty()) return;
   if (FClosing) {
     FClosingErrors << layoutError;
-  } else if (FReady) {
+  } else if (FReady && !FEndWithoutQuestions) {
     ShowError(layoutError);
   }
 }
