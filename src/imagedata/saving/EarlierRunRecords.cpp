@@ -21,11 +21,15 @@ void ClearLeftoversOfDeadSaves(const std::vector<TImageDataPtr> &records) {
 }
 
 bool FileHoldsEveryChange(TImageData &record) {
-  if (FileChangedSinceRead(record) == TFileChange::None) return false;
+  // Only a write its run never heard the end of: ExifTool ended a step of the save after the run was
+  // gone. A file as a noted step left it may still wait for the save's next step (the IPTC digest, the
+  // file's date), and one another program wrote is for the save to tell the user of.
+  if (FileChangedSinceRead(record) != TFileChange::UnfinishedSave) return false;
   // Read on a copy: the record stays as its queue file holds it when the file does not hold it all.
+  const TImageDataPtr unread = TImageData::CreateCopy(record, true);
   const TImageDataPtr reread = TImageData::CreateCopy(record, true);
   QString error;
-  return ReadAgainKeepingChanges(*reread, error) && !reread->HasChanges();
+  return ReadAgainKeepingChanges(*reread, error) && !reread->HasChanges() && HoldsOnlyTheSavesValues(*unread, *reread);
 }
 
 }  // namespace quorvel

@@ -14,9 +14,9 @@ namespace quorvel {
 // ExifTool's temporary files.
 void ClearLeftoversOfDeadSaves(const std::vector<TImageDataPtr> &records);
 
-// Whether the record's file holds every change of the record: a save of it went through after its run
-// last noted its jobs, or its ExifTool finished the write after the run was gone. A file that did not
-// change since the record read it holds none; one that cannot be read counts as holding none.
+// Whether the record's save is done although its run never noted it: the ExifTool of a step the run
+// began finished the write after the run was gone, and the file holds every change of the record and
+// nothing but what the save writes. A file that cannot be read counts as not done.
 bool FileHoldsEveryChange(TImageData &record);
 
 }  // namespace quorvel

@@ -13,10 +13,12 @@
 #include "common/files/TempFiles.h"
 #include "common/storage/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/FileStamp.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/saving/SaveRollback.h"
+#include "imagedata/saving/SavedStampsFile.h"
 #include "settings/Settings.h"
 #include "support/QueueFileNames.h"
 #include "support/ReadFile.h"
@@ -883,16 +885,28 @@ TEST_F(SaveQueueTest, ChangesKeptAtAnEndWithoutQuestionsAreOfferedByTheNextRun) 
 }
 
 // A run that ended inside its saves left their kept states beside the files; the next run clears them
-// for every file no running save holds. A file whose save went through after its run last noted its jobs
-// (ExifTool ended its write once the run was gone) holds the changes already and is not offered.
+// for every file no running save holds. A file whose save's ExifTool ended its write after the run was
+// gone holds the changes already and is not offered; one that waits for the save's next step, or that
+// another program wrote too, is, for the save to finish it and to tell of the other program.
 TEST_F(SaveQueueTest, TheNextRunClearsWhatDeadSavesLeftAndOffersOnlyWhatIsUnwritten) {
+  enum TState { Unwritten, WrittenAfterTheEnd, WrittenAlsoByAnother, NextStepToCome, KeptStateLeft, HeldByAnother };
+  struct Case {
+    const char *name;
+    TState state;
+    bool offered;
+  } const cases[] = {
+      {"unwritten.jpg", Unwritten, true},
+      {"written after the end.jpg", WrittenAfterTheEnd, false},
+      {"written also by another.jpg", WrittenAlsoByAnother, true},
+      {"next step to come.jpg", NextStepToCome, true},
+      {"kept state left.jpg", KeptStateLeft, true},
+      {"held by another.jpg", HeldByAnother, true},
+  };
   // The saves of the run that ends fail at once: only its queue file matters.
   settings->ExifToolCustomPath = folder.Path("no-exiftool");
-  QStringList files;
   std::vector<TImageDataPtr> records;
-  for (const char *name : {"written.jpg", "unwritten.jpg", "left.jpg", "held.jpg"}) {
-    files << MakeBlankImage(folder.Path(QString::fromLatin1(name)));
-    records.push_back(Load(files.last()));
+  for (const Case &c : cases) {
+    records.push_back(Load(MakeBlankImage(folder.Path(QString::fromLatin1(c.name)))));
     records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
   }
   const test::TSettingsHome next{{.Documents = QStringLiteral("next"), .DataInDocuments = true}};
@@ -903,36 +917,73 @@ TEST_F(SaveQueueTest, TheNextRunClearsWhatDeadSavesLeftAndOffersOnlyWhatIsUnwrit
     TImageDataQueue queue(*settings, 1);
     queue.Add(records);
     ASSERT_TRUE(WaitFor([&] { return queue.GetPendingCount() == 0; }));
-    ASSERT_EQ(queue.GetFailedCount(), 4);
+    ASSERT_EQ(queue.GetFailedCount(), int(records.size()));
     ASSERT_TRUE(QFile::copy(queue.GetSessionFileName(), nextQueue + "20200101-000000000.que"));
   }
-  ASSERT_TRUE(test::ExifToolRewrites({"-IPTC:City=Oslo", "-XMP-photoshop:City=Oslo", files[0]}));
-  // What a save killed inside its first command left: its kept state, and a copy under the name of its
-  // process, which is gone.
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ASSERT_GT(gone, 0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const QString left = SaveRollbackFileName(files[2]);
-  const QString staging = left + QStringLiteral(".%1").arg(gone);
-  ASSERT_EQ(::link(QFile::encodeName(files[2]), QFile::encodeName(left)), 0);
-  ASSERT_TRUE(QFile::copy(files[2], staging));
-  // A save that runs in another instance holds its kept state locked.
-  const QString held = SaveRollbackFileName(files[3]);
-  ASSERT_EQ(::link(QFile::encodeName(files[3]), QFile::encodeName(held)), 0);
-  const int lock = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(lock, 0);
-  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  // What the dead run noted of its saves, and what happened to the files since.
+  TSavedStampsFile noted(nextQueue + "20200101-000000000.que.stamps");
+  const auto stamp = [](const QString &file) { return ReadImageFileStamp(file, TImageData::FindSidecarFile(file)); };
+  QStringList expected;
+  QStringList keptStates;
+  int heldLock = -1;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case &c = cases[i];
+    const QString file = records[i]->GetFileName();
+    const QByteArray read = records[i]->FFileStamp;
+    if (c.offered) expected << file;
+    switch (c.state) {
+      case Unwritten:
+        break;
+      case WrittenAfterTheEnd:
+      case WrittenAlsoByAnother:
+        noted.Add({{file, read, QByteArray()}});
+        ASSERT_TRUE(test::ExifToolRewrites({"-IPTC:City=Oslo", "-XMP-photoshop:City=Oslo", file}));
+        if (c.state == WrittenAlsoByAnother) {
+          ASSERT_TRUE(test::ExifToolRewrites({"-XMP-dc:Title=Outside", file}));
+        }
+        break;
+      case NextStepToCome: {
+        ASSERT_TRUE(test::ExifToolRewrites({"-IPTC:City=Oslo", "-XMP-photoshop:City=Oslo", file}));
+        const QByteArray written = stamp(file);
+        noted.Add({{file, read, QByteArray()}, {file, read, written}, {file, written, QByteArray()}});
+        break;
+      }
+      case KeptStateLeft: {
+        // What a save killed inside its first command left: its kept state, and a copy under the name of
+        // its process, which is gone.
+        const pid_t gone = ::fork();
+        if (gone == 0) ::_exit(0);
+        ASSERT_GT(gone, 0);
+        ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+        const QString left = SaveRollbackFileName(file);
+        ASSERT_EQ(::link(QFile::encodeName(file), QFile::encodeName(left)), 0);
+        ASSERT_TRUE(QFile::copy(file, left + QStringLiteral(".%1").arg(gone)));
+        keptStates << left << left + QStringLiteral(".%1").arg(gone);
+        break;
+      }
+      case HeldByAnother: {
+        // A save that runs in another instance holds its kept state locked.
+        const QString held = SaveRollbackFileName(file);
+        ASSERT_EQ(::link(QFile::encodeName(file), QFile::encodeName(held)), 0);
+        heldLock = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(heldLock, 0);
+        ASSERT_EQ(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
+        break;
+      }
+    }
+  }
 
   const TImageDataQueue queue(*nextSettings, 1);
   QStringList offered;
   for (int i = 0; i < queue.GetUnsavedCount(); ++i) offered << queue.GetUnsaved(i)->GetFileName();
   offered.sort();
-  EXPECT_EQ(offered, (QStringList{files[3], files[2], files[1]}));
-  EXPECT_FALSE(QFileInfo::exists(left));
-  EXPECT_FALSE(QFileInfo::exists(staging));
-  EXPECT_TRUE(QFileInfo::exists(held));
-  ::close(lock);
+  expected.sort();
+  EXPECT_EQ(offered, expected);
+  for (const QString &kept : keptStates) {
+    EXPECT_FALSE(QFileInfo::exists(kept)) << kept.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo::exists(SaveRollbackFileName(records.back()->GetFileName())));
+  ::close(heldLock);
 }
 
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
