@@ -7,6 +7,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ArgumentFiles.h"
 #include "imagedata/saving/ChangedFile.h"
+#include "imagedata/saving/EarlierRunRecords.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -93,7 +94,7 @@ TImageDataQueue::~TImageDataQueue() {
   }
   FEmptiedFiles.clear();
   FEarlierFiles.clear();
-  if (!FPending.empty() || !FFailed.empty()) {
+  if (!FPending.empty() || !FFailed.empty() || !FKept.empty()) {
     WriteQueueFile();
   } else {
     QFile::remove(GetSessionFileName());
@@ -139,8 +140,12 @@ void TImageDataQueue::LoadEarlierFiles(std::vector<TSavedStamps> &saved) {
   }
   for (EarlierFile &file : files) {
     const bool whole = LoadQueueFile(file.Path, finished, file.Records);
+    // The saves that ran when that run ended left their kept states beside the files; what ExifTool
+    // finished after the run was gone, or the run did not note in time, is in the file and not offered.
+    ClearLeftoversOfDeadSaves(file.Records);
     for (const TImageDataPtr &record : file.Records) {
-      if (FindByName(FUnsaved, record->GetFileName()) == FUnsaved.end()) FUnsaved.push_back(record);
+      if (FindByName(FUnsaved, record->GetFileName()) == FUnsaved.end() && !FileHoldsEveryChange(*record))
+        FUnsaved.push_back(record);
     }
     if (whole) {
       FEarlierFiles.push_back(std::move(file));
@@ -236,6 +241,8 @@ void TImageDataQueue::ReserveSessionName() {
 
 void TImageDataQueue::WriteQueueFile(const std::vector<Job> &adding) {
   QList<QByteArray> stored;
+  // First: a file's kept record holds the changes of its job too, and the first record of a name wins.
+  for (const TImageDataPtr &record : FKept) stored << Serialize(*record);
   for (const Job &job : adding) stored << job.Stored;
   {
     std::lock_guard guard(FJobsLock);
@@ -302,6 +309,8 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records, const std::
     }
     const auto failed = FindByName(FFailed, fileName);
     if (failed != FFailed.end()) FFailed.erase(failed);
+    const auto kept = FindByName(FKept, fileName);
+    if (kept != FKept.end()) FKept.erase(kept);
 
     FPending.insert(fileName, copy);
     if (OnAdded) OnAdded(copy);
@@ -432,6 +441,28 @@ TImageDataPtr TImageDataQueue::GetFailed(int index) const {
 }
 
 void TImageDataQueue::ClearFailed() { FFailed.clear(); }
+
+void TImageDataQueue::KeepForNextRun(const std::vector<TImageDataPtr> &records) {
+  const auto keep = [this](const TImageDataPtr &copy) {
+    const auto kept = FindByName(FKept, copy->GetFileName());
+    if (kept != FKept.end()) FKept.erase(kept);
+    FKept.push_back(copy);
+  };
+  // The cancelled saves first: a listed record of the same file holds the newer changes.
+  for (const TImageDataPtr &record : FUnsaved) {
+    if (!IsFromEarlierRun(record)) keep(record);
+  }
+  for (const TImageDataPtr &record : records) {
+    if (!HoldsChangesOf(*record)) keep(SaveCopy(*record));
+  }
+  WriteQueueFile();
+}
+
+void TImageDataQueue::ClearKept() {
+  if (FKept.empty()) return;
+  FKept.clear();
+  WriteQueueFile();
+}
 
 // --- save threads
 

@@ -92,6 +92,14 @@ class TImageDataQueue {
   int GetFailedCount() const { return static_cast<int>(FFailed.size()); }
   TImageDataPtr GetFailed(int index) const;
   void ClearFailed();
+  // The program ends without asking about changes no save holds: copies of the records (those whose
+  // waiting or running save holds every change are left out) and of the cancelled saves go into the
+  // queue file at once, and the next start offers them as an earlier run's. A save of the file, or
+  // ClearKept, drops its copy again.
+  void KeepForNextRun(const std::vector<TImageDataPtr> &records);
+  int GetKeptCount() const { return static_cast<int>(FKept.size()); }
+  // The user decided about the changes: the kept copies go.
+  void ClearKept();
 
   QString GetSessionFileName() const { return FFolder + FSessionName; }
 
@@ -127,7 +135,8 @@ class TImageDataQueue {
   void PruneFileLists(const TImageData *record);
   // The earlier files without records left are removed when the queue ends.
   void MoveEmptiedFiles();
-  // The queue file of the jobs, the running ones and the failed records, with jobs not yet given to the threads.
+  // The queue file of the kept records, the jobs, the running ones and the failed records, with jobs not
+  // yet given to the threads.
   void WriteQueueFile(const std::vector<Job> &adding = {});
   void ReportQueueFileError(const QString &reason);
   void ReserveSessionName();
@@ -170,6 +179,7 @@ class TImageDataQueue {
   std::vector<EarlierFile> FEarlierFiles;
   std::vector<EarlierFile> FEmptiedFiles;
   std::vector<TImageDataPtr> FFailed;
+  std::vector<TImageDataPtr> FKept;  // copies of changes no save holds, for the next start
   std::vector<TImageDataPtr> FUnsaved;
   std::vector<TImageDataPtr> FTaken;  // earlier records a list item carries on
   // Copies being saved whose file had a newer job that a cancel dropped; each until its save is reported.

@@ -13,10 +13,12 @@
 #include "common/files/TempFiles.h"
 #include "common/storage/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/FileStamp.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/saving/SaveRollback.h"
+#include "imagedata/saving/SavedStampsFile.h"
 #include "settings/Settings.h"
 #include "support/QueueFileNames.h"
 #include "support/ReadFile.h"
@@ -34,6 +36,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -43,6 +46,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -834,6 +840,150 @@ TEST_F(SaveQueueTest, ARunAfterACrashOffersOnlyTheChangesNotSaved) {
   QStringList offered;
   for (int i = 0; i < queue.GetUnsavedCount(); ++i) offered << queue.GetUnsaved(i)->GetFileName();
   EXPECT_EQ(offered, files.mid(4));
+}
+
+// The program that ends without asking (the system asked it to) keeps the changes no save holds in the
+// queue file at once, before the waiting saves; the next run offers them with those saves. A change a
+// queued save holds whole is not kept twice; a file changed again after its save was queued is kept in
+// its newer state.
+TEST_F(SaveQueueTest, ChangesKeptAtAnEndWithoutQuestionsAreOfferedByTheNextRun) {
+  settings->ExifToolCustomPath = HeldExifTool(folder.Path("heldtool"));
+  QFile hold(folder.Path("heldtool/hold"));
+  ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
+  const auto make = [&](const char *name, const char *city) {
+    TImageDataPtr record = Load(MakeBlankImage(folder.Path(QString::fromLatin1(name))));
+    record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
+    return record;
+  };
+  const TImageDataPtr running = make("k0.jpg", "Oslo");
+  const TImageDataPtr waiting = make("k1.jpg", "Rome");
+  const TImageDataPtr changedAgain = make("k2.jpg", "Lima");
+  const TImageDataPtr unsaved = make("k3.jpg", "Quito");
+  {
+    TSaveQueueLimits limits;
+    limits.CloseGraceMs = 0;
+    TImageDataQueue queue(*settings, 1, limits);
+    queue.Add({running});
+    ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));  // taken by the thread, and held
+    queue.Add({waiting, changedAgain});
+    changedAgain->SetValue(T::IptcCity, Variant(QStringLiteral("Cusco")));
+    queue.KeepForNextRun({running, waiting, changedAgain, unsaved});
+    EXPECT_EQ(queue.GetKeptCount(), 2);
+    EXPECT_EQ(test::QueueFileNames(queue.GetSessionFileName()),
+              (QStringList{changedAgain->GetFileName(), unsaved->GetFileName(), waiting->GetFileName(),
+                           changedAgain->GetFileName(), running->GetFileName()}));
+  }  // ends while the saves wait
+  ASSERT_TRUE(hold.remove());
+
+  TImageDataQueue next(*settings, 1);
+  QMap<QString, QString> offered;
+  for (int i = 0; i < next.GetUnsavedCount(); ++i)
+    offered.insert(QFileInfo(next.GetUnsaved(i)->GetFileName()).fileName(), VariantText(next.GetUnsaved(i)->GetValue(T::IptcCity)));
+  EXPECT_EQ(offered, (QMap<QString, QString>{{"k0.jpg", "Oslo"}, {"k1.jpg", "Rome"}, {"k2.jpg", "Cusco"}, {"k3.jpg", "Quito"}}));
+  // The user decided about them: nothing is kept any more.
+  next.ClearUnsaved();
+}
+
+// A run that ended inside its saves left their kept states beside the files; the next run clears them
+// for every file no running save holds. A file whose save's ExifTool ended its write after the run was
+// gone holds the changes already and is not offered; one that waits for the save's next step, or that
+// another program wrote too, is, for the save to finish it and to tell of the other program.
+TEST_F(SaveQueueTest, TheNextRunClearsWhatDeadSavesLeftAndOffersOnlyWhatIsUnwritten) {
+  enum TState { Unwritten, WrittenAfterTheEnd, WrittenAlsoByAnother, NextStepToCome, KeptStateLeft, HeldByAnother };
+  struct Case {
+    const char *name;
+    TState state;
+    bool offered;
+  } const cases[] = {
+      {"unwritten.jpg", Unwritten, true},
+      {"written after the end.jpg", WrittenAfterTheEnd, false},
+      {"written also by another.jpg", WrittenAlsoByAnother, true},
+      {"next step to come.jpg", NextStepToCome, true},
+      {"kept state left.jpg", KeptStateLeft, true},
+      {"held by another.jpg", HeldByAnother, true},
+  };
+  // The saves of the run that ends fail at once: only its queue file matters.
+  settings->ExifToolCustomPath = folder.Path("no-exiftool");
+  std::vector<TImageDataPtr> records;
+  for (const Case &c : cases) {
+    records.push_back(Load(MakeBlankImage(folder.Path(QString::fromLatin1(c.name)))));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  const test::TSettingsHome next{{.Documents = QStringLiteral("next"), .DataInDocuments = true}};
+  const std::unique_ptr<TSettings> nextSettings = next.MakeSettings();
+  const QString nextQueue = nextSettings->GetDefaultDataFolder() + "queue/";
+  ASSERT_TRUE(QDir().mkpath(nextQueue));
+  {
+    TImageDataQueue queue(*settings, 1);
+    queue.Add(records);
+    ASSERT_TRUE(WaitFor([&] { return queue.GetPendingCount() == 0; }));
+    ASSERT_EQ(queue.GetFailedCount(), int(records.size()));
+    ASSERT_TRUE(QFile::copy(queue.GetSessionFileName(), nextQueue + "20200101-000000000.que"));
+  }
+  // What the dead run noted of its saves, and what happened to the files since.
+  TSavedStampsFile noted(nextQueue + "20200101-000000000.que.stamps");
+  const auto stamp = [](const QString &file) { return ReadImageFileStamp(file, TImageData::FindSidecarFile(file)); };
+  QStringList expected;
+  QStringList keptStates;
+  int heldLock = -1;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case &c = cases[i];
+    const QString file = records[i]->GetFileName();
+    const QByteArray read = records[i]->FFileStamp;
+    if (c.offered) expected << file;
+    switch (c.state) {
+      case Unwritten:
+        break;
+      case WrittenAfterTheEnd:
+      case WrittenAlsoByAnother:
+        noted.Add({{file, read, QByteArray()}});
+        ASSERT_TRUE(test::ExifToolRewrites({"-IPTC:City=Oslo", "-XMP-photoshop:City=Oslo", file}));
+        if (c.state == WrittenAlsoByAnother) {
+          ASSERT_TRUE(test::ExifToolRewrites({"-XMP-dc:Title=Outside", file}));
+        }
+        break;
+      case NextStepToCome: {
+        ASSERT_TRUE(test::ExifToolRewrites({"-IPTC:City=Oslo", "-XMP-photoshop:City=Oslo", file}));
+        const QByteArray written = stamp(file);
+        noted.Add({{file, read, QByteArray()}, {file, read, written}, {file, written, QByteArray()}});
+        break;
+      }
+      case KeptStateLeft: {
+        // What a save killed inside its first command left: its kept state, and a copy under the name of
+        // its process, which is gone.
+        const pid_t gone = ::fork();
+        if (gone == 0) ::_exit(0);
+        ASSERT_GT(gone, 0);
+        ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+        const QString left = SaveRollbackFileName(file);
+        ASSERT_EQ(::link(QFile::encodeName(file), QFile::encodeName(left)), 0);
+        ASSERT_TRUE(QFile::copy(file, left + QStringLiteral(".%1").arg(gone)));
+        keptStates << left << left + QStringLiteral(".%1").arg(gone);
+        break;
+      }
+      case HeldByAnother: {
+        // A save that runs in another instance holds its kept state locked.
+        const QString held = SaveRollbackFileName(file);
+        ASSERT_EQ(::link(QFile::encodeName(file), QFile::encodeName(held)), 0);
+        heldLock = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(heldLock, 0);
+        ASSERT_EQ(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
+        break;
+      }
+    }
+  }
+
+  const TImageDataQueue queue(*nextSettings, 1);
+  QStringList offered;
+  for (int i = 0; i < queue.GetUnsavedCount(); ++i) offered << queue.GetUnsaved(i)->GetFileName();
+  offered.sort();
+  expected.sort();
+  EXPECT_EQ(offered, expected);
+  for (const QString &kept : keptStates) {
+    EXPECT_FALSE(QFileInfo::exists(kept)) << kept.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo::exists(SaveRollbackFileName(records.back()->GetFileName())));
+  ::close(heldLock);
 }
 
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {

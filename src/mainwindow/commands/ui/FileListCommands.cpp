@@ -32,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -376,16 +377,20 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
       FFlatMode.SetKeepFlatMode(false);
       FContext.Schedule(QStringLiteral("acTimerRebuildFlat"));
     }
-    if (FContext.Window().Ready() && !FContext.Window().Closing())
-      FContext.Schedule(QStringLiteral("acTimerSaveFolderSettings"));
+    // Also the start's first folder, which the command line may name: it runs once the start is done.
+    if (!FContext.Window().Closing()) FContext.Schedule(QStringLiteral("acTimerSaveFolderSettings"));
   };
   // Writing the file takes a while: it waits for the turn after the change, and folder changes
   // in a row save once; the window saves everything when it goes.
   connect(FContext.Action(QStringLiteral("acTimerSaveFolderSettings")), &QAction::triggered, this, [this] {
     if (!FContext.Window().Ready() || FContext.Window().Closing() || !SaveSettings) return;
-    // After a kill the next start opens the folder shown last.
+    // After a kill the next start opens the folder shown last; a start that opened the last folder
+    // again changed nothing to write.
+    const TSettings &settings = FContext.Settings();
+    const QStringList history = settings.FolderHistory;
+    const int index = settings.FolderHistoryIndex;
     StoreFolderHistory();
-    SaveSettings(true);
+    if (settings.FolderHistory != history || settings.FolderHistoryIndex != index) SaveSettings(true);
   });
   on(FContext.Action(QStringLiteral("acTimerChangePath")), [this, &list = *List()] {
     const QString folder = std::exchange(FWaitingPath, QString());

@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <utility>
+
 namespace quorvel {
 
 namespace {
@@ -89,6 +91,22 @@ TLayoutCommands::TLayoutCommands(TPanelContext &context, QMainWindow &window, QT
   connect(context.Action(QStringLiteral("acViewAddLayout")), &QAction::triggered, this, [this] { AddLayout(); });
   connect(context.Action(QStringLiteral("acViewEditLayouts")), &QAction::triggered, this, [this] { EditLayouts(); });
   ConnectPanelToggles();
+  // A panel closed, opened, moved or floated is no dialog's Ok, yet the next start is to show it so
+  // even after a kill: the arrangement is written once the changes have come to rest.
+  FArrangementWrite.setSingleShot(true);
+  FArrangementWrite.setInterval(500);
+  connect(&FArrangementWrite, &QTimer::timeout, this, [this] { WriteLastLayout(); });
+  for (const QString &name : std::as_const(FPanelNames)) {
+    QDockWidget *dock = FContext.Window().Dock(name);
+    if (!dock) continue;
+    // The start's own arrangement, made before the window is ready, is the stored one.
+    const auto changed = [this] {
+      if (FContext.Window().Ready()) FArrangementWrite.start();
+    };
+    connect(dock, &QDockWidget::visibilityChanged, this, changed);
+    connect(dock, &QDockWidget::dockLocationChanged, this, changed);
+    connect(dock, &QDockWidget::topLevelChanged, this, changed);
+  }
   if (QMenu *view = context.Menu(QStringLiteral("mnuView")))
     connect(view, &QMenu::aboutToShow, this, [this] { CheckPanelCommands(); });
 }
@@ -195,6 +213,20 @@ void TLayoutCommands::ApplyLastLayout() {
 
 void TLayoutCommands::RememberLastLayout() {
   FLayouts.RememberLastLayout(FWindow.saveState(kDockStateVersion), IsMapEditPanelVisible());
+}
+
+void TLayoutCommands::WriteLastLayout() {
+  // Only an arrangement the user sees: the start lays the panels out before it is ready, and the end
+  // hides them.
+  if (!FContext.Window().Ready() || FContext.Window().Closing() || !FWindow.isVisible() || FWindow.isMinimized())
+    return;
+  RememberLastLayout();
+  try {
+    FLayouts.SaveLayouts(FContext.Settings().DataFolder() + QStringLiteral("layouts.dat"));
+  } catch (const std::exception &error) {
+    // The window's end writes it again and says so when it still cannot.
+    GLog(lcError, QStringLiteral("layouts.dat"), &error);
+  }
 }
 
 bool TLayoutCommands::IsMapEditPanelVisible() const {

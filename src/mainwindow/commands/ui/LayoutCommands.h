@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -82,6 +83,8 @@ class TLayoutCommands : public QObject {
   // Every panel's toggle checked by whether its panel is open: a restored arrangement may have shown
   // or hidden panels of a window not shown yet, which tells no toggle.
   void CheckPanelCommands();
+  // The arrangement shown, as the last one, into the layouts file.
+  void WriteLastLayout();
   bool IsMapEditPanelVisible() const;
   void SetMapEditPanelVisible(bool visible);
   // The commands get their built shortcuts, then the stored ones.
@@ -100,6 +103,7 @@ class TLayoutCommands : public QObject {
   TToolbarGroups FBuiltToolbar;
   TToolbarGroups FToolbar;
   QList<QAction *> FLayoutActions;
+  QTimer FArrangementWrite;
 };
 
 }  // namespace quorvel

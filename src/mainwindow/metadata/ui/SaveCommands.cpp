@@ -109,8 +109,17 @@ bool TSaveCommands::AskSaveChanges(bool offerNo, bool deferSave, bool *declined)
       answer = false;
     }
   }
-  if (answer && FContext.SaveQueue()) FContext.SaveQueue()->ClearFailed();
+  if (answer && FContext.SaveQueue()) {
+    FContext.SaveQueue()->ClearFailed();
+    FContext.SaveQueue()->ClearKept();
+  }
   return answer;
+}
+
+void TSaveCommands::KeepChangesForNextRun() {
+  TImageDataQueue *queue = FContext.SaveQueue();
+  if (!queue) return;
+  queue->KeepForNextRun(FAskBeforeDiscard ? ChangedRecords(false) : std::vector<TImageDataPtr>());
 }
 
 bool TSaveCommands::ConfirmCloseWhileSaving() {

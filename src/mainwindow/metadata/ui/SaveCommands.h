@@ -36,6 +36,9 @@ class TSaveCommands : public QObject {
   void AskAgainBeforeDiscard() { FAskBeforeDiscard = true; }
   // While a save runs: whether to cancel the jobs still waiting and go on closing.
   bool ConfirmCloseWhileSaving();
+  // The program ends without asking: the changes no save holds are kept for the next start to offer,
+  // unless the user declined them at the last question.
+  void KeepChangesForNextRun();
   // Checks zones and IPTC code pages, then hands the changed records to the save queue. False when the
   // user stopped it at a question, and nothing was handed over.
   bool SaveChanges(bool selectedOnly);

@@ -59,6 +59,7 @@
 #include "mainwindow/window/ui/ListStateCache.h"
 #include "mainwindow/window/ui/PeripheryCommands.h"
 #include "mainwindow/window/ui/PreviewHost.h"
+#include "mainwindow/window/ui/SettingsOnOk.h"
 #include "mainwindow/window/ui/StartupTasks.h"
 #include "mainwindow/window/ui/Themes.h"
 #include "platform/TaskbarProgress.h"
@@ -240,6 +241,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   });
   FIdleTimer.start();
   FActionTimer->Schedule(Action(QStringLiteral("acTimerAfterStart")));
+  new TSettingsOnOk(this, [this] { SaveAllSettings(); }, [this] { return FReady && !FClosing; });
   // The last child goes last: the hosts keep their context while the panels go.
   FContext->setParent(nullptr);
   FContext->setParent(this);
@@ -260,12 +262,12 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   FContext->SetSaveQueue(nullptr);
   FSaveQueue.reset();
   FMapObjects.reset();
-  StoreUIStateToSettings();
-  SaveSettings();
-  const QString layoutError = FLayouts->SaveFiles();
-  if (!layoutError.isEmpty()) FClosingErrors << layoutError;
+  SaveAllSettings();
   DoneTipsAndHints();
-  if (!FClosingErrors.isEmpty()) {
+  if (!FClosingErrors.isEmpty() && FEndWithoutQuestions) {
+    // Nobody is there to read a box: the end must not wait for one.
+    GLog(lcError, FClosingErrors.join(QStringLiteral("\r\n\r\n")));
+  } else if (!FClosingErrors.isEmpty()) {
     // The window goes whatever the answer: a prompter that refuses it must not end the program here.
     try {
       ShowError(FClosingErrors.join(QStringLiteral("\r\n\r\n")));
@@ -674,7 +676,7 @@ void TfrmQuorvelMain::SaveSettings(bool light) {
                          QStringLiteral("\r\n\r\n\"") + QString::fromUtf8(error.what()) + u'"';
     if (FClosing) {
       FClosingErrors << text;
-    } else if (FReady) {
+    } else if (FReady && !FEndWithoutQuestions) {
       ShowError(text);
     }
   }
@@ -824,9 +826,16 @@ bool TfrmQuorvelMain::CloseQuery() {
     FCloseAfterBusy = true;
     return false;
   }
-  if (!FSaving->AskSaveChanges(true, true)) return false;
-  if (FTracksPanel && !FTracksPanel->ConfirmDiscardTrackChanges(false)) return false;
-  return FSaving->ConfirmCloseWhileSaving();
+  if (FEndWithoutQuestions) {
+    FSaving->KeepChangesForNextRun();
+    return true;
+  }
+  return AskAboutUnsavedData(true) && FSaving->ConfirmCloseWhileSaving();
+}
+
+bool TfrmQuorvelMain::AskAboutUnsavedData(bool deferSave) {
+  if (!FSaving->AskSaveChanges(true, deferSave)) return false;
+  return !FTracksPanel || FTracksPanel->ConfirmDiscardTrackChanges(false);
 }
 
 void TfrmQuorvelMain::closeEvent(QCloseEvent *event) {

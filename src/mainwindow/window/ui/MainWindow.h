@@ -174,6 +174,16 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   // Saves the settings (light: only the histories and favourites); a file that cannot be written is
   // reported while the window is ready and not closing.
   void SaveSettings(bool light = false);
+  // The window's state into the settings, then the settings, the lists and the layouts to their files,
+  // as the window's end writes them.
+  void SaveAllSettings();
+  // The questions of the close about data not saved: the changed images (Yes saves them, at once or
+  // deferred), then the changed tracks. False when the user chose to stay.
+  bool AskAboutUnsavedData(bool deferSave);
+  // The program is to end without asking anything (the system or the session asks it to): a close from
+  // now on keeps the unsaved changes for the next start instead of asking about them, and the errors of
+  // the end go to the log only.
+  void EndWithoutQuestions() { FEndWithoutQuestions = true; }
   // Shows an error that reached the window (a deferred command that raised, a settings file that
   // could not be read or written).
   void ShowError(const QString &text) override;
@@ -237,6 +247,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
 
   bool FCreated = false;
   bool FClosing = false;
+  bool FEndWithoutQuestions = false;
   // Files the shut-down could not write, told once the window has written all it can.
   QStringList FClosingErrors;
   bool FStarted = false;

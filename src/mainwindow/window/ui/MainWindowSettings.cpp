@@ -138,6 +138,18 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
   UpdateActionStates();
 }
 
+void TfrmQuorvelMain::SaveAllSettings() {
+  StoreUIStateToSettings();
+  SaveSettings();
+  const QString layoutError = FLayouts->SaveFiles();
+  if (layoutError.isEmpty()) return;
+  if (FClosing) {
+    FClosingErrors << layoutError;
+  } else if (FReady && !FEndWithoutQuestions) {
+    ShowError(layoutError);
+  }
+}
+
 // Web services, the map page and ExifTool take the proxy; the place services their address and time-out.
 void TfrmQuorvelMain::ApplyWebSettings() {
   FPeriphery->ApplySettings();

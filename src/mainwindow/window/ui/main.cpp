@@ -10,8 +10,10 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/QuorvelApplication.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
+#include "mainwindow/window/ui/SessionEnd.h"
 #include "map/ui/MapView.h"
 #include "platform/ChildProcesses.h"
+#include "platform/ExitSignals.h"
 #include "platform/SingleInstance.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
@@ -120,6 +122,14 @@ int Run(int argc, char *argv[]) {
     }
   }
 
+  // From here on the system's request to end waits for the window, which ends as its close does.
+  std::unique_ptr<quorvel::TExitSignals> exitSignals;
+  try {
+    exitSignals = std::make_unique<quorvel::TExitSignals>();
+  } catch (const std::exception &error) {
+    std::fprintf(stderr, "%s\n", error.what());
+  }
+
   quorvel::TWidgetScreenCursor cursor;
   quorvel::SetScreenCursor(&cursor);
   quorvel::TMessageDialogPrompter dialogs;
@@ -149,6 +159,7 @@ int Run(int argc, char *argv[]) {
     window->SetShowStartDialogs(options.ScreenshotFile.isEmpty() && options.StateFile.isEmpty());
     quorvel::UseFileListDialogs(*window, window->Settings(), window->FileListCommands(), window->Rename());
     if (instance) instance->SetOnArguments([&window](const QByteArray &arguments) { window->HandOver(arguments); });
+    if (exitSignals) new quorvel::TSessionEnd(*window, *exitSignals);
     std::unique_ptr<quorvel::TScreenshotRun> screenshot;
     if (!options.ScreenshotFile.isEmpty()) {
       window->resize(window->Settings().ScreenshotSizeX, window->Settings().ScreenshotSizeY);
