@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -109,7 +110,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void ReadXmp(const QByteArray &packet, int source);
   void LoadFromXmpFile(const QString &fileName);
   static QString SidecarFileName(const QString &imageFile);
-  static QString FindSidecarFile(const QString &imageFile);
+  // The sidecar file of an image; empty when there is none. passedOver: what stands under a sidecar's
+  // name but is no file of the folder (CompanionObstacle), which is left alone.
+  static QString FindSidecarFile(const QString &imageFile, QStringList *passedOver = nullptr);
   bool IsCrwFile() const;
   bool HasThmFile() const;
   QString GetThmFileName() const;

@@ -76,7 +76,9 @@ void TImageData::ResetRefreshStatistics() {
 
 QString TImageData::SidecarFileName(const QString &imageFile) { return ChangeFileExtension(imageFile, ".xmp"); }
 
-QString TImageData::FindSidecarFile(const QString &imageFile) { return FindFileWithExtension(imageFile, ".xmp"); }
+QString TImageData::FindSidecarFile(const QString &imageFile, QStringList *passedOver) {
+  return FindFileWithExtension(imageFile, ".xmp", passedOver);
+}
 
 bool TImageData::IsCrwFile() const { return QFileInfo(GetFileName()).suffix().compare("crw", Qt::CaseInsensitive) == 0; }
 
@@ -120,7 +122,9 @@ bool TImageData::Refresh(bool notify) {
 
 void TImageData::ReadFileMetadata() {
   const QString fileName = GetFileName();
-  const QString sidecar = FindSidecarFile(fileName);
+  QStringList passedOver;
+  const QString sidecar = FindSidecarFile(fileName, &passedOver);
+  for (const QString &entry : passedOver) GLog(lcError, entry + QStringLiteral(": it is not read as a sidecar"));
   TQelImageDataList list;
   RequestRecordItems(list);
   const QString thm = GetThmFileName();

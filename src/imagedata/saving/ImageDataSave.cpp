@@ -375,7 +375,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   refused = false;
   const bool writes = !args.Simulate && !args.SkipRun;
   const QString fileName = GetFileName();
-  const QString sidecarName = FindSidecarFile(fileName).isEmpty() ? SidecarFileName(fileName) : FindSidecarFile(fileName);
+  const QString foundSidecar = FindSidecarFile(fileName);
+  const QString sidecarName = foundSidecar.isEmpty() ? SidecarFileName(fileName) : foundSidecar;
   const QString thmName = ChangeFileExtension(fileName, QStringLiteral(".thm"));
   if (writes) {
     // Before the files are looked at: another instance's save of them ends, what a save of them that
@@ -474,7 +475,10 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   QString fullDiskFile;
   QByteArray fullDiskStamp;
 
-  const bool sidecarExists = QFileInfo::exists(sidecarName);
+  // What stands under the sidecar's name but is no file of the folder (a FIFO, a link to a file elsewhere)
+  // is no sidecar: the save neither reads nor writes it.
+  const QString sidecarObstacle = CompanionObstacle(sidecarName);
+  const bool sidecarExists = sidecarObstacle.isEmpty() && QFileInfo::exists(sidecarName);
   // The image and its sidecar as read, the companion as found now: ExifTool writes them only as they are.
   const QList<QByteArray> readStamps = FFileStamp.isEmpty() ? QList<QByteArray>() : FFileStamp.split(' ');
 
@@ -501,6 +505,12 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       }
       target = GetThmFileName();
       if (!args.Simulate && !args.SkipRun && target.isEmpty()) {
+        if (const QString obstacle = CompanionObstacle(thmName); !obstacle.isEmpty()) {
+          lastItem = AddFailure(
+              args, thmName, QStringLiteral("Error: %1: no companion is made there, and nothing was saved").arg(obstacle));
+          FLastSaveError = true;
+          break;
+        }
         QString error;
         if (!rollback.Keep(thmName, error, OtherSaveWaitMs(args, thmName), args.Stop)) {
           lastItem = AddFailure(args, fileName, error);
@@ -525,6 +535,21 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       flags.WriteXmp = !sidecarMode;
       flags.WriteAllXmpTexts = !FHasEmbeddedXmp;
     } else if (kind == Kind::Sidecar) {
+      if (writes && !sidecarObstacle.isEmpty()) {
+        if (sidecarMode) {
+          lastItem = AddFailure(args, sidecarName,
+                                QStringLiteral("Error: %1: no sidecar is written there, and nothing was saved")
+                                    .arg(sidecarObstacle));
+          FLastSaveError = true;
+          break;
+        }
+        if (args.Log != nullptr)
+          args.Log->AddResult(sidecarName, QString(), QByteArray(), nullptr, 0,
+                              QStringLiteral("Warning: %1: it was left as it is, not written as the sidecar")
+                                  .arg(sidecarObstacle),
+                              0);
+        FLastSaveWarning = true;
+      }
       if (!sidecarMode && !sidecarExists) continue;
       target = sidecarName;
       expected = readStamps.value(1);
