@@ -15,6 +15,7 @@
 #include "imagedata/record/ImageDataLines.h"
 #include "imagedata/record/ImageDataLog.h"
 #include "imagedata/record/ImageDataXmp.h"
+#include "imagedata/record/XmpFileRead.h"
 #include "platform/CodePageConversion.h"
 
 #include <QDateTime>
@@ -323,10 +324,9 @@ void TImageData::ReadFileMetadata() {
 
   ImageDataLogEnter(lcDataRead, QStringLiteral("Check Sidecar-XMP"));
   if (!sidecar.isEmpty()) {
-    QFile file(sidecar);
-    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (!bytes.isEmpty()) {
-      ReadXmp(bytes, SourceSidecar);
+    const std::optional<QByteArray> bytes = ReadXmpFile(sidecar);
+    if (bytes && !bytes->isEmpty()) {
+      ReadXmp(*bytes, SourceSidecar, sidecar);
       FHasSidecar = true;
     }
   }
@@ -452,10 +452,9 @@ void TImageData::DecodeRawTexts() {
 }
 
 void TImageData::LoadFromXmpFile(const QString &fileName) {
-  QFile file(fileName);
-  QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const QByteArray bytes = ReadXmpFile(fileName).value_or(QByteArray());
   std::lock_guard guard(FLock);
-  ReadXmp(bytes, SourceSidecar);
+  ReadXmp(bytes, SourceSidecar, fileName);
   TakeFileValues();
   SetLoaded(true);
 }

@@ -15,6 +15,8 @@
 #include "imagedata/record/FileStamp.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLog.h"
+#include "imagedata/record/XmpFileRead.h"
+#include "imagedata/record/XmpPacket.h"
 #include "imagedata/saving/ArgumentFiles.h"
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ExifToolNamePatterns.h"
@@ -270,6 +272,29 @@ QStringList FieldCaptions(TImageDataItemTypeSet fields) {
     if ((fields & ItemTypeBit(ItemTypeFromOrd(i))) != 0) captions << GetImageDataItemCaption(ItemTypeFromOrd(i), true);
   }
   return captions;
+}
+
+// Why the arguments must not be written into the target: a sidecar too large to have been read, or a list
+// of which the record holds only the first entries set as a whole, which would drop the others. Entries
+// added or removed one by one leave the others as they are. Empty when nothing stands in the way.
+QString ReadInPartProblem(const TImageData &record, const QString &target, bool sidecar,
+                          const TExifToolParams &params) {
+  if (sidecar && IsXmpFileTooLarge(target))
+    return QStringLiteral("Error: the sidecar \"%1\" is larger than %2 MB and was not read: nothing is written into "
+                          "it, and nothing was saved")
+        .arg(target)
+        .arg(kMaxXmpFileBytes / (1024 * 1024));
+  TImageDataItemTypeSet replaced = 0;
+  for (int i = 0; i < params.GetCount(); ++i) {
+    const TExifToolParam &param = *params.GetItem(i);
+    if (param.Operator() == "=") replaced |= ItemTypeBit(param.ItemType()) & record.FListsReadInPart;
+  }
+  if (replaced == 0) return {};
+  return QStringLiteral("Error: the XMP data of \"%1\" hold more entries of %2 than are read (%3 a list): written "
+                        "as a whole, the list would lose the others, so nothing was saved. Entries added or removed "
+                        "one by one are saved")
+      .arg(record.GetFileName(), FieldCaptions(replaced).join(QStringLiteral(", ")))
+      .arg(kMaxXmpListEntries);
 }
 
 // A save that ends before its run: the reason as an error of the file.
@@ -581,6 +606,13 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     const bool digestLeftBehind = kind == Kind::Image && unread && FHasIptc && FIptcDigestStale &&
                                   params->IndexOfTag("IPTC:") < 0 && WritesIptcOf(*unread, saveTarget, options, flags);
     if (params->GetArgsText().isEmpty() && !digestLeftBehind) continue;
+    if (writes) {
+      if (const QString problem = ReadInPartProblem(*this, target, kind == Kind::Sidecar, *params); !problem.isEmpty()) {
+        lastItem = AddFailure(args, target, problem);
+        FLastSaveError = true;
+        break;
+      }
+    }
     anyArguments = true;
     for (int i = 0; i < params->GetCount(); ++i) takenFields |= ItemTypeBit(params->GetItem(i)->ItemType());
 

@@ -1,13 +1,18 @@
-// Which file beside a photo a read takes for its sidecar: a link to a file elsewhere and a FIFO are no
-// sidecar, with a line in the log that says so.
+// Which file beside a photo a read takes for its sidecar, and what a sidecar may cost: a link to a file
+// elsewhere and a FIFO are no sidecar, a file too large is not read, a list too long keeps its first
+// entries, a packet too deep or too large is left out; each with a line in the log that says so.
 #include "../../support/Fifos.h"
 #include "../../support/RecordTestSupport.h"
 
 #include "common/files/Logger.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataXmp.h"
+#include "imagedata/record/XmpFileRead.h"
+#include "imagedata/record/XmpPacket.h"
 #include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -30,6 +35,13 @@ QByteArray Packet(const QByteArray &properties) {
 }
 
 QByteArray City(const QByteArray &city) { return Packet("<photoshop:City>" + city + "</photoshop:City>"); }
+
+// A list property of that many entries "k1", "k2", ...
+QByteArray List(const QByteArray &property, const QByteArray &container, int entries) {
+  QByteArray items;
+  for (int i = 1; i <= entries; ++i) items += "<rdf:li>k" + QByteArray::number(i) + "</rdf:li>";
+  return "<" + property + "><rdf:" + container + ">" + items + "</rdf:" + container + "></" + property + ">";
+}
 
 QString MakePhoto(const QString &path) {
   QImage picture(8, 8, QImage::Format_RGB32);
@@ -106,6 +118,101 @@ TEST_F(SidecarRead, AFifoIsNoSidecarAndIsNeverOpened) {
                                                "a sidecar")
                                     .arg(sidecar)))
       << Logged().toStdString();
+  // A data template that is a FIFO is not waited on either.
+  const std::shared_ptr<TImageData> templ = TImageData::CreateEmpty(QString());
+  EXPECT_TRUE(test::ReturnsWithin([&] { templ->LoadFromXmpFile(sidecar); }, {sidecar}));
+}
+
+// A sidecar up to the bound is read; one a byte larger is not, and the log says so.
+TEST_F(SidecarRead, ASidecarLargerThanTheBoundIsNotRead) {
+  for (const qint64 size : {kMaxXmpFileBytes, kMaxXmpFileBytes + 1}) {
+    SCOPED_TRACE(size);
+    QFile::remove(log());
+    const QByteArray xmp = City("Large");
+    ASSERT_TRUE(test::WriteFile(sidecar, xmp + QByteArray(size - xmp.size(), ' ')));
+    const std::shared_ptr<TImageData> record = Read();
+    const bool read = size <= kMaxXmpFileBytes;
+    EXPECT_EQ(Text(*record, T::IptcCity), read ? QStringLiteral("Large") : QString());
+    EXPECT_EQ(Logged().contains(QStringLiteral("\"%1\" is larger than 8 MB, more than XMP data beside a photo hold: it "
+                                               "is not read")
+                                    .arg(sidecar)),
+              !read)
+        << Logged().toStdString();
+  }
+}
+
+// A list of more entries than the bound keeps its first ones; the record knows that the field was read
+// only in part, and the log names the list.
+TEST_F(SidecarRead, AListLongerThanTheBoundKeepsItsFirstEntries) {
+  struct Case {
+    QByteArray property;
+    QByteArray container;
+    T field;
+  };
+  const Case cases[] = {{"dc:subject", "Bag", T::IptcKeywords},
+                        {"photoshop:SupplementalCategories", "Bag", T::IptcSuppCategories}};
+  const int entries = int(kMaxXmpListEntries) + 2;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.property.toStdString());
+    QFile::remove(log());
+    ASSERT_TRUE(test::WriteFile(sidecar, Packet(List(c.property, c.container, entries) + "<photoshop:City>Kept</photoshop:City>")));
+    const std::shared_ptr<TImageData> record = Read();
+    const QStringList read = Text(*record, c.field).split(u'\n');
+    EXPECT_EQ(read.size(), qsizetype(kMaxXmpListEntries));
+    EXPECT_TRUE(read.contains(QStringLiteral("k1")));
+    EXPECT_TRUE(read.contains(QStringLiteral("k%1").arg(kMaxXmpListEntries)));
+    EXPECT_FALSE(read.contains(QStringLiteral("k%1").arg(kMaxXmpListEntries + 1)));
+    EXPECT_EQ(Text(*record, T::IptcCity), QStringLiteral("Kept"));
+    EXPECT_EQ(record->FListsReadInPart, ItemTypeBit(c.field));
+    // The save queue's copy knows it; so does a record resumed from the queue's file, of every list.
+    EXPECT_EQ(TImageData::CreateCopy(*record, false)->FListsReadInPart, ItemTypeBit(c.field));
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    record->SaveToStream(stream);
+    stream.seek(0);
+    const std::shared_ptr<TImageData> resumed = TImageData::CreateEmpty(QString());
+    resumed->LoadFromStream(stream);
+    EXPECT_EQ(resumed->FListsReadInPart, XmpListFields());
+    EXPECT_TRUE(Logged().contains(QStringLiteral("The XMP data of \"%1\" hold lists longer than 10000 entries; of %2 "
+                                                 "(%3 entries) only the first 10000 are read")
+                                      .arg(sidecar, QString::fromLatin1(c.property))
+                                      .arg(entries)))
+        << Logged().toStdString();
+  }
+  // A list within the bound is whole.
+  ASSERT_TRUE(test::WriteFile(sidecar, Packet(List("dc:subject", "Bag", int(kMaxXmpListEntries)))));
+  const std::shared_ptr<TImageData> record = Read();
+  EXPECT_EQ(Text(*record, T::IptcKeywords).count(u'\n') + 1, qsizetype(kMaxXmpListEntries));
+  EXPECT_EQ(record->FListsReadInPart, 0u);
+}
+
+// A packet of too many tags, nested too deeply, or of too many elements once its lists are cut, is left out
+// with the reason.
+TEST_F(SidecarRead, APacketBeyondTheBoundsIsLeftOutWithTheReason) {
+  struct Case {
+    const char *name;
+    QByteArray packet;
+    const char *reason;
+  };
+  const Case cases[] = {
+      {"nested too deeply", Packet(QByteArray("<photoshop:City>Deep</photoshop:City>") + QByteArray("<a>").repeated(300) +
+                                   QByteArray("</a>").repeated(300)),
+       "Elements nested too deeply"},
+      {"too many tags", Packet("<photoshop:City>Many</photoshop:City>" + QByteArray("<b/>").repeated(int(kMaxXmpTags))),
+       "More than 1000000 tags"},
+      {"too many elements", Packet("<photoshop:City>Many</photoshop:City>" + QByteArray("<b/>").repeated(int(kMaxXmpElements))),
+       "More than 250000 elements"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(log());
+    ASSERT_TRUE(test::WriteFile(sidecar, c.packet));
+    const std::shared_ptr<TImageData> record = Read();
+    EXPECT_EQ(Text(*record, T::IptcCity), QString());
+    EXPECT_TRUE(Logged().contains(
+        QStringLiteral("The XMP data of \"%1\" are not read: %2").arg(sidecar, QString::fromLatin1(c.reason))))
+        << Logged().toStdString();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Saves beside files others left in the folder, with the real ExifTool: a FIFO or a link to a file
-// elsewhere where the sidecar or the companion would be, a FIFO where a save keeps a file's state.
-// Nothing hangs, nothing outside the folder is read or written, and the save says why it left a file
-// alone.
+// elsewhere where the sidecar or the companion would be, a FIFO where a save keeps a file's state, a
+// sidecar too large to be read and one whose list was read in part. Nothing hangs, nothing outside the
+// folder is read or written, and the save says why it left a file alone.
 #include "../../support/ChildRun.h"
 #include "../../support/Fifos.h"
 #include "SaveFixture.h"
@@ -9,6 +9,8 @@
 #include "common/files/Process.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/record/XmpFileRead.h"
+#include "imagedata/record/XmpPacket.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/SaveRollback.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -188,6 +191,70 @@ TEST_F(SaveFilesBesideTest, QvinfoSavesBesideAFifoSidecarAndEnds) {
     EXPECT_TRUE(run.Output().contains("is a FIFO (a named pipe), not a regular file")) << run.Output().toStdString();
   }
   EXPECT_TRUE(test::IsFifo(sidecar));
+}
+
+// A sidecar too large to be read is not written: the values it holds were never read.
+TEST_F(SaveFilesBesideTest, ASidecarTooLargeToBeReadIsNotWritten) {
+  const QByteArray xmp = Packet("<photoshop:City>Large</photoshop:City>");
+  ASSERT_TRUE(test::WriteFile(sidecar, xmp + QByteArray(kMaxXmpFileBytes + 1 - xmp.size(), ' ')));
+  const QByteArray before = ReadFile(sidecar);
+  const QByteArray photoBefore = ReadFile(photo);
+  bool saved = true;
+  TImageDataLogItems log;
+  SaveCity(photo, {}, saved, log);
+  EXPECT_FALSE(saved);
+  const TImageDataLogItem *item = log.FindByFileName(sidecar);
+  ASSERT_NE(item, nullptr) << Report(log);
+  EXPECT_EQ(item->Message(), QStringLiteral("Error: the sidecar \"%1\" is larger than 8 MB and was not read: nothing "
+                                            "is written into it, and nothing was saved")
+                                 .arg(sidecar));
+  EXPECT_TRUE(ReadFile(sidecar) == before);
+  EXPECT_TRUE(ReadFile(photo) == photoBefore);
+}
+
+// A list read in part is never written back as the whole list: an entry added or removed is saved and
+// the entries past the bound stay; a list set anew is not saved, and the save says why.
+TEST_F(SaveFilesBesideTest, AListReadInPartIsNotWrittenBackShorter) {
+  const int entries = int(kMaxXmpListEntries) + 2;
+  QByteArray items;
+  for (int i = 1; i <= entries; ++i) items += "<rdf:li>k" + QByteArray::number(i) + "</rdf:li>";
+  struct Case {
+    const char *name;
+    std::function<QString(const QString &read)> change;
+    bool saved;
+    int entriesAfter;
+  };
+  const Case cases[] = {
+      {"one added", [](const QString &read) { return read + QStringLiteral("\nnew"); }, true, entries + 1},
+      {"one removed", [](const QString &read) { return QString(read).replace(QStringLiteral("\nk5\n"), QStringLiteral("\n")); },
+       true, entries - 1},
+      {"set anew", [](const QString &) { return QStringLiteral("one"); }, false, entries},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(photo);
+    MakeImage(photo);
+    ASSERT_TRUE(test::WriteFile(sidecar, Packet("<dc:subject><rdf:Bag>" + items + "</rdf:Bag></dc:subject>")));
+    const QByteArray before = ReadFile(sidecar);
+    TImageDataPtr record = Load(photo);
+    ASSERT_EQ(record->FListsReadInPart, ItemTypeBit(T::IptcKeywords));
+    record->SetValue(T::IptcKeywords, Variant(c.change(VariantText(record->GetValue(T::IptcKeywords)))));
+    const std::string failure = Save(*record);
+    EXPECT_EQ(failure.empty(), c.saved) << failure;
+    // ExifTool extracts more than 1000 entries only when told to ignore minor errors.
+    const QJsonObject tags = test::ExifToolTags(sidecar, {"-j", "-m", "-XMP-dc:Subject"});
+    EXPECT_EQ(tags.value("Subject").toArray().size(), c.entriesAfter);
+    if (!c.saved) {
+      EXPECT_TRUE(ReadFile(sidecar) == before);
+      EXPECT_NE(failure.find(QStringLiteral("the XMP data of \"%1\" hold more entries of ").arg(photo).toStdString()),
+                std::string::npos)
+          << failure;
+      EXPECT_NE(failure.find("than are read (10000 a list): written as a whole, the list would lose the others, so "
+                             "nothing was saved"),
+                std::string::npos)
+          << failure;
+    }
+  }
 }
 
 }  // namespace
