@@ -180,6 +180,22 @@ TEST_F(SaveFilesBesideTest, AFifoWhereASaveKeepsItsStateGoesWithTheNextSave) {
   }
 }
 
+// A FIFO named like a photo is not saved into, and the save says why.
+TEST_F(SaveFilesBesideTest, AFifoNamedLikeAPhotoIsNotSavedInto) {
+  const QString fifo = folder.Path("photos/h.jpg");
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  bool saved = true;
+  TImageDataLogItems log;
+  SaveCity(fifo, {fifo}, saved, log);
+  EXPECT_FALSE(saved);
+  const TImageDataLogItem *item = log.FindByFileName(fifo);
+  ASSERT_NE(item, nullptr) << Report(log);
+  EXPECT_EQ(item->Message(),
+            QStringLiteral("Error: \"%1\" is not a regular file: the save neither reads nor writes it").arg(fifo));
+  EXPECT_TRUE(test::IsFifo(fifo));
+  EXPECT_EQ(QDir(folder.Path("photos")).entryList({".h.*"}, QDir::AllEntries | QDir::Hidden | QDir::System), QStringList());
+}
+
 // The save through "qvinfo set" beside a FIFO sidecar ends, and the next one too.
 TEST_F(SaveFilesBesideTest, QvinfoSavesBesideAFifoSidecarAndEnds) {
   ASSERT_TRUE(test::MakeFifo(sidecar));
