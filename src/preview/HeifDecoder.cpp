@@ -1,5 +1,7 @@
 #include "preview/HeifDecoder.h"
 
+#include "common/files/Files.h"
+
 #include <QFile>
 
 #include <libheif/heif.h>
@@ -26,7 +28,7 @@ bool HeifReady() {
 }  // namespace
 
 TDecodedPicture DecodeHeif(const QString &fileName, const QSize &box) {
-  if (!HeifReady()) return {};
+  if (!HeifReady() || !FileExists(fileName)) return {};
   const HeifPtr<heif_context> context(heif_context_alloc());
   const QByteArray path = QFile::encodeName(fileName);
   if (!context || heif_context_read_from_file(context.get(), path.constData(), nullptr).code != heif_error_Ok) return {};

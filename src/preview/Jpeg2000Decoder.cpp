@@ -1,5 +1,6 @@
 #include "preview/Jpeg2000Decoder.h"
 
+#include "common/files/Files.h"
 #include "preview/PictureDecoders.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ struct ImageDeleter {
 // JP2 files start with a signature box; anything else is taken as a bare codestream.
 OPJ_CODEC_FORMAT FormatOf(const QString &fileName) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return OPJ_CODEC_UNKNOWN;
+  if (!FileExists(fileName) || !file.open(QIODevice::ReadOnly)) return OPJ_CODEC_UNKNOWN;
   const QByteArray head = file.read(12);
   static const QByteArray jp2Signature("\x00\x00\x00\x0cjP  \r\n\x87\n", 12);
   if (head == jp2Signature) return OPJ_CODEC_JP2;

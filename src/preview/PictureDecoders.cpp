@@ -1,5 +1,6 @@
 #include "preview/PictureDecoders.h"
 
+#include "common/files/Files.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 
 #include <QBuffer>
@@ -98,6 +99,8 @@ TDecoderEntry DecoderForFile(const QString &fileName) {
 }
 
 TDecodedPicture DecodeWithQt(const QString &fileName, const QSize &box, const char *format) {
+  // Only a regular file is opened: a FIFO would hold the reading thread until someone writes to it.
+  if (!FileExists(fileName)) return {};
   QImageReader reader(fileName, format);
   reader.setDecideFormatFromContent(format == nullptr);
   LimitReader(reader);

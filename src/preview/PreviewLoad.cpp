@@ -1,5 +1,6 @@
 #include "preview/PreviewLoad.h"
 
+#include "common/files/Files.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "preview/EmbeddedJpegs.h"
@@ -93,6 +94,7 @@ TDecodedPicture LoadReaderPreview(const QString &fileName, const QString &extens
 
 // A ".thm" companion may hold its picture turned already; it is turned only while wider than high.
 TDecodedPicture LoadThm(const QString &fileName) {
+  if (!FileExists(fileName)) return {};
   QImageReader reader(fileName, "jpeg");
   reader.setAllocationLimit(kMaxPictureMegabytes);
   reader.setAutoTransform(false);

@@ -1,5 +1,6 @@
 #include "preview/RawDecoder.h"
 
+#include "common/files/Files.h"
 #include "imagedata/reader/LibRawImage.h"
 #include "preview/PictureDecoders.h"
 
@@ -18,6 +19,7 @@ namespace {
 void IgnoreDataError(void *, const char *, const int) {}
 
 std::unique_ptr<LibRaw> OpenRaw(const QString &fileName) {
+  if (!FileExists(fileName)) return nullptr;
   auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
   raw->set_dataerror_handler(IgnoreDataError, nullptr);
   if (raw->open_file(QFile::encodeName(fileName).constData()) != LIBRAW_SUCCESS) return nullptr;

@@ -1,9 +1,9 @@
 #include "imagedata/formats/CompanionFiles.h"
 
+#include "common/files/Paths.h"
 #include "imagedata/formats/CompanionIndex.h"
 
-#include <QFile>
-#include <QStringList>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -14,9 +14,31 @@ namespace quorvel {
 
 namespace {
 
-bool IsRegularFile(const QString &path) {
+enum class TEntry { Absent, File, Other };
+
+// What stands at the path; for anything but a file of the folder, with the reason.
+TEntry Examine(const QString &path, QString *reason) {
   struct stat info {};
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+  if (::lstat(NativePath(path).constData(), &info) != 0) return TEntry::Absent;
+  if (S_ISREG(info.st_mode)) return TEntry::File;
+  const auto other = [&](const QString &what) {
+    if (reason != nullptr) *reason = QStringLiteral("\"%1\" %2").arg(path, what);
+    return TEntry::Other;
+  };
+  if (S_ISFIFO(info.st_mode)) return other(QStringLiteral("is a FIFO (a named pipe), not a regular file"));
+  if (S_ISDIR(info.st_mode)) return other(QStringLiteral("is a folder, not a file"));
+  if (!S_ISLNK(info.st_mode)) return other(QStringLiteral("is not a regular file"));
+  const QFileInfo link(path);
+  const QString target = link.canonicalFilePath();
+  if (target.isEmpty())
+    return other(QStringLiteral("is a link to \"%1\", which is not there").arg(link.symLinkTarget()));
+  struct stat targetInfo {};
+  if (::stat(NativePath(target).constData(), &targetInfo) != 0 || !S_ISREG(targetInfo.st_mode))
+    return other(QStringLiteral("is a link to \"%1\", which is not a regular file").arg(target));
+  // A link between two names of the folder brings in nothing from elsewhere.
+  if (QFileInfo(target).path() != QFileInfo(link.absolutePath()).canonicalFilePath())
+    return other(QStringLiteral("is a link to \"%1\", a file outside its folder").arg(target));
+  return TEntry::File;
 }
 
 }  // namespace
@@ -27,7 +49,12 @@ QString ChangeFileExtension(const QString &path, const QString &extension) {
   return (dot > slash ? path.left(dot) : path) + extension;
 }
 
-QString FindFileWithExtension(const QString &path, const QString &extension) {
+QString CompanionObstacle(const QString &path) {
+  QString reason;
+  return Examine(path, &reason) == TEntry::Other ? reason : QString();
+}
+
+QString FindFileWithExtension(const QString &path, const QString &extension, QStringList *passedOver) {
   // Each case form of the extension is looked up by name, unless a kept listing of the folder as it is
   // now tells which forms are there: a fresh listing per look-up would cost as much as the folder is
   // large.
@@ -54,7 +81,10 @@ QString FindFileWithExtension(const QString &path, const QString &extension) {
   const std::optional<std::vector<QString>> present = TCompanionIndex::PresentForms(path, extension);
   for (const QString &candidate : order) {
     if (present && std::find(present->begin(), present->end(), candidate) == present->end()) continue;
-    if (IsRegularFile(base + candidate)) return base + candidate;
+    QString reason;
+    const TEntry entry = Examine(base + candidate, passedOver != nullptr ? &reason : nullptr);
+    if (entry == TEntry::File) return base + candidate;
+    if (entry == TEntry::Other && passedOver != nullptr) passedOver->append(reason);
   }
   return {};
 }

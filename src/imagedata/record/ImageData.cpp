@@ -80,6 +80,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   FHasIptc = source.FHasIptc;
   FIptcDigestStale = source.FIptcDigestStale;
   FHasIptcDigest = source.FHasIptcDigest;
+  FListsReadInPart = source.FListsReadInPart;
   FFileStamp = source.FFileStamp;
   SetPosition(FGpsDateIsLocal, source.FDirectionRef, source.FLatitude[0], source.FLongitude[0],
               source.GetImageDirection(), source.FLatitude[1], source.FLongitude[1], destinationFollowsDirection);
@@ -135,6 +136,7 @@ void TImageData::ResetLocked() {
   std::fill(std::begin(FSourceTraits), std::end(FSourceTraits), 0);
   FExposureTime = 0;
   FHasEmbeddedXmp = FHasSidecar = FHasIptc = FIptcDigestStale = FHasIptcDigest = false;
+  FListsReadInPart = 0;
   FFileStamp.clear();
   FPersons.clear();
   FImageWidth = FImageHeight = 0;

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -105,11 +106,14 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // Makes the file's positions, direction reference and zones current; runs before the record counts
   // as loaded, since getters of a loaded record read without the lock.
   void TakeFileValues();
-  // Fills the source's XMP values from a packet (embedded: 3, sidecar or template: 4).
-  void ReadXmp(const QByteArray &packet, int source);
+  // Fills the source's XMP values from a packet (embedded: 3, sidecar or template: 4). origin: the file
+  // the packet came from, which a log line of what was left out names (empty: the record's file).
+  void ReadXmp(const QByteArray &packet, int source, const QString &origin = QString());
   void LoadFromXmpFile(const QString &fileName);
   static QString SidecarFileName(const QString &imageFile);
-  static QString FindSidecarFile(const QString &imageFile);
+  // The sidecar file of an image; empty when there is none. passedOver: what stands under a sidecar's
+  // name but is no file of the folder (CompanionObstacle), which is left alone.
+  static QString FindSidecarFile(const QString &imageFile, QStringList *passedOver = nullptr);
   bool IsCrwFile() const;
   bool HasThmFile() const;
   QString GetThmFileName() const;
@@ -313,6 +317,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool FLastSaveWarning = false;
   // The changed fields the last save wrote nowhere, since the write options give them no place.
   TImageDataItemTypeSet FUnwrittenFields = 0;
+  // The fields whose list in the file's XMP held more entries than are read (kMaxXmpListEntries): the
+  // record holds the first ones, which a save must not write back as if they were the whole list.
+  TImageDataItemTypeSet FListsReadInPart = 0;
   double FLatitude[2] = {1000, 1000};
   double FLongitude[2] = {1000, 1000};
   double FExposureTime = 0;

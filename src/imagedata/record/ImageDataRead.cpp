@@ -15,6 +15,7 @@
 #include "imagedata/record/ImageDataLines.h"
 #include "imagedata/record/ImageDataLog.h"
 #include "imagedata/record/ImageDataXmp.h"
+#include "imagedata/record/XmpFileRead.h"
 #include "platform/CodePageConversion.h"
 
 #include <QDateTime>
@@ -76,7 +77,9 @@ void TImageData::ResetRefreshStatistics() {
 
 QString TImageData::SidecarFileName(const QString &imageFile) { return ChangeFileExtension(imageFile, ".xmp"); }
 
-QString TImageData::FindSidecarFile(const QString &imageFile) { return FindFileWithExtension(imageFile, ".xmp"); }
+QString TImageData::FindSidecarFile(const QString &imageFile, QStringList *passedOver) {
+  return FindFileWithExtension(imageFile, ".xmp", passedOver);
+}
 
 bool TImageData::IsCrwFile() const { return QFileInfo(GetFileName()).suffix().compare("crw", Qt::CaseInsensitive) == 0; }
 
@@ -120,7 +123,9 @@ bool TImageData::Refresh(bool notify) {
 
 void TImageData::ReadFileMetadata() {
   const QString fileName = GetFileName();
-  const QString sidecar = FindSidecarFile(fileName);
+  QStringList passedOver;
+  const QString sidecar = FindSidecarFile(fileName, &passedOver);
+  for (const QString &entry : passedOver) GLog(lcError, entry + QStringLiteral(": it is not read as a sidecar"));
   TQelImageDataList list;
   RequestRecordItems(list);
   const QString thm = GetThmFileName();
@@ -319,10 +324,9 @@ void TImageData::ReadFileMetadata() {
 
   ImageDataLogEnter(lcDataRead, QStringLiteral("Check Sidecar-XMP"));
   if (!sidecar.isEmpty()) {
-    QFile file(sidecar);
-    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (!bytes.isEmpty()) {
-      ReadXmp(bytes, SourceSidecar);
+    const std::optional<QByteArray> bytes = ReadXmpFile(sidecar);
+    if (bytes && !bytes->isEmpty()) {
+      ReadXmp(*bytes, SourceSidecar, sidecar);
       FHasSidecar = true;
     }
   }
@@ -448,10 +452,9 @@ void TImageData::DecodeRawTexts() {
 }
 
 void TImageData::LoadFromXmpFile(const QString &fileName) {
-  QFile file(fileName);
-  QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const QByteArray bytes = ReadXmpFile(fileName).value_or(QByteArray());
   std::lock_guard guard(FLock);
-  ReadXmp(bytes, SourceSidecar);
+  ReadXmp(bytes, SourceSidecar, fileName);
   TakeFileValues();
   SetLoaded(true);
 }

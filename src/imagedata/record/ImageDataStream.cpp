@@ -2,6 +2,7 @@
 #include "geo/DateText.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "imagedata/record/ImageDataXmp.h"
 
 #include <cmath>
 
@@ -23,6 +24,9 @@ constexpr qint64 kSmallestValue = 1 + 2;
 // keeps a track's time through a later zone and a file's undated time through a later position.
 constexpr quint8 kGpsDateFromTrackBit = 1;
 constexpr quint8 kPartialGpsTimeBit = 2;
+// It also says that a list of the file was read only in part; which one is not kept: a resumed record
+// takes every list as read so.
+constexpr quint8 kListsReadInPartBit = 4;
 
 }  // namespace
 
@@ -70,7 +74,8 @@ void TImageData::SaveToStream(QIODevice &stream) {
 
   StreamWriteInt64(stream, static_cast<qint64>(FAutoAssigned));
   StreamWriteByte(stream, static_cast<quint8>((FGpsDateFromTrack ? kGpsDateFromTrackBit : 0) |
-                                               (FPartialGpsTime ? kPartialGpsTimeBit : 0)));
+                                               (FPartialGpsTime ? kPartialGpsTimeBit : 0) |
+                                               (FListsReadInPart != 0 ? kListsReadInPartBit : 0)));
   StreamWriteDouble(stream, FDerivedCropFactor);
   StreamWriteBool(stream, FPortrait);
   StreamWriteDouble(stream, FAssumedFocalLength);
@@ -135,6 +140,7 @@ void TImageData::LoadFromStream(QIODevice &stream) {
   const quint8 gpsTime = StreamReadByte(stream);
   FGpsDateFromTrack = (gpsTime & kGpsDateFromTrackBit) != 0;
   FPartialGpsTime = (gpsTime & kPartialGpsTimeBit) != 0;
+  FListsReadInPart = (gpsTime & kListsReadInPartBit) != 0 ? XmpListFields() : 0;
   FDerivedCropFactor = StreamReadDouble(stream);
   FPortrait = StreamReadBool(stream);
   FAssumedFocalLength = StreamReadDouble(stream);

@@ -114,6 +114,14 @@ int MicrosoftRatingToStars(int percent) {
   return 5;
 }
 
+TImageDataItemTypeSet XmpListFields() {
+  TImageDataItemTypeSet fields = 0;
+  for (TField field : {TField::IptcSuppCategories, TField::IptcByline, TField::IptcCopyright, TField::IptcKeywords,
+                       TField::IptcObjectName, TField::IptcCaption, TField::People, TField::QuorvelForeignKeys})
+    fields |= ItemTypeBit(field);
+  return fields;
+}
+
 namespace {
 
 // One run of the XMP reading over a parsed packet into one source of a record.
@@ -126,7 +134,7 @@ class XmpReader {
     if (!contactFound) ReadCreatorContact();
     SetSource(TField::GpsCoordinates, Variant(CoordinateText(0)));
     SetSource(TField::GpsDestCoordinates, Variant(CoordinateText(1)));
-    SetSource(TField::QuorvelForeignKeys, Variant(ListText({xmpns::Quorvel, "ForeignKeys"})));
+    SetSource(TField::QuorvelForeignKeys, Variant(ListText(TField::QuorvelForeignKeys, {xmpns::Quorvel, "ForeignKeys"})));
   }
 
  private:
@@ -174,17 +182,22 @@ class XmpReader {
     return QString::fromLatin1(name.local);
   }
 
-  QString ListText(const XmpName &name) const {
+  QString ListText(TField field, const XmpName &name) const {
     const pugi::xml_node element = x.FindElement(name);
     // Some writers give a one-entry list as a simple property: an attribute of rdf:Description, or an
     // element holding its text.
     if (!element) return QString::fromUtf8(DescriptionAttribute(name).value());
     pugi::xml_node container = XmpPacket::FirstChildElement(element);
     if (!container) return XmpPacket::ElementText(element);
+    MarkIfCut(field, container);
     QStringList items;
     for (pugi::xml_node item = XmpPacket::FirstChildElement(container); item; item = XmpPacket::NextSiblingElement(item))
       items.append(XmpPacket::ElementText(item));
     return items.join(u'\n');
+  }
+
+  void MarkIfCut(TField field, pugi::xml_node container) const {
+    if (x.IsCut(container)) r.FListsReadInPart |= ItemTypeBit(field);
   }
 
   QString AttributeText(pugi::xml_node node, const XmpName &name) const {
@@ -354,18 +367,18 @@ class XmpReader {
     SetText(TField::IptcBylineTitle, TagText({xmpns::Photoshop, "AuthorsPosition"}));
     SetText(TField::IptcCategory, TagText({xmpns::Photoshop, "Category"}));
     SetText(TField::IptcHeadline, TagText({xmpns::Photoshop, "Headline"}));
-    SetText(TField::IptcSuppCategories, ListText({xmpns::Photoshop, "SupplementalCategories"}));
+    SetText(TField::IptcSuppCategories, ListText(TField::IptcSuppCategories, {xmpns::Photoshop, "SupplementalCategories"}));
     SetText(TField::IptcSpecialInstructions, TagText({xmpns::Photoshop, "Instructions"}));
     SetText(TField::Artist, TagText({xmpns::Tiff, "Artist"}));
     SetText(TField::IptcCaptionWriter, TagText({xmpns::Photoshop, "CaptionWriter"}));
     SetText(TField::IptcCredit, TagText({xmpns::Photoshop, "Credit"}));
     const QString created = TagText({xmpns::Photoshop, "DateCreated"});
     if (!created.isEmpty()) ReadCreatedDate(created);
-    SetText(TField::IptcByline, ListText({xmpns::Dc, "creator"}));
-    SetText(TField::IptcCopyright, ListText({xmpns::Dc, "rights"}));
-    SetText(TField::IptcKeywords, ListText({xmpns::Dc, "subject"}));
-    SetText(TField::IptcObjectName, ListText({xmpns::Dc, "title"}));
-    SetText(TField::IptcCaption, ListText({xmpns::Dc, "description"}));
+    SetText(TField::IptcByline, ListText(TField::IptcByline, {xmpns::Dc, "creator"}));
+    SetText(TField::IptcCopyright, ListText(TField::IptcCopyright, {xmpns::Dc, "rights"}));
+    SetText(TField::IptcKeywords, ListText(TField::IptcKeywords, {xmpns::Dc, "subject"}));
+    SetText(TField::IptcObjectName, ListText(TField::IptcObjectName, {xmpns::Dc, "title"}));
+    SetText(TField::IptcCaption, ListText(TField::IptcCaption, {xmpns::Dc, "description"}));
     // Other programs copy the EXIF texts into XMP's tiff properties too, which the fields do not read.
     for (const auto &[local, trait] :
          {std::pair{"ImageDescription", HoldsTiffDescription}, std::pair{"Copyright", HoldsTiffCopyright}}) {
@@ -429,6 +442,7 @@ class XmpReader {
       return pugi::xml_node();
     };
     pugi::xml_node container = XmpPacket::FirstChildElement(x.FindElement({xmpns::MpRegionInfo, "Regions"}));
+    MarkIfCut(TField::People, container);
     for (pugi::xml_node region = XmpPacket::FirstChildElement(container); region;
          region = XmpPacket::NextSiblingElement(region)) {
       if (pugi::xml_attribute person = x.FindAttribute(region, displayName)) {
@@ -458,6 +472,7 @@ class XmpReader {
     QStringList names;
     pugi::xml_node list = x.FindDescendant(x.FindElement({xmpns::MwgRegions, "Regions"}), {xmpns::MwgRegions, "RegionList"});
     pugi::xml_node bag = x.FindDescendant(list, {xmpns::Rdf, "Bag"});
+    MarkIfCut(TField::People, bag);
     for (pugi::xml_node li = XmpPacket::FirstChildElement(bag); li; li = XmpPacket::NextSiblingElement(li)) {
       if (!x.IsNamed(li, {xmpns::Rdf, "li"})) continue;
       QString name;
@@ -504,7 +519,7 @@ class XmpReader {
 
 }  // namespace
 
-void TImageData::ReadXmp(const QByteArray &bytes, int source) {
+void TImageData::ReadXmp(const QByteArray &bytes, int source, const QString &origin) {
   const QByteArray packet = XmpPacket::ToUtf8(bytes);
   const bool logging = ImageDataLogOn(lcDataRead);
   ImageDataLogEnter(lcDataRead, QStringLiteral("TImageData.ReadXmp"));
@@ -517,7 +532,11 @@ void TImageData::ReadXmp(const QByteArray &bytes, int source) {
   }
   XmpPacket xmp;
   const QByteArray text = packet.mid(start);
+  // A packet is left out, whole or in part, only with a word of what.
+  const QString named = origin.isEmpty() ? GetFileName() : origin;
   if (!xmp.Parse(text)) {
+    if (xmp.OverBound())
+      GLog(lcError, QStringLiteral("The XMP data of \"%1\" are not read: %2").arg(named, xmp.ErrorText()));
     if (logging) {
       qsizetype offset = std::min(xmp.ErrorOffset(), text.size());
       QByteArray before = text.left(offset);
@@ -534,6 +553,16 @@ void TImageData::ReadXmp(const QByteArray &bytes, int source) {
     }
     ImageDataLogLeave(lcDataRead, QStringLiteral("TImageData.ReadXmp"));
     return;
+  }
+  if (!xmp.CutLists().empty()) {
+    QStringList lists;
+    for (const XmpPacket::TCutList &list : xmp.CutLists())
+      lists << QStringLiteral("%1 (%2 entries)").arg(list.Property).arg(list.Entries);
+    GLog(lcError, QStringLiteral("The XMP data of \"%1\" hold lists longer than %2 entries; of %3 only the first %2 are "
+                                 "read")
+                      .arg(named)
+                      .arg(kMaxXmpListEntries)
+                      .arg(lists.join(QStringLiteral(", "))));
   }
   XmpReader(*this, xmp, source).Run();
   ImageDataLogLeave(lcDataRead, QStringLiteral("TImageData.ReadXmp"));

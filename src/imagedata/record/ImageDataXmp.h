@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imagedata/record/ImageDataFields.h"
+
 #include <QString>
 
 namespace quorvel {
@@ -16,5 +18,8 @@ double NearestTimeOfDay(double near, double timeOfDay);
 
 // The star rating of a Microsoft rating percentage.
 int MicrosoftRatingToStars(int percent);
+
+// The fields a record reads from lists of its XMP data.
+TImageDataItemTypeSet XmpListFields();
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace quorvel {
@@ -29,22 +30,69 @@ bool IsWhiteSpace(const char *text) {
 
 bool XmpPacket::Parse(const QByteArray &packet) {
   FBuffer = packet;
+  FElements.clear();
+  FElementIndex.clear();
+  FCutLists.clear();
+  FCutContainers.clear();
+  const auto refuse = [this](const QString &reason, qsizetype offset, bool overBound) {
+    FErrorText = reason;
+    FErrorOffset = offset;
+    FOverBound = overBound;
+    FElements.clear();
+    FElementIndex.clear();
+    FDocument.reset();
+    return false;
+  };
+  if (packet.count('<') > kMaxXmpTags) return refuse(QStringLiteral("More than %1 tags").arg(kMaxXmpTags), 0, true);
   // Standard character references are decoded; a DOCTYPE is skipped, never expanded.
   // A JPEG's extended XMP follows its main packet as a second document: both are read as one.
   const unsigned options = (pugi::parse_default & ~pugi::parse_doctype) | pugi::parse_fragment;
   pugi::xml_parse_result result =
       FDocument.load_buffer(FBuffer.constData(), static_cast<size_t>(FBuffer.size()), options, pugi::encoding_utf8);
-  const pugi::xml_node deep = result ? FindTooDeepElement(FDocument) : pugi::xml_node();
-  if (!result || deep) {
-    FErrorText = result ? XmlTooDeepText() : QString::fromUtf8(result.description());
-    FErrorOffset = static_cast<qsizetype>(result ? deep.offset_debug() : result.offset);
-    FDocument.reset();
-    return false;
-  }
-  FElements.clear();
-  FElementIndex.clear();
-  IndexElements();
+  if (!result) return refuse(QString::fromUtf8(result.description()), static_cast<qsizetype>(result.offset), false);
+  if (const pugi::xml_node deep = FindTooDeepElement(FDocument))
+    return refuse(XmlTooDeepText(), static_cast<qsizetype>(deep.offset_debug()), true);
+  CutLongLists();
+  if (!IndexElements()) return refuse(QStringLiteral("More than %1 elements").arg(kMaxXmpElements), 0, true);
+  FOverBound = false;
   return true;
+}
+
+bool XmpPacket::IsCut(pugi::xml_node container) const {
+  return container && std::find(FCutContainers.begin(), FCutContainers.end(), container.internal_object()) !=
+                          FCutContainers.end();
+}
+
+void XmpPacket::CutLongLists() {
+  struct TWalker : pugi::xml_tree_walker {
+    const XmpPacket *Packet = nullptr;
+    std::vector<pugi::xml_node> Long;
+    bool for_each(pugi::xml_node &node) override {
+      if (node.type() != pugi::node_element) return true;
+      QByteArray prefix, local;
+      SplitQualified(node.name(), prefix, local);
+      if (local != "Bag" && local != "Seq" && local != "Alt") return true;
+      size_t entries = 0;
+      for (pugi::xml_node entry = FirstChildElement(node); entry && entries <= kMaxXmpListEntries;
+           entry = NextSiblingElement(entry))
+        ++entries;
+      if (entries > kMaxXmpListEntries && Packet->ResolvePrefix(node, prefix) == xmpns::Rdf) Long.push_back(node);
+      return true;
+    }
+  } walker;
+  walker.Packet = this;
+  FDocument.traverse(walker);
+  for (pugi::xml_node container : walker.Long) {
+    pugi::xml_node last = FirstChildElement(container);
+    for (size_t kept = 1; kept < kMaxXmpListEntries; ++kept) last = NextSiblingElement(last);
+    size_t entries = kMaxXmpListEntries;
+    while (pugi::xml_node next = last.next_sibling()) {
+      if (next.type() == pugi::node_element) ++entries;
+      container.remove_child(next);
+    }
+    FCutContainers.push_back(container.internal_object());
+    FCutLists.push_back({QString::fromUtf8(container.parent().name()), entries});
+  }
 }
 
 QByteArray XmpPacket::ToUtf8(const QByteArray &packet) {
@@ -77,11 +125,12 @@ QByteArray XmpPacket::ToUtf8(const QByteArray &packet) {
   return text.toUtf8();
 }
 
-void XmpPacket::IndexElements() {
+bool XmpPacket::IndexElements() {
   struct TWalker : pugi::xml_tree_walker {
     XmpPacket *Packet = nullptr;
     bool for_each(pugi::xml_node &node) override {
       if (node.type() != pugi::node_element) return true;
+      if (Packet->FElements.size() >= kMaxXmpElements) return false;
       QByteArray prefix, local;
       SplitQualified(node.name(), prefix, local);
       Packet->FElementIndex[node.internal_object()] = Packet->FElements.size();
@@ -90,7 +139,7 @@ void XmpPacket::IndexElements() {
     }
   } walker;
   walker.Packet = this;
-  FDocument.traverse(walker);
+  return FDocument.traverse(walker);
 }
 
 QByteArray XmpPacket::ResolvePrefix(pugi::xml_node node, const QByteArray &prefix) const {

@@ -38,13 +38,33 @@ struct XmpName {
   const char *local;
 };
 
+// What one packet may cost, since a sidecar is anybody's file. Real lists (keywords, persons, titles in
+// their languages) hold dozens of entries; a raw developer's settings with a long history come to some
+// ten thousand elements. The parsed document costs about a hundred bytes a tag, so tags are counted
+// before it is parsed, and elements once long lists are cut.
+constexpr size_t kMaxXmpListEntries = 10000;
+constexpr qsizetype kMaxXmpTags = 1000000;
+constexpr size_t kMaxXmpElements = 250000;
+
 // An XMP packet parsed as UTF-8, without DTD or entity expansion, with every element's namespace
 // resolved once, so that lookups by namespace URI are cheap.
 class XmpPacket {
  public:
-  // False (with the parser's message) when the packet is no well-formed XML or nests its elements too
-  // deeply.
+  // A list whose entries past kMaxXmpListEntries were left out.
+  struct TCutList {
+    QString Property;  // as the packet names it ("dc:subject")
+    size_t Entries = 0;  // how many it held
+  };
+
+  // False (with the parser's message) when the packet is no well-formed XML, or with the reason when it
+  // holds more tags than kMaxXmpTags, nests its elements too deeply or holds more elements than
+  // kMaxXmpElements once its lists are cut (the bounds: OverBound). A list of more entries than
+  // kMaxXmpListEntries keeps its first ones (CutLists).
   bool Parse(const QByteArray &packet);
+  bool OverBound() const { return FOverBound; }
+  const std::vector<TCutList> &CutLists() const { return FCutLists; }
+  // Whether the list container (an rdf:Bag, rdf:Seq or rdf:Alt) lost entries past the bound.
+  bool IsCut(pugi::xml_node container) const;
   // A packet written in UTF-16 or UTF-32 (with or without a byte-order mark) as UTF-8, from its first
   // "<"; any other packet unchanged.
   static QByteArray ToUtf8(const QByteArray &packet);
@@ -74,15 +94,20 @@ class XmpPacket {
     QByteArray local;
   };
   QByteArray ResolvePrefix(pugi::xml_node node, const QByteArray &prefix) const;
-  // Notes every element with its namespace, in document order.
-  void IndexElements();
+  // Leaves out the entries of each list past the bound.
+  void CutLongLists();
+  // Notes every element with its namespace, in document order; false when there are more than the bound.
+  bool IndexElements();
 
   pugi::xml_document FDocument;
   QByteArray FBuffer;
   std::vector<std::pair<pugi::xml_node, ElementInfo>> FElements;  // document order
   std::map<const void *, size_t> FElementIndex;
+  std::vector<TCutList> FCutLists;
+  std::vector<const void *> FCutContainers;
   QString FErrorText;
   qsizetype FErrorOffset = 0;
+  bool FOverBound = false;
 };
 
 }  // namespace quorvel

@@ -15,6 +15,8 @@
 #include "imagedata/record/FileStamp.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLog.h"
+#include "imagedata/record/XmpFileRead.h"
+#include "imagedata/record/XmpPacket.h"
 #include "imagedata/saving/ArgumentFiles.h"
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ExifToolNamePatterns.h"
@@ -272,6 +274,29 @@ QStringList FieldCaptions(TImageDataItemTypeSet fields) {
   return captions;
 }
 
+// Why the arguments must not be written into the target: a sidecar too large to have been read, or a list
+// of which the record holds only the first entries set as a whole, which would drop the others. Entries
+// added or removed one by one leave the others as they are. Empty when nothing stands in the way.
+QString ReadInPartProblem(const TImageData &record, const QString &target, bool sidecar,
+                          const TExifToolParams &params) {
+  if (sidecar && IsXmpFileTooLarge(target))
+    return QStringLiteral("Error: the sidecar \"%1\" is larger than %2 MB and was not read: nothing is written into "
+                          "it, and nothing was saved")
+        .arg(target)
+        .arg(kMaxXmpFileBytes / (1024 * 1024));
+  TImageDataItemTypeSet replaced = 0;
+  for (int i = 0; i < params.GetCount(); ++i) {
+    const TExifToolParam &param = *params.GetItem(i);
+    if (param.Operator() == "=") replaced |= ItemTypeBit(param.ItemType()) & record.FListsReadInPart;
+  }
+  if (replaced == 0) return {};
+  return QStringLiteral("Error: the XMP data of \"%1\" hold more entries of %2 than are read (%3 a list): written "
+                        "as a whole, the list would lose the others, so nothing was saved. Entries added or removed "
+                        "one by one are saved")
+      .arg(record.GetFileName(), FieldCaptions(replaced).join(QStringLiteral(", ")))
+      .arg(kMaxXmpListEntries);
+}
+
 // A save that ends before its run: the reason as an error of the file.
 TImageDataLogItem *AddFailure(const TImageDataSaveArgs &args, const QString &file, const QString &message) {
   return args.Log != nullptr ? args.Log->AddResult(file, args.ExifToolPath, QByteArray(), nullptr, 1, message, 0)
@@ -375,7 +400,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   refused = false;
   const bool writes = !args.Simulate && !args.SkipRun;
   const QString fileName = GetFileName();
-  const QString sidecarName = FindSidecarFile(fileName).isEmpty() ? SidecarFileName(fileName) : FindSidecarFile(fileName);
+  const QString foundSidecar = FindSidecarFile(fileName);
+  const QString sidecarName = foundSidecar.isEmpty() ? SidecarFileName(fileName) : foundSidecar;
   const QString thmName = ChangeFileExtension(fileName, QStringLiteral(".thm"));
   if (writes) {
     // Before the files are looked at: another instance's save of them ends, what a save of them that
@@ -474,7 +500,10 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   QString fullDiskFile;
   QByteArray fullDiskStamp;
 
-  const bool sidecarExists = QFileInfo::exists(sidecarName);
+  // What stands under the sidecar's name but is no file of the folder (a FIFO, a link to a file elsewhere)
+  // is no sidecar: the save neither reads nor writes it.
+  const QString sidecarObstacle = CompanionObstacle(sidecarName);
+  const bool sidecarExists = sidecarObstacle.isEmpty() && QFileInfo::exists(sidecarName);
   // The image and its sidecar as read, the companion as found now: ExifTool writes them only as they are.
   const QList<QByteArray> readStamps = FFileStamp.isEmpty() ? QList<QByteArray>() : FFileStamp.split(' ');
 
@@ -501,6 +530,12 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       }
       target = GetThmFileName();
       if (!args.Simulate && !args.SkipRun && target.isEmpty()) {
+        if (const QString obstacle = CompanionObstacle(thmName); !obstacle.isEmpty()) {
+          lastItem = AddFailure(
+              args, thmName, QStringLiteral("Error: %1: no companion is made there, and nothing was saved").arg(obstacle));
+          FLastSaveError = true;
+          break;
+        }
         QString error;
         if (!rollback.Keep(thmName, error, OtherSaveWaitMs(args, thmName), args.Stop)) {
           lastItem = AddFailure(args, fileName, error);
@@ -525,6 +560,21 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       flags.WriteXmp = !sidecarMode;
       flags.WriteAllXmpTexts = !FHasEmbeddedXmp;
     } else if (kind == Kind::Sidecar) {
+      if (writes && !sidecarObstacle.isEmpty()) {
+        if (sidecarMode) {
+          lastItem = AddFailure(args, sidecarName,
+                                QStringLiteral("Error: %1: no sidecar is written there, and nothing was saved")
+                                    .arg(sidecarObstacle));
+          FLastSaveError = true;
+          break;
+        }
+        if (args.Log != nullptr)
+          args.Log->AddResult(sidecarName, QString(), QByteArray(), nullptr, 0,
+                              QStringLiteral("Warning: %1: it was left as it is, not written as the sidecar")
+                                  .arg(sidecarObstacle),
+                              0);
+        FLastSaveWarning = true;
+      }
       if (!sidecarMode && !sidecarExists) continue;
       target = sidecarName;
       expected = readStamps.value(1);
@@ -556,6 +606,13 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     const bool digestLeftBehind = kind == Kind::Image && unread && FHasIptc && FIptcDigestStale &&
                                   params->IndexOfTag("IPTC:") < 0 && WritesIptcOf(*unread, saveTarget, options, flags);
     if (params->GetArgsText().isEmpty() && !digestLeftBehind) continue;
+    if (writes) {
+      if (const QString problem = ReadInPartProblem(*this, target, kind == Kind::Sidecar, *params); !problem.isEmpty()) {
+        lastItem = AddFailure(args, target, problem);
+        FLastSaveError = true;
+        break;
+      }
+    }
     anyArguments = true;
     for (int i = 0; i < params->GetCount(); ++i) takenFields |= ItemTypeBit(params->GetItem(i)->ItemType());
 

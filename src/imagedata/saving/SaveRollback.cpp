@@ -30,6 +30,23 @@ bool Exists(const QString &path) {
   return ::lstat(NativePath(path).constData(), &info) == 0;
 }
 
+// A kept state is a regular file: anything else under its name was put there by someone else.
+bool IsRegularFile(const QString &path) {
+  struct stat info {};
+  return ::lstat(NativePath(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Opens a kept state to lock it, without following a link and without waiting for a writer of a FIFO.
+int OpenKept(const QString &path) {
+  const int handle = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat info {};
+  if (handle >= 0 && (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(handle);
+    return -1;
+  }
+  return handle;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // The name of ExifTool's temporary file while it writes the file.
@@ -48,7 +65,7 @@ int MsUntil(Clock::time_point until) {
 
 // Whether a running save holds the kept state: it keeps it locked.
 bool Held(const QString &backup) {
-  const int handle = ::open(NativePath(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int handle = OpenKept(backup);
   if (handle < 0) return false;
   const bool held = ::flock(handle, LOCK_EX | LOCK_NB) != 0;
   ::close(handle);
@@ -129,7 +146,7 @@ bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs, con
   const QString temporary = ExifToolTemporaryFileName(file);
   // ExifTool moves the file aside (to its "_original" backup) before it renames its new copy into the
   // file's place: a save that died in between left no file. It comes back as it was before that save.
-  const bool movedAside = Exists(temporary) && !Exists(file);
+  const bool movedAside = Exists(temporary) && !Exists(file) && IsRegularFile(backup);
   if (Exists(temporary) && !RemoveLeftTemporaryFile(temporary, error)) return false;
   if (movedAside && ::link(NativePath(backup).constData(), NativePath(file).constData()) != 0) {
     error = QStringLiteral("Error: \"%1\" cannot be brought back from the state an interrupted save kept of it, \"%2\"")
@@ -163,6 +180,12 @@ bool TSaveRollback::Keep(const QString &file, QString &error, int waitMs, const 
       FKept.push_back(kept);
       return true;
     }
+    // A FIFO would stop the save at its first read; a folder or a device is no file to save into.
+    struct stat info {};
+    if (::lstat(NativePath(file).constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+      error = QStringLiteral("Error: \"%1\" is not a regular file: the save neither reads nor writes it").arg(file);
+      return false;
+    }
     kept.Stamp = ReadFileStamp(file);
     // Made and locked under a name of this process first: a kept state is never seen unlocked while
     // its save runs, so another instance never takes it for one a dead save left.
@@ -178,7 +201,7 @@ bool TSaveRollback::Keep(const QString &file, QString &error, int waitMs, const 
       }
     }
     // Held until the save ends; the system lets go of it when the program dies.
-    kept.Lock = ::open(NativePath(staging).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    kept.Lock = OpenKept(staging);
     if (kept.Lock >= 0) ::flock(kept.Lock, LOCK_EX | LOCK_NB);
     // A link fails when the name is taken; a file system without links takes a rename instead.
     bool published = ::link(NativePath(staging).constData(), NativePath(backup).constData()) == 0;

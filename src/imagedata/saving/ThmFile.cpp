@@ -1,5 +1,6 @@
 #include "imagedata/saving/ThmFile.h"
 
+#include "common/files/Files.h"
 #include "common/files/Process.h"
 #include "common/files/SafeFileWriter.h"
 #include "common/geometry/RectTools.h"
@@ -32,6 +33,7 @@ QImage FromMemImage(const libraw_processed_image_t *image) {
 // The raw file's picture: its embedded preview when it has one (enough for a 160-pixel companion),
 // else the decoded raw data at half size. A null image when neither can be read.
 QImage LoadRawPicture(const QString &fileName) {
+  if (!FileExists(fileName)) return {};
   auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
   if (raw->open_file(QFile::encodeName(fileName).constData()) != LIBRAW_SUCCESS) return {};
   int error = 0;

@@ -1,5 +1,6 @@
 #include "mainwindow/filelist/ThumbnailService.h"
 
+#include "common/files/Logger.h"
 #include "common/files/PoolJob.h"
 #include "preview/PictureDecoders.h"
 
@@ -19,11 +20,13 @@ bool HasOwnDecoder(const QString &path) { return DecoderForFile(path).Kind != TD
 
 }  // namespace
 
-// The requests still wanted, by item, each with the serial of its newest request.
+// The requests still wanted, by item, each with the serial of its newest request, and where answers go
+// while the service lasts.
 struct TThumbnailService::TShared {
   QMutex WantedLock;
   std::map<int, quint64> Wanted;
   quint64 NextSerial = 0;
+  QObject *Context = nullptr;
   TThumbnailReadyEvent OnReady;
 
   bool IsWanted(int itemId, quint64 serial) {
@@ -31,20 +34,50 @@ struct TThumbnailService::TShared {
     const auto found = Wanted.find(itemId);
     return found != Wanted.end() && found->second == serial;
   }
+
+  // Queues the answer to the service's thread, unless the service has ended meanwhile.
+  void Answer(const std::weak_ptr<TShared> &weak, int itemId, quint64 serial, const QImage &thumbnail) {
+    QMutexLocker locker(&WantedLock);
+    if (Context == nullptr) return;
+    QMetaObject::invokeMethod(
+        Context,
+        [weak, itemId, serial, thumbnail] {
+          const std::shared_ptr<TShared> owner = weak.lock();
+          if (!owner || !owner->IsWanted(itemId, serial)) return;
+          {
+            QMutexLocker answered(&owner->WantedLock);
+            owner->Wanted.erase(itemId);
+          }
+          if (owner->OnReady) owner->OnReady(itemId, thumbnail);
+        },
+        Qt::QueuedConnection);
+  }
 };
 
 TThumbnailService::TThumbnailService(const TThumbsManager &options)
-    : FOptions(options), FShared(std::make_shared<TShared>()) {
-  FPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    : FOptions(options),
+      FMaker([](const QString &path, const TThumbnailRequest &request) {
+        const std::unique_ptr<TThumbInfo> info = CreateThumbnail(path, request);
+        return info ? info->Thumbnail : QImage();
+      }),
+      FShared(std::make_shared<TShared>()) {
+  FShared->Context = &FContext;
+  FPool->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 }
 
 TThumbnailService::~TThumbnailService() {
   {
     QMutexLocker locker(&FShared->WantedLock);
     FShared->Wanted.clear();
+    FShared->Context = nullptr;
   }
-  FPool.clear();
-  FPool.waitForDone();
+  FPool->clear();
+  if (!FPool->waitForDone(kEndWaitMs)) {
+    // The pool would wait for its threads when it goes: it stays, and the system ends them with the program.
+    GLog(lcError, QStringLiteral("A thumbnail was still being made after %1 s; the program does not wait for it")
+                      .arg(kEndWaitMs / 1000));
+    static_cast<void>(FPool.release());
+  }
 }
 
 void TThumbnailService::SetOnThumbnailReady(TThumbnailReadyEvent handler) { FShared->OnReady = std::move(handler); }
@@ -71,28 +104,15 @@ void TThumbnailService::RequestThumbnail(int itemId, const QString &path, const 
   const TThumbnailRequest request = RequestFor(box);
   const int kind = FOptions.GetThumbnailKind(path, false);
   std::weak_ptr<TShared> weak = FShared;
-  QObject *context = &FContext;
   StartPoolJob(
-      FPool,
-      [weak, context, itemId, serial, path, request, kind] {
+      *FPool,
+      [weak, maker = FMaker, itemId, serial, path, request, kind] {
         std::shared_ptr<TShared> shared = weak.lock();
         if (!shared || !shared->IsWanted(itemId, serial)) return;
         QImage thumbnail;
-        if (kind == kThumbOwnExtraction || (kind == kThumbShellExtraction && HasOwnDecoder(path))) {
-          if (const auto info = CreateThumbnail(path, request)) thumbnail = info->Thumbnail;
-        }
-        QMetaObject::invokeMethod(
-            context,
-            [weak, itemId, serial, thumbnail] {
-              const std::shared_ptr<TShared> owner = weak.lock();
-              if (!owner || !owner->IsWanted(itemId, serial)) return;
-              {
-                QMutexLocker locker(&owner->WantedLock);
-                owner->Wanted.erase(itemId);
-              }
-              if (owner->OnReady) owner->OnReady(itemId, thumbnail);
-            },
-            Qt::QueuedConnection);
+        if (kind == kThumbOwnExtraction || (kind == kThumbShellExtraction && HasOwnDecoder(path)))
+          thumbnail = maker(path, request);
+        shared->Answer(weak, itemId, serial, thumbnail);
       },
       ++FPriority);
 }
@@ -102,6 +122,6 @@ void TThumbnailService::CancelThumbnail(int itemId) {
   FShared->Wanted.erase(itemId);
 }
 
-void TThumbnailService::WaitForDone() { FPool.waitForDone(); }
+void TThumbnailService::WaitForDone() { FPool->waitForDone(); }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "mainwindow/filelist/VirtualThumbnails.h"
 
+#include "common/files/Files.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "preview/EmbeddedJpegs.h"
@@ -158,8 +159,9 @@ int TCustomThumbsManager::GetThumbnailKind(const QString &path, bool isFolder) c
   if (path.isEmpty()) return kThumbNone;
   const QString extension = LowerExtension(path);
   if (!extension.isEmpty() && ExcludedExtensions.Contains(extension)) return kThumbNone;
+  // Only a regular file's content is looked at: a FIFO would hold this thread until someone writes to it.
   if (!isFolder && ((!extension.isEmpty() && SupportedExtensions.Contains(extension)) ||
-                    !QImageReader::imageFormat(path).isEmpty())) {
+                    (FileExists(path) && !QImageReader::imageFormat(path).isEmpty()))) {
     return kThumbOwnExtraction;
   }
   if (UseShellExtraction || (UseFoldersShellExtraction && isFolder)) return kThumbShellExtraction;
@@ -195,6 +197,8 @@ QRect FitRect(int w, int h, int boxW, int boxH, bool stretch, int alignment) {
 
 bool LoadThumbnail(const QString &path, QImage &target, const TThumbnailRequest &request, int &width, int &height,
                    TThumbInfo *made) {
+  // Every loader below opens the file by its name; a FIFO named like a photo is none of theirs.
+  if (!FileExists(path)) return false;
   const QString extension = LowerExtension(path);
   const QSize box(request.BoxWidth, request.BoxHeight);
   TLoaded loaded;

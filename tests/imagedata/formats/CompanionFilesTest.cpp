@@ -1,20 +1,24 @@
 #include "imagedata/formats/CompanionFiles.h"
 #include "imagedata/formats/CompanionIndex.h"
 
+#include "support/Fifos.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace quorvel {
 namespace {
 
+// Every name that is no folder, as the file list's listing gives them: FIFOs and links to nothing too.
 std::vector<QString> Names(const QDir &folder) {
   std::vector<QString> names;
-  for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) names.push_back(name);
+  for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) names.push_back(name);
   return names;
 }
 
@@ -75,7 +79,72 @@ TEST_P(CompanionFiles, AFolderOfThatNameIsNoCompanion) {
   EXPECT_EQ(FindFileWithExtension(dir.filePath(QStringLiteral("IMG_1.jpg")), QStringLiteral(".xmp")), QString());
 }
 
+// Only a regular file of the photo's folder is its companion: what else stands under the name is passed
+// over with the reason, and never opened. A link between two names of the folder is followed.
+TEST_P(CompanionFiles, OnlyAFileOfTheFolderIsACompanion) {
+  struct Case {
+    const char *name;
+    std::function<bool(const QDir &photos, const QString &at)> make;
+    bool found;
+    const char *reason;  // a part of the reason it is passed over
+  };
+  const auto link = [](const QString &target) {
+    return [target](const QDir &, const QString &at) { return QFile::link(target, at); };
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const QDir &, const QString &at) { return test::MakeFifo(at); }, false, "is a FIFO"},
+      {"a link to a file elsewhere", link(QStringLiteral("../elsewhere/victim.xmp")), false, "a file outside its folder"},
+      {"a link through a linked folder", link(QStringLiteral("linked/victim.xmp")), false, "a file outside its folder"},
+      {"a link to nothing", link(QStringLiteral("gone.xmp")), false, "which is not there"},
+      {"a link to a FIFO of the folder", link(QStringLiteral("pipe")), false, "which is not a regular file"},
+      {"a link to a file of the folder", link(QStringLiteral("shared.xmp")), true, ""},
+      {"a link by its full path to a file of the folder",
+       [](const QDir &photos, const QString &at) { return QFile::link(photos.filePath("shared.xmp"), at); }, true, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("photos") && QDir(dir.path()).mkpath("elsewhere"));
+    const QDir photos(dir.filePath("photos"));
+    QFile(dir.filePath("elsewhere/victim.xmp")).open(QIODevice::WriteOnly);
+    QFile(photos.filePath("shared.xmp")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), photos.filePath("linked")));
+    ASSERT_TRUE(test::MakeFifo(photos.filePath("pipe")));
+    const QString image = photos.filePath("IMG_1.jpg");
+    QFile(image).open(QIODevice::WriteOnly);
+    const QString at = photos.filePath("IMG_1.xmp");
+    ASSERT_TRUE(c.make(photos, at));
+    if (GetParam()) {
+      ASSERT_TRUE(KeepListing(photos.path()));
+    }
+    QStringList passedOver;
+    QString found;
+    ASSERT_TRUE(test::ReturnsWithin([&] { found = FindFileWithExtension(image, ".xmp", &passedOver); }, {at},
+                                    test::kChildWaitMs));
+    EXPECT_EQ(found, c.found ? at : QString());
+    const QString obstacle = CompanionObstacle(at);
+    if (c.found) {
+      EXPECT_TRUE(passedOver.isEmpty()) << passedOver.join('\n').toStdString();
+      EXPECT_TRUE(obstacle.isEmpty()) << obstacle.toStdString();
+    } else {
+      ASSERT_EQ(passedOver.size(), 1);
+      EXPECT_EQ(passedOver[0], obstacle);
+      EXPECT_TRUE(obstacle.startsWith(u'"' + at + u'"')) << obstacle.toStdString();
+      EXPECT_TRUE(obstacle.contains(QLatin1String(c.reason))) << obstacle.toStdString();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ByNameAndFromAListing, CompanionFiles, testing::Bool());
+
+TEST(CompanionObstacle, NothingOrAFileStandsInNoWay) {
+  QTemporaryDir dir;
+  EXPECT_EQ(CompanionObstacle(dir.filePath("none.xmp")), QString());
+  QFile(dir.filePath("a.xmp")).open(QIODevice::WriteOnly);
+  EXPECT_EQ(CompanionObstacle(dir.filePath("a.xmp")), QString());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("b.xmp"));
+  EXPECT_TRUE(CompanionObstacle(dir.filePath("b.xmp")).contains(QLatin1String("is a folder")));
+}
 
 TEST(CompanionIndex, AListingLastsOnlyWhileTheFolderIsUnchanged) {
   QTemporaryDir dir;

@@ -1,10 +1,12 @@
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/FolderTreeModel.h"
+#include "mainwindow/filelist/ThumbnailService.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
 #include "../../support/ChildRun.h"
+#include "../../support/Fifos.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiClicks.h"
 #include "../../support/UiWait.h"
@@ -42,6 +44,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <utility>
 namespace quorvel {
 
@@ -437,6 +440,34 @@ class FileListPanelTest : public QObject {
     QVERIFY(source.cancelled.contains(id));
     source.ready(id, picture);
     QVERIFY(!panel.Model().ItemById(id));
+  }
+
+  // A FIFO named like a photo in a collection gets its answer, no thumbnail, as soon as the photo beside
+  // it: the list shows its icon instead of waiting for ever.
+  void aFifoNamedLikeAPhotoIsAnsweredWithoutAThumbnail() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("f.jpg");
+    QVERIFY(test::MakeFifo(fifo));
+    QVERIFY(QFile::copy(Fixture("Canon.jpg"), dir.filePath("Canon.jpg")));
+    auto service = std::make_unique<TThumbnailService>();
+    auto panel = std::make_unique<TFileListPanel>(formats);
+    panel->SetThumbnailSource(service.get());
+    QVERIFY(panel->ShowCollection({fifo, dir.filePath("Canon.jpg")}));
+    panel->SetViewMode(1);
+    Show(*panel);
+    const TMyExplorerItem *photo = panel->Proxy().ItemAtRow(RowOf(*panel, "Canon.jpg"));
+    const TMyExplorerItem *pipe = panel->Proxy().ItemAtRow(RowOf(*panel, "f.jpg"));
+    QVERIFY(photo && pipe);
+    QTRY_VERIFY_WITH_TIMEOUT(photo->ThumbnailMade, test::kUiWaitMs);
+    const bool answered = QTest::qWaitFor([&] { return pipe->ThumbnailMade; }, test::kUiWaitMs);
+    QVERIFY(!photo->Thumbnail.isNull());
+    {
+      // Should a thread wait on the FIFO all the same, it is let go for the end.
+      const test::TLettingGo lettingGo({fifo});
+      panel.reset();
+      service.reset();
+    }
+    QVERIFY2(answered, "the FIFO's thumbnail was still being waited for");
   }
 
   // A long folder shown as thumbnails asks only for the visible cells and a read-ahead; scrolled to its

@@ -1,8 +1,10 @@
 #include "../../support/ChildRun.h"
+#include "../../support/Fifos.h"
 #include "common/geometry/RectTools.h"
 #include "../../support/SharedFixtures.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "mainwindow/filelist/VirtualThumbnails.h"
+#include "mapobjects/ExportThumbnails.h"
 #include "preview/EmbeddedJpegs.h"
 #include "preview/PictureDecoders.h"
 #include "preview/PreviewLoad.h"
@@ -92,6 +94,35 @@ TEST(CreateThumbnail, FitsEveryFixtureIntoTheBoxWithoutACrash) {
   EXPECT_GT(made, 40);
   EXPECT_EQ(CreateThumbnail(kImages + "XMP.xmp", request), nullptr);
   EXPECT_EQ(CreateThumbnail(kImages + "missing.jpg", request), nullptr);
+}
+
+// A FIFO named like a picture of any kind is no picture to any loader: the thumbnail's kind, the
+// thumbnail, the preview in both modes and the export's thumbnail give none at once, and none of them
+// opens it, which would wait for someone to write to it.
+TEST(FifoNamedLikeAPicture, EveryLoaderRefusesItAtOnce) {
+  QTemporaryDir dir;
+  TThumbsManager manager;
+  for (const char *name : {"f.jpg", "f.webp", "f.png", "f.tif", "f.thm", "f.jp2", "f.heic", "f.cr2", "f.crw", "f.nef",
+                           "f.rw2", "f.dng", "f.orf", "f.mrw", "f.pef", "f.srf", "f.raf", "f.xyz"}) {
+    SCOPED_TRACE(name);
+    const QString fifo = dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(test::MakeFifo(fifo));
+    ASSERT_TRUE(test::ReturnsWithin(
+        [&] {
+          manager.GetThumbnailKind(fifo, false);
+          EXPECT_EQ(CreateThumbnail(fifo, TThumbnailRequest()), nullptr);
+          for (const int mode : {kLoadModeFullRaw, kLoadModeEmbedded}) EXPECT_TRUE(LoadPreviewPicture(fifo, mode).IsNull());
+          for (const int mode : {kThumbnailLoadNormal, kThumbnailLoadFullRaw}) {
+            try {
+              EXPECT_TRUE(LoadImageForThumbnail(fifo, mode, QSize(64, 64)).isNull());
+            } catch (const std::exception &) {
+              // A raw file's export may say that its preview could not be read.
+            }
+          }
+        },
+        {fifo}))
+        << "a loader waited on the FIFO";
+  }
 }
 
 TEST(LoadThumbnail, UsesTheExifThumbnailOnlyWhenItCoversTheBox) {
