@@ -250,7 +250,8 @@ void TEditDataForm::TakeDirectionReference() {
 std::optional<QString> TEditDataForm::LeaveDirection() {
   if (auto fault = DirectionFault()) return fault;
   TakeDirectionReference();
-  UpdateDestinationFromDirection();
+  // Only a typed direction aims the destination: passing through the box leaves the file's where it is.
+  if (!DirectionWritten()) UpdateDestinationFromDirection();
   return std::nullopt;
 }
 

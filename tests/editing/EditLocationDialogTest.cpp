@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace quorvel;
@@ -156,6 +157,38 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(prompter.Requests().size(), 2);
     QCOMPARE(records[0]->GetImageDirection(), 359.0);
     QCOMPARE(int(records[0]->FDirectionRef), 1);
+  }
+
+  // A destination the direction does not point at stays where it is while the keyboard passes through
+  // the direction box; a direction typed there aims it, a corrected digit and all.
+  void onlyATypedDirectionAimsTheDestination() {
+    const struct {
+      const char *name;
+      QString keys;  // '\b' is Backspace; none: the box is only passed through
+      double latitude, longitude;
+    } cases[] = {
+        {"passed through", QString(), 48.2, 11.7},
+        {"typed", QStringLiteral("9\b90"), 48.18999859, 11.70802729},
+    };
+    for (const auto &c : cases) {
+      auto records = Records({QStringLiteral("GPS.jpg")});
+      records[0]->SetPosition(false, 1, 48.19, 11.69, 45, 48.2, 11.7, false);
+      TfrmEditLocation form(nullptr, EditOptions(), records);
+      ShowActive(form);
+      form.edDirection->setFocus();
+      if (!c.keys.isEmpty()) QTest::keyClick(form.edDirection, Qt::Key_A, Qt::ControlModifier);
+      for (const QChar key : c.keys) {
+        if (key == u'\b')
+          QTest::keyClick(form.edDirection, Qt::Key_Backspace);
+        else
+          QTest::keyClicks(form.edDirection, QString(key));
+      }
+      QTest::keyClick(form.edDirection, Qt::Key_Tab);
+      QTest::mouseClick(form.btnOk, Qt::LeftButton);
+      QCOMPARE(form.result(), int(QDialog::Accepted));
+      QVERIFY2(std::fabs(records[0]->GetLatitude(1) - c.latitude) < 1e-6, c.name);
+      QVERIFY2(std::fabs(records[0]->GetLongitude(1) - c.longitude) < 1e-6, c.name);
+    }
   }
 
   // Keys typed into a box one at a time, a wrong one corrected, reach the record only when the dialog
