@@ -159,35 +159,42 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(int(records[0]->FDirectionRef), 1);
   }
 
-  // A destination the direction does not point at stays where it is while the keyboard passes through
-  // the direction box; a direction typed there aims it, a corrected digit and all.
-  void onlyATypedDirectionAimsTheDestination() {
+  // A destination the direction does not point at, and the direction, stay as they are while the
+  // keyboard passes through their boxes; a direction typed there aims the destination, a destination
+  // typed there turns the direction, a corrected digit and all.
+  void onlyTypedValuesMoveDestinationAndDirection() {
     const struct {
       const char *name;
+      QLineEdit *TfrmEditLocation::*box;
       QString keys;  // '\b' is Backspace; none: the box is only passed through
-      double latitude, longitude;
+      double latitude, longitude, direction;
     } cases[] = {
-        {"passed through", QString(), 48.2, 11.7},
-        {"typed", QStringLiteral("9\b90"), 48.18999859, 11.70802729},
+        {"direction passed", &TfrmEditLocation::edDirection, QString(), 48.2, 11.7, 45},
+        {"direction typed", &TfrmEditLocation::edDirection, QStringLiteral("9\b90"), 48.18999859, 11.70802729, 90},
+        {"destination passed", &TfrmEditLocation::edDestLatitudeDecimal, QString(), 48.2, 11.7, 45},
+        {"degrees passed", &TfrmEditLocation::edDestLongitudeSexagesimal, QString(), 48.2, 11.7, 45},
+        {"destination typed", &TfrmEditLocation::edDestLatitudeDecimal, QStringLiteral("48.3\b19"), 48.19, 11.7, 89.99627},
     };
     for (const auto &c : cases) {
       auto records = Records({QStringLiteral("GPS.jpg")});
       records[0]->SetPosition(false, 1, 48.19, 11.69, 45, 48.2, 11.7, false);
       TfrmEditLocation form(nullptr, EditOptions(), records);
       ShowActive(form);
-      form.edDirection->setFocus();
-      if (!c.keys.isEmpty()) QTest::keyClick(form.edDirection, Qt::Key_A, Qt::ControlModifier);
+      QLineEdit *box = form.*c.box;
+      box->setFocus();
+      if (!c.keys.isEmpty()) QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
       for (const QChar key : c.keys) {
         if (key == u'\b')
-          QTest::keyClick(form.edDirection, Qt::Key_Backspace);
+          QTest::keyClick(box, Qt::Key_Backspace);
         else
-          QTest::keyClicks(form.edDirection, QString(key));
+          QTest::keyClicks(box, QString(key));
       }
-      QTest::keyClick(form.edDirection, Qt::Key_Tab);
+      QTest::keyClick(box, Qt::Key_Tab);
       QTest::mouseClick(form.btnOk, Qt::LeftButton);
       QCOMPARE(form.result(), int(QDialog::Accepted));
       QVERIFY2(std::fabs(records[0]->GetLatitude(1) - c.latitude) < 1e-6, c.name);
       QVERIFY2(std::fabs(records[0]->GetLongitude(1) - c.longitude) < 1e-6, c.name);
+      QVERIFY2(std::fabs(records[0]->GetImageDirection() - c.direction) < 1e-3, c.name);
     }
   }
 
