@@ -201,8 +201,9 @@ void TEditDataForm::LeaveCoordinate(int slot, TCoordinateEdit edit) {
   } else {
     texts[Index(edit)] = IsDecimal(edit) ? DecimalText(value) : SexagesimalText(latitude, value);
   }
-  if (slot == 1 && HasValidPosition(0) && HasValidPosition(1)) {
-    // The bearing is kept whole: the save aims the destination along it.
+  if (slot == 1 && !CoordinatesUnchanged(1) && HasValidPosition(0) && HasValidPosition(1)) {
+    // Only a typed destination turns the direction. The bearing is kept whole: the save aims the
+    // destination along it.
     const double bearing =
         GeoBearing(Coordinate(0, true), Coordinate(0, false), Coordinate(1, true), Coordinate(1, false));
     FDirection = QString::number(bearing, 'f', 2);
@@ -250,7 +251,8 @@ void TEditDataForm::TakeDirectionReference() {
 std::optional<QString> TEditDataForm::LeaveDirection() {
   if (auto fault = DirectionFault()) return fault;
   TakeDirectionReference();
-  UpdateDestinationFromDirection();
+  // Only a typed direction aims the destination: passing through the box leaves the file's where it is.
+  if (!DirectionWritten()) UpdateDestinationFromDirection();
   return std::nullopt;
 }
 

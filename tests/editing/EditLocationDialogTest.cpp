@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace quorvel;
@@ -156,6 +157,45 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(prompter.Requests().size(), 2);
     QCOMPARE(records[0]->GetImageDirection(), 359.0);
     QCOMPARE(int(records[0]->FDirectionRef), 1);
+  }
+
+  // A destination the direction does not point at, and the direction, stay as they are while the
+  // keyboard passes through their boxes; a direction typed there aims the destination, a destination
+  // typed there turns the direction, a corrected digit and all.
+  void onlyTypedValuesMoveDestinationAndDirection() {
+    const struct {
+      const char *name;
+      QLineEdit *TfrmEditLocation::*box;
+      QString keys;  // '\b' is Backspace; none: the box is only passed through
+      double latitude, longitude, direction;
+    } cases[] = {
+        {"direction passed", &TfrmEditLocation::edDirection, QString(), 48.2, 11.7, 45},
+        {"direction typed", &TfrmEditLocation::edDirection, QStringLiteral("9\b90"), 48.18999859, 11.70802729, 90},
+        {"destination passed", &TfrmEditLocation::edDestLatitudeDecimal, QString(), 48.2, 11.7, 45},
+        {"degrees passed", &TfrmEditLocation::edDestLongitudeSexagesimal, QString(), 48.2, 11.7, 45},
+        {"destination typed", &TfrmEditLocation::edDestLatitudeDecimal, QStringLiteral("48.3\b19"), 48.19, 11.7, 89.99627},
+    };
+    for (const auto &c : cases) {
+      auto records = Records({QStringLiteral("GPS.jpg")});
+      records[0]->SetPosition(false, 1, 48.19, 11.69, 45, 48.2, 11.7, false);
+      TfrmEditLocation form(nullptr, EditOptions(), records);
+      ShowActive(form);
+      QLineEdit *box = form.*c.box;
+      box->setFocus();
+      if (!c.keys.isEmpty()) QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      for (const QChar key : c.keys) {
+        if (key == u'\b')
+          QTest::keyClick(box, Qt::Key_Backspace);
+        else
+          QTest::keyClicks(box, QString(key));
+      }
+      QTest::keyClick(box, Qt::Key_Tab);
+      QTest::mouseClick(form.btnOk, Qt::LeftButton);
+      QCOMPARE(form.result(), int(QDialog::Accepted));
+      QVERIFY2(std::fabs(records[0]->GetLatitude(1) - c.latitude) < 1e-6, c.name);
+      QVERIFY2(std::fabs(records[0]->GetLongitude(1) - c.longitude) < 1e-6, c.name);
+      QVERIFY2(std::fabs(records[0]->GetImageDirection() - c.direction) < 1e-3, c.name);
+    }
   }
 
   // Keys typed into a box one at a time, a wrong one corrected, reach the record only when the dialog
