@@ -7,8 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -168,6 +170,15 @@ std::vector<TMove> MovesOf(const QString &from, const QString &to, const TFileFo
   return moves;
 }
 
+// A photo type the program lists, the file's own ending, or a picture type the system knows (".png").
+bool IsPictureFileType(const QString &ending, const QString &ownSuffix, const TFileFormatGroups &photos) {
+  if (ending.isEmpty()) return false;
+  if (photos.ContainsExtension(ending, true) || ending.compare(ownSuffix, Qt::CaseInsensitive) == 0) return true;
+  const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + ending);
+  return std::any_of(types.begin(), types.end(),
+                     [](const QMimeType &type) { return type.name().startsWith(QLatin1String("image/")); });
+}
+
 }  // namespace
 
 bool MoveFileNoReplace(const QString &from, const QString &to) {
@@ -235,10 +246,7 @@ QString InPlaceRenameTarget(const QString &path, const QString &typedName, const
   QString base = typedName;
   // Only an ending that names a file type is an extension: "Trip 2024.05.01" keeps its dots.
   const qsizetype dot = base.lastIndexOf(u'.');
-  if (dot > 0) {
-    const QString typed = base.mid(dot + 1);
-    if (photos.ContainsExtension(typed, true) || typed.compare(suffix, Qt::CaseInsensitive) == 0) base.truncate(dot);
-  }
+  if (dot > 0 && IsPictureFileType(base.mid(dot + 1), suffix, photos)) base.truncate(dot);
   return old.path() + u'/' + base + (suffix.isEmpty() ? QString() : u'.' + suffix);
 }
 

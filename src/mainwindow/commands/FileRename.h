@@ -41,7 +41,8 @@ std::vector<TRenameResult> RenameRecordFiles(const std::vector<std::shared_ptr<T
                                              const std::function<void(const QString &from, const QString &to)> &onRenamed = {});
 
 // The path an in-place rename gives: the typed name with the file's own extension, in its folder. A typed
-// ending replaced by it is one of a known file type (or the file's own); any other stays part of the name.
+// ending replaced by it names a picture type (a listed one, the file's own, or one the system knows); any
+// other stays part of the name.
 QString InPlaceRenameTarget(const QString &path, const QString &typedName, const TFileFormatGroups &photos);
 
 }  // namespace quorvel

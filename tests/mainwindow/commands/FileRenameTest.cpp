@@ -120,7 +120,8 @@ TEST_F(FileRenameTest, InPlaceRenameKeepsTheFilesExtension) {
       {"holiday.tif", "holiday.jpg"},         {"holiday.JPG", "holiday.jpg"},
       {"holiday", "holiday.jpg"},             {"Trip 2024.05.01", "Trip 2024.05.01.jpg"},
       {"Trip 2024.05.01.tif", "Trip 2024.05.01.jpg"}, {"v1.2 final", "v1.2 final.jpg"},
-      {".hidden", ".hidden.jpg"},
+      {".hidden", ".hidden.jpg"},             {"beach.png", "beach.jpg"},
+      {"notes.txt", "notes.txt.jpg"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(InPlaceRenameTarget(Path("photo.jpg"), QString::fromUtf8(c.typed), photos), Path(c.expected)) << c.typed;
