@@ -2,6 +2,7 @@
 // and pictures of the dialog in its modes.
 #include "../support/ModalTesting.h"
 #include "../support/UiClicks.h"
+#include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
 #include "../support/WindowKeys.h"
 #include "common/ui/DialogKeyboard.h"
@@ -432,6 +433,8 @@ class SearchDialogTest : public QObject {
       QCOMPARE(QApplication::focusWidget(), field);
       for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Space}) {
         test::PressInWindow(shown, key);
+        // A menu the key opened is closed by the timer first: the focus is read once no menu is open.
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, test::kUiWaitMs);
         QVERIFY2(QApplication::focusWidget() == field, qPrintable(QKeySequence(key).toString()));
       }
       test::PressInWindow(shown, Qt::Key_Escape);
