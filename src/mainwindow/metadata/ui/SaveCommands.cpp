@@ -268,6 +268,8 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
       std::vector<TImageDataPtr> saved;
       for (TMyExplorerItem *item : FContext.Selection().ItemsOfPath(copy->GetFileName())) {
         if (!HasImageData(item) || !item->HasRecord()) continue;
+        // A file that was gone is there again: the save wrote it.
+        item->Missing = false;
         TImageData &record = item->GetImageData();
         // A change made since the copy was taken, and one the save found no place for, is not in the
         // file: it stays a change over what the save wrote, waiting for a save or not.
