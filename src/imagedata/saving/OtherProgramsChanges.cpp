@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace quorvel {
 
 namespace {
@@ -67,27 +69,27 @@ QString OthersChangeMessage(const std::vector<TOverwrittenValue> &overwritten) {
 
 QString OtherPictureText(TImageData &was, TImageData &now) {
   using T = TImageDataItemType;
-  QStringList facts;
   const TImageDataPtr before = AsInFile(was);
   const TImageDataPtr after = AsInFile(now);
-  const auto camera = [](TImageData &record) {
-    return (record.GetValueText(T::ExifMake, SourceCurrent, false, false, false, false, QString(), 0, QString()) + u' ' +
-            record.GetValueText(T::ExifModel, SourceCurrent, false, false, false, false, QString(), 0, QString()))
-        .trimmed();
+  const auto text = [](TImageData &record, std::initializer_list<T> fields) {
+    QStringList parts;
+    for (const T type : fields)
+      parts << record.GetValueText(type, SourceCurrent, true, false, false, false, QString(), 0, QString()).trimmed();
+    return parts.join(u' ').trimmed();
   };
-  if (FileValueDiffers(was, now, T::ExifMake) || FileValueDiffers(was, now, T::ExifModel)) {
-    const QString from = camera(*before);
-    const QString to = camera(*after);
-    facts << QStringLiteral("camera %1 → %2")
-                 .arg(from.isEmpty() ? QStringLiteral("(none)") : u'"' + from + u'"',
-                      to.isEmpty() ? QStringLiteral("(none)") : u'"' + to + u'"');
-  }
-  // A taken date that a save of the user's change wrote is the same picture's.
-  if (FileValueDiffers(was, now, T::ExifTakenDate) &&
-      !SameFieldValue(T::ExifTakenDate, was.GetItem(T::ExifTakenDate).Current, now.GetItem(T::ExifTakenDate).Original))
-    facts << QStringLiteral("taken %1 → %2").arg(Shown(*before, T::ExifTakenDate), Shown(*after, T::ExifTakenDate));
-  if (FileValueDiffers(was, now, T::ImageResolution))
-    facts << QStringLiteral("size %1 → %2").arg(Shown(*before, T::ImageResolution), Shown(*after, T::ImageResolution));
+  QStringList facts;
+  // A fact counts only when both files hold it: a metadata program may add one a file lacked (a lens
+  // tagger the aperture of a manual lens), but none changes what the camera recorded.
+  const auto compare = [&](const QString &name, std::initializer_list<T> fields) {
+    const QString from = text(*before, fields);
+    const QString to = text(*after, fields);
+    if (!from.isEmpty() && !to.isEmpty() && from != to)
+      facts << QStringLiteral("%1 \"%2\" → \"%3\"").arg(name, from, to);
+  };
+  compare(QStringLiteral("camera"), {T::ExifMake, T::ExifModel});
+  compare(QStringLiteral("size"), {T::ImageResolution});
+  compare(QStringLiteral("exposure"), {T::ExifExposureTime, T::ExifAperture, T::ExifISO});
+  compare(QStringLiteral("focal length"), {T::ExifFocalLength});
   return facts.join(QStringLiteral(", "));
 }
 

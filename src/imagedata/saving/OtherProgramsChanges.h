@@ -31,10 +31,10 @@ QString OverwrittenValuesText(const std::vector<TOverwrittenValue> &values);
 QString OthersChangeMessage(const std::vector<TOverwrittenValue> &overwritten);
 
 // Whether now, read from the file that was read into was, holds another picture: the camera that took
-// it, when, or its size in pixels differ. Metadata programs (and this program's saves) leave these alone
-// and a picture put in the file's place differs in one at least, while the file's inode, size and date
-// change with every rewrite of its metadata too. Empty when it may be the same picture; else the facts
-// of both, "before → now".
+// it, its size in pixels, its exposure or focal length differ, of those facts both files hold. A
+// picture put in the file's place differs in them; a metadata program (and this program's saves) leaves
+// them alone, while it may give the file new dates, and a new inode, size and date with every rewrite.
+// Empty when it may be the same picture; else the facts that differ, "before → now".
 QString OtherPictureText(TImageData &was, TImageData &now);
 // The save's refusal to write changes into a file that holds another picture (OtherPictureText) now.
 QString ReplacedPictureMessage(const QString &file, const QString &replaced);

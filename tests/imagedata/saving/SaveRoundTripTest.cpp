@@ -296,9 +296,13 @@ TEST_F(SaveRoundTripTest, AValueOfAnotherProgramThatTheUsersReplacesIsNamed) {
 }
 
 // Another picture put in a photo's place since it was read (another camera's, or another shot of the
-// same camera, taken at another time): the save writes nothing into it, says why, and the record keeps
-// its change for the picture it was made to.
+// same camera, exposed otherwise): the save writes nothing into it, says why, and the record keeps its
+// change for the picture it was made to. New dates alone are a metadata program's change (see above).
 TEST_F(SaveRoundTripTest, AFileThatHoldsAnotherPictureNowIsNotWritten) {
+  const auto Shot = [this](const QString &name, const QString &exposure) {
+    const QString file = Made(name);
+    return ExifToolRewrites({"-EXIF:Make=Cam", "-EXIF:ExposureTime=" + exposure, file}) ? file : QString();
+  };
   struct Case {
     const char *name;
     std::function<QString()> photo;  // the photo read
@@ -309,12 +313,8 @@ TEST_F(SaveRoundTripTest, AFileThatHoldsAnotherPictureNowIsNotWritten) {
       {"another camera", [this] { return Fixture("images/Pentax.jpg", "Pentax_K10D.jpg"); },
        [this] { return Fixture("images/FujiFilm.jpg", "DSCF0001.jpg"); },
        "camera \"PENTAX Corporation PENTAX K10D\" → \"FUJIFILM FinePix2400Zoom\""},
-      {"another shot", [this] { return Made("shot.jpg"); },
-       [this] {
-         const QString later = Made("later.jpg");
-         return ExifToolRewrites({"-EXIF:DateTimeOriginal=2016:05:06 07:08:19", later}) ? later : QString();
-       },
-       "taken "},
+      {"another shot", [Shot] { return Shot("shot.jpg", "1/100"); }, [Shot] { return Shot("later.jpg", "1/250"); },
+       "exposure "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
