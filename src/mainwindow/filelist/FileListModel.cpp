@@ -49,7 +49,10 @@ bool IsListedEntry(const QFileInfo &entry, const TFileFormatGroups &formats) {
 
 TFileListModel::TFileListModel(const TFileFormatGroups &formats, QObject *parent)
     : QAbstractTableModel(parent), FFormats(formats) {
-  connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { WatchedFolderChanged(); });
+  connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { FolderChanged(false, nullptr); });
+  FGoneTimer.setSingleShot(true);
+  FGoneTimer.setInterval(kGoneSettle);
+  connect(&FGoneTimer, &QTimer::timeout, this, [this] { GoneSettled(); });
   FListTimer.setSingleShot(true);
   FListTimer.setInterval(0);
   connect(&FListTimer, &QTimer::timeout, this, [this] { ListNextBatch(true); });
@@ -152,6 +155,8 @@ void TFileListModel::ReindexRows() {
 
 void TFileListModel::Clear() {
   FListTimer.stop();
+  FGoneTimer.stop();
+  FGoneWaiting.clear();
   FPending.clear();
   FPendingAt = 0;
   FChangedWhileListing = false;
@@ -223,18 +228,12 @@ void TFileListModel::ListNextBatch(bool later) {
   if (!later) return;
   if (FChangedWhileListing) {
     FChangedWhileListing = false;
-    WatchedFolderChanged();
+    FolderChanged(false, nullptr);
   }
   if (OnListed) OnListed();
 }
 
-void TFileListModel::WatchedFolderChanged() {
-  TChangesAffected affected;
-  FolderChanged(false, affected);
-  Tell(affected);
-}
-
-void TFileListModel::FolderChanged(bool dropChanges, TChangesAffected &affected) {
+void TFileListModel::FolderChanged(bool dropChanges, TChangesAffected *affected) {
   if (IsCollectionMode() || FRoot.isEmpty()) return;
   if (IsListing()) {
     FChangedWhileListing = true;
@@ -257,7 +256,7 @@ void TFileListModel::FolderChanged(bool dropChanges, TChangesAffected &affected)
   AppendItems(std::move(added));
 }
 
-void TFileListModel::FollowGoneFiles(const QSet<QString> &present, bool dropChanges, TChangesAffected &affected) {
+void TFileListModel::FollowGoneFiles(const QSet<QString> &present, bool dropChanges, TChangesAffected *affected) {
   QStringList gone;
   for (int row = ItemCount() - 1; row >= 0; --row) {
     TMyExplorerItem *item = Item(row);
@@ -275,6 +274,9 @@ void TFileListModel::FollowGoneFiles(const QSet<QString> &present, bool dropChan
     const bool keep = !dropChanges && !item->IsFolder() && item->HasRecord() && item->GetImageData().HasChanges();
     if (!keep) {
       RemoveRow(row);
+    } else if (!item->Missing && !affected) {
+      FGoneWaiting.insert(path);
+      FGoneTimer.start();
     } else if (!item->Missing) {
       // The changes are the user's work, not the file's: they stay with the item until it is back.
       item->Missing = true;
@@ -282,7 +284,22 @@ void TFileListModel::FollowGoneFiles(const QSet<QString> &present, bool dropChan
       ItemChanged(item);
     }
   }
-  affected.Gone << gone;
+  if (affected) affected->Gone << gone;
+}
+
+void TFileListModel::GoneSettled() {
+  TChangesAffected affected;
+  for (const auto &entry : FItems) {
+    TMyExplorerItem *item = entry.get();
+    const QString path = item->GetFilePath();
+    if (item->Missing || !FGoneWaiting.contains(path) || QFileInfo::exists(path)) continue;
+    if (!item->HasRecord() || !item->GetImageData().HasChanges()) continue;
+    item->Missing = true;
+    affected.Gone << path;
+    ItemChanged(item);
+  }
+  FGoneWaiting.clear();
+  Tell(affected);
 }
 
 void TFileListModel::Tell(const TChangesAffected &affected) {
@@ -340,14 +357,14 @@ std::vector<TImageDataPtr> TFileListModel::Refresh(bool dropChanges) {
     QSet<QString> present;
     for (const auto &item : FItems)
       if (QFileInfo::exists(item->GetFilePath())) present.insert(item->GetFilePath());
-    FollowGoneFiles(present, dropChanges, affected);
+    FollowGoneFiles(present, dropChanges, &affected);
     ListCollection();
   } else {
     // The records read again find the folder's faces as they are now.
     GPicasaContacts().LoadFolder(FRoot);
     // A folder mounted again over the one watched is watched anew.
     if (!FWatcher.directories().isEmpty()) FWatcher.removePaths(FWatcher.directories());
-    FolderChanged(dropChanges, affected);
+    FolderChanged(dropChanges, &affected);
   }
   std::vector<TImageDataPtr> reread = ReadChangedFilesAgain(dropChanges, affected);
   Tell(affected);

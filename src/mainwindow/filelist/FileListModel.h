@@ -169,12 +169,15 @@ class TFileListModel : public QAbstractTableModel {
   std::unique_ptr<TMyExplorerItem> MakeListedItem(const QFileInfo &info, const TFolderEntry &entry);
   void AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items);
   void RemoveRow(int row);
-  // The watcher's notice: the folder's items follow it, and the user hears what became of changes.
-  void WatchedFolderChanged();
-  void FolderChanged(bool dropChanges, TChangesAffected &affected);
-  // Removes the items of files that are no longer there; those whose records hold changes stay, marked
-  // missing, unless dropChanges. A missing item whose file is there again is listed as before.
-  void FollowGoneFiles(const QSet<QString> &present, bool dropChanges, TChangesAffected &affected);
+  // The folder's items follow it. affected: the gone files of records with changes are marked missing at
+  // once and added to it; null (the watcher's notice): they are marked when they stay away (GoneSettled).
+  void FolderChanged(bool dropChanges, TChangesAffected *affected);
+  // Removes the items of files that are no longer there; those whose records hold changes stay (marked
+  // missing as FolderChanged says), unless dropChanges. A missing item whose file is back is listed as
+  // before.
+  void FollowGoneFiles(const QSet<QString> &present, bool dropChanges, TChangesAffected *affected);
+  // The files that waited are still gone: their items are marked missing and the user is told.
+  void GoneSettled();
   void Tell(const TChangesAffected &affected);
   // Adds the files of the explicit list that are not listed yet, and counts the folders found.
   void ListCollection(const std::function<bool()> &nextPath = {});
@@ -208,6 +211,11 @@ class TFileListModel : public QAbstractTableModel {
   int FListSliceEntries = kListSliceEntries;
   // The folder changed while it was being listed: it is compared again once the listing is done.
   bool FChangedWhileListing = false;
+  // Files of records with changes that the watcher found gone. A save's ExifTool puts a file aside for
+  // a moment while it writes its new copy: only one that stays away is gone.
+  QSet<QString> FGoneWaiting;
+  QTimer FGoneTimer;
+  static constexpr std::chrono::milliseconds kGoneSettle{1000};
 };
 
 }  // namespace quorvel
