@@ -50,16 +50,6 @@ Variant MergedList(const Variant &from, const TImageDataItem &mine, const Varian
   return Variant(merged.join(QLatin1Char('\n')));
 }
 
-// Whether two values of a field are the same to the change test; all that stand for no value are.
-bool SameValue(TField type, const Variant &a, const Variant &b) {
-  const auto none = [type](const Variant &value) { return IsNullVariant(value) || !IsSetGpsValue(type, value); };
-  if (none(a) && none(b)) return true;
-  TImageDataItem probe(type);
-  probe.Current = a;
-  probe.Original = b;
-  return !probe.IsChanged();
-}
-
 // What the file holds beside a field's value that the change test of the field reads: a date's zone, the
 // reference of the image direction.
 double FileQualifier(const TImageData &record, TField type) {
@@ -90,7 +80,7 @@ bool FilledFromTheRecord(TImageData &unread, TImageData &reread, TField type) {
     double x = 0;
     double y = 0;
     if (date && VariantToDouble(a, x) && VariantToDouble(b, y)) return std::fabs(x - y) < kOneSecond;
-    return SameValue(type, a, b);
+    return SameFieldValue(type, a, b);
   };
   const auto held = [&](const Variant &value) {
     for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
@@ -112,6 +102,15 @@ bool FilledFromTheRecord(TImageData &unread, TImageData &reread, TField type) {
 }
 
 }  // namespace
+
+bool SameFieldValue(TField type, const Variant &a, const Variant &b) {
+  const auto none = [type](const Variant &value) { return IsNullVariant(value) || !IsSetGpsValue(type, value); };
+  if (none(a) && none(b)) return true;
+  TImageDataItem probe(type);
+  probe.Current = a;
+  probe.Original = b;
+  return !probe.IsChanged();
+}
 
 bool SaveNeverSets(TField type) {
   return type != TField::ExifTakenDate && type != TField::QuorvelForeignKeys &&
@@ -163,7 +162,7 @@ bool ChangedSince(const TImageData &record, const TImageData &copy, TField type)
   // The counts ask this of every queued record: a value the copy holds as it is answers at once.
   const Variant &mine = record.GetItem(type).Current;
   const Variant &copied = copy.GetItem(type).Current;
-  if (!(mine == copied) && !SameValue(type, mine, copied)) return true;
+  if (!(mine == copied) && !SameFieldValue(type, mine, copied)) return true;
   switch (type) {
     case TField::ExifTakenDate:
       return ZoneChanged(record.FTakenZone, copy.FTakenZone) || record.FTakenDateShift != copy.FTakenDateShift;
@@ -255,7 +254,7 @@ bool HoldsOnlyTheSavesValues(TImageData &unread, TImageData &reread) {
     const TField type = ItemTypeFromOrd(i);
     if (SaveNeverSets(type)) continue;
     const bool asRead =
-        SameValue(type, std::as_const(reread).GetItem(type).Original, std::as_const(unread).GetItem(type).Original) &&
+        SameFieldValue(type, std::as_const(reread).GetItem(type).Original, std::as_const(unread).GetItem(type).Original) &&
         !ZoneChanged(FileQualifier(reread, type), FileQualifier(unread, type));
     if (asRead) continue;
     // Otherwise the save wrote it: a field the user changed that the change test finds unchanged now, or

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/values/Variant.h"
 #include "imagedata/record/ImageDataFields.h"
 
 #include <QByteArray>
@@ -43,6 +44,9 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error, const TImageDat
 // taken date's shift, the direction's reference), differs from the copy's; of any field.
 bool ChangedSince(const TImageData &record, const TImageData &copy, TImageDataItemType type);
 bool ChangedSince(const TImageData &record, const TImageData &copy);
+
+// Whether two values of a field are the same to the change test; all that stand for no value are.
+bool SameFieldValue(TImageDataItemType type, const Variant &a, const Variant &b);
 
 // The facts of the file, the picture and the camera, which no save sets: every write changes the file's
 // size and date, and a copy of the file's EXIF into XMP may make the others read differently, so what

@@ -24,6 +24,7 @@
 #include "imagedata/saving/ExifToolProgram.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
 #include "imagedata/saving/FailedWrite.h"
+#include "imagedata/saving/OtherProgramsChanges.h"
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/SaveRollback.h"
 #include "imagedata/saving/TagAssignment.h"
@@ -426,6 +427,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   // The changes as they stood before the file was read again. A save of them that died between its
   // commands leaves them in the file, with nothing to write but the IPTC digest.
   TImageDataPtr unread;
+  // The log's word that another program changed the file, which a failed save takes back.
+  TImageDataLogItem *othersChangeItem = nullptr;
   if (change != TFileChange::None) {
     // As the save writes it, so that a file that holds it already is seen to.
     MakeGpsDateUtc(*this);
@@ -442,11 +445,21 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     // Only saves of this program wrote it: the lists in it are the user's earlier ones, which the list
     // the user holds now replaces.
     if (!readAgain) TakeTheUsersLists(*unread, *this);
-    if (readAgain && args.Log != nullptr) {
-      args.Log->AddResult(fileName, QString(), QByteArray(), nullptr, 0,
-                          QStringLiteral("Warning: the file was changed by another program since it was read; it was "
-                                         "read again and only the changes made here were written over it"),
-                          0);
+    if (readAgain) {
+      // The changes were made to the picture that was read; none of them goes onto another one.
+      const QString replaced = OtherPictureText(*unread, *this);
+      if (!replaced.isEmpty()) {
+        Assign(*unread, true, true);
+        AddFailure(args, fileName, ReplacedPictureMessage(fileName, replaced));
+        FLastSaveError = true;
+        return false;
+      }
+      if (args.Log != nullptr) {
+        const std::vector<TOverwrittenValue> overwritten = OverwrittenValues(*unread, *this);
+        othersChangeItem =
+            args.Log->AddResult(fileName, QString(), QByteArray(), nullptr, 0, OthersChangeMessage(overwritten), 0);
+        if (!overwritten.empty()) othersChangeItem->SetOverwroteOthers();
+      }
     }
   }
   if (!args.Simulate && !args.IgnoreEncodingProblems) {
@@ -797,6 +810,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     for (int i = firstStepItem; args.Log != nullptr && i < args.Log->GetCount(); ++i) {
       if (!args.Log->GetItem(i)->IsError()) args.Log->GetItem(i)->SetUndone();
     }
+    if (othersChangeItem != nullptr) othersChangeItem->SetUndone();
     // Said once every file is back as it was, or not.
     if (!fullDiskFile.isEmpty() && lastItem != nullptr)
       lastItem->SetMessage(FullDiskMessage(fullDiskFile, ReadFileStamp(fullDiskFile) == fullDiskStamp) + u'\n' +

@@ -132,6 +132,10 @@ int TImageDataLogItems::GetProblemCount() const {
   return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [](const auto &i) { return i->IsProblem(); }));
 }
 
+int TImageDataLogItems::GetOverwriteCount() const {
+  return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [](const auto &i) { return i->OverwroteOthers(); }));
+}
+
 double TImageDataLogItems::GetTotalTime(bool problemsOnly) const {
   double total = 0;
   for (const auto &item : FItems) {

@@ -43,6 +43,9 @@ class TImageDataLogItem {
   // A step of a save that went through but that the save put back when a later step failed.
   bool IsUndone() const { return FUndone; }
   void SetUndone() { FUndone = true; }
+  // The save wrote the user's values over values that another program wrote after the file was read.
+  bool OverwroteOthers() const { return FOverwroteOthers && !FUndone; }
+  void SetOverwroteOthers() { FOverwroteOthers = true; }
   double Duration() const { return FDuration; }
   // The record whose values the code page cannot hold (encoding problems only); none once it is gone,
   // since a log can outlive the save queue's copies.
@@ -60,6 +63,7 @@ class TImageDataLogItem {
   bool FWarning = false;
   bool FEncodingProblem = false;
   bool FUndone = false;
+  bool FOverwroteOthers = false;
   double FDuration = 0;
   std::weak_ptr<TImageData> FRecord;
 };
@@ -83,6 +87,8 @@ class TImageDataLogItems {
   int GetErrorCount() const;
   int GetWarningCount() const;
   int GetProblemCount() const;
+  // Items of saves that wrote over another program's values (OverwroteOthers).
+  int GetOverwriteCount() const;
   // The sum of the items' durations; problemsOnly: of those with an error or a warning only.
   double GetTotalTime(bool problemsOnly = false) const;
 

@@ -9,6 +9,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "imagedata/saving/OtherProgramsChanges.h"
 #include "mainwindow/filelist/FolderScan.h"
 #include "mainwindow/filelist/ShownNames.h"
 
@@ -48,13 +49,17 @@ bool IsListedEntry(const QFileInfo &entry, const TFileFormatGroups &formats) {
 
 TFileListModel::TFileListModel(const TFileFormatGroups &formats, QObject *parent)
     : QAbstractTableModel(parent), FFormats(formats) {
-  connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { FolderChanged(); });
+  connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { FolderChanged(false, nullptr); });
+  FGoneTimer.setSingleShot(true);
+  FGoneTimer.setInterval(kGoneSettle);
+  connect(&FGoneTimer, &QTimer::timeout, this, [this] { GoneSettled(); });
   FListTimer.setSingleShot(true);
   FListTimer.setInterval(0);
   connect(&FListTimer, &QTimer::timeout, this, [this] { ListNextBatch(true); });
 }
 
 TFileListModel::~TFileListModel() {
+  OnChangesAffected = nullptr;
   OnListed = nullptr;
   OnClearing = nullptr;
   OnItemRemoving = nullptr;
@@ -150,6 +155,8 @@ void TFileListModel::ReindexRows() {
 
 void TFileListModel::Clear() {
   FListTimer.stop();
+  FGoneTimer.stop();
+  FGoneWaiting.clear();
   FPending.clear();
   FPendingAt = 0;
   FChangedWhileListing = false;
@@ -221,31 +228,82 @@ void TFileListModel::ListNextBatch(bool later) {
   if (!later) return;
   if (FChangedWhileListing) {
     FChangedWhileListing = false;
-    FolderChanged();
+    FolderChanged(false, nullptr);
   }
   if (OnListed) OnListed();
 }
 
-void TFileListModel::FolderChanged() {
+void TFileListModel::FolderChanged(bool dropChanges, TChangesAffected *affected) {
   if (IsCollectionMode() || FRoot.isEmpty()) return;
   if (IsListing()) {
     FChangedWhileListing = true;
     return;
   }
+  // A folder removed and made again, or mounted again, is watched again.
+  if (QFileInfo(FRoot).isDir() && !FWatcher.directories().contains(FRoot)) FWatcher.addPath(FRoot);
   const QDir root(FRoot);
   std::vector<std::pair<QFileInfo, TFolderEntry>> now;
   for (TFolderEntry &entry : FolderEntries())
     if (QFileInfo info(root, entry.Name); IsListed(info, entry)) now.emplace_back(std::move(info), std::move(entry));
   QSet<QString> present;
   for (const auto &[info, entry] : now) present.insert(info.absoluteFilePath());
-  for (int row = ItemCount() - 1; row >= 0; --row)
-    if (!present.contains(Item(row)->GetFilePath())) RemoveRow(row);
+  FollowGoneFiles(present, dropChanges, affected);
   QSet<QString> known;
   for (const auto &item : FItems) known.insert(item->GetFilePath());
   std::vector<std::unique_ptr<TMyExplorerItem>> added;
   for (const auto &[info, entry] : now)
     if (!known.contains(info.absoluteFilePath())) added.push_back(MakeListedItem(info, entry));
   AppendItems(std::move(added));
+}
+
+void TFileListModel::FollowGoneFiles(const QSet<QString> &present, bool dropChanges, TChangesAffected *affected) {
+  QStringList gone;
+  for (int row = ItemCount() - 1; row >= 0; --row) {
+    TMyExplorerItem *item = Item(row);
+    const QString path = item->GetFilePath();
+    if (present.contains(path)) {
+      if (!item->Missing) continue;
+      // Back, as it was or as another picture: the record keeps its changes, and a refresh or a save
+      // reads the file again.
+      item->Missing = false;
+      item->SetFileSize(QFileInfo(path).size());
+      item->ForgetThumbnail();
+      ItemChanged(item);
+      continue;
+    }
+    const bool keep = !dropChanges && !item->IsFolder() && item->HasRecord() && item->GetImageData().HasChanges();
+    if (!keep) {
+      RemoveRow(row);
+    } else if (!item->Missing && !affected) {
+      FGoneWaiting.insert(path);
+      FGoneTimer.start();
+    } else if (!item->Missing) {
+      // The changes are the user's work, not the file's: they stay with the item until it is back.
+      item->Missing = true;
+      gone.prepend(path);
+      ItemChanged(item);
+    }
+  }
+  if (affected) affected->Gone << gone;
+}
+
+void TFileListModel::GoneSettled() {
+  TChangesAffected affected;
+  for (const auto &entry : FItems) {
+    TMyExplorerItem *item = entry.get();
+    const QString path = item->GetFilePath();
+    if (item->Missing || !FGoneWaiting.contains(path) || QFileInfo::exists(path)) continue;
+    if (!item->HasRecord() || !item->GetImageData().HasChanges()) continue;
+    item->Missing = true;
+    affected.Gone << path;
+    ItemChanged(item);
+  }
+  FGoneWaiting.clear();
+  Tell(affected);
+}
+
+void TFileListModel::Tell(const TChangesAffected &affected) {
+  if (!affected.IsEmpty() && OnChangesAffected) OnChangesAffected(affected);
 }
 
 bool TFileListModel::AddFileItem(const QString &path, bool isFolder) {
@@ -294,29 +352,38 @@ void TFileListModel::LeaveCollection(const QString &folder) {
 }
 
 std::vector<TImageDataPtr> TFileListModel::Refresh(bool dropChanges) {
+  TChangesAffected affected;
   if (IsCollectionMode()) {
-    for (int row = ItemCount() - 1; row >= 0; --row)
-      if (!QFileInfo::exists(Item(row)->GetFilePath())) RemoveRow(row);
+    QSet<QString> present;
+    for (const auto &item : FItems)
+      if (QFileInfo::exists(item->GetFilePath())) present.insert(item->GetFilePath());
+    FollowGoneFiles(present, dropChanges, &affected);
     ListCollection();
   } else {
     // The records read again find the folder's faces as they are now.
     GPicasaContacts().LoadFolder(FRoot);
-    FolderChanged();
+    // A folder mounted again over the one watched is watched anew.
+    if (!FWatcher.directories().isEmpty()) FWatcher.removePaths(FWatcher.directories());
+    FolderChanged(dropChanges, &affected);
   }
-  return ReadChangedFilesAgain(dropChanges);
+  std::vector<TImageDataPtr> reread = ReadChangedFilesAgain(dropChanges, affected);
+  Tell(affected);
+  return reread;
 }
 
-std::vector<TImageDataPtr> TFileListModel::ReadChangedFilesAgain(bool dropChanges) {
+std::vector<TImageDataPtr> TFileListModel::ReadChangedFilesAgain(bool dropChanges, TChangesAffected &affected) {
   std::vector<TImageDataPtr> reread;
   for (const auto &entry : FItems) {
     TMyExplorerItem *item = entry.get();
-    // A record not read yet reads the file as it is now; one waiting for its save is read again by it.
-    if (!HasImageData(item) || !item->HasRecord() || !item->GetImageData().IsLoaded()) continue;
+    // A record not read yet reads the file as it is now; one waiting for its save is read again by it;
+    // a missing file has nothing to read.
+    if (!HasImageData(item) || item->Missing || !item->HasRecord() || !item->GetImageData().IsLoaded()) continue;
     const TImageDataPtr record = item->GetImageDataPtr();
     if (FQueue && FQueue->IsQueued(*record)) continue;
     const QString file = item->GetFilePath();
     // The stamp the read took (size and date of the image and its sidecar) against the files now.
-    const bool fileChanged = FileChangedSinceRead(*record) != TFileChange::None;
+    const TFileChange change = FileChangedSinceRead(*record);
+    const bool fileChanged = change != TFileChange::None;
     const bool keepChanges = !dropChanges && record->HasChanges();
     if (!fileChanged && (keepChanges || !record->HasChanges())) continue;
     if (fileChanged) {
@@ -324,10 +391,26 @@ std::vector<TImageDataPtr> TFileListModel::ReadChangedFilesAgain(bool dropChange
       item->ForgetThumbnail();
     }
     if (keepChanges) {
-      // Changes the user was not asked about stay, over what the file holds now; the read is told as
-      // the refresh thread tells its reads, once the caller has heard which records are read again.
+      // Changes the user was not asked about stay, over what the file holds now, and the user hears of
+      // the values of another program's they replace; the read is told as the refresh thread tells its
+      // reads, once the caller has heard which records are read again.
       QString error;
-      if (!ReadAgainKeepingChanges(*record, error)) GLog(lcError, error);
+      if (change == TFileChange::ByOthers) {
+        QString replaced;
+        std::vector<TOverwrittenValue> overwritten;
+        const TReadAgain read = ReadAgainUnlessReplaced(*record, error, replaced, overwritten);
+        if (read == TReadAgain::Replaced) {
+          affected.Replaced << QStringLiteral("%1: %2").arg(file, replaced);
+          ItemChanged(item);
+          continue;
+        }
+        const QString name = QFileInfo(file).fileName();
+        for (const QString &line : OverwrittenValuesText(overwritten).split(u'\n', Qt::SkipEmptyParts))
+          affected.Overwritten << name + QStringLiteral(": ") + line;
+        if (read == TReadAgain::Failed) GLog(lcError, error);
+      } else if (!ReadAgainKeepingChanges(*record, error)) {
+        GLog(lcError, error);
+      }
       QMetaObject::invokeMethod(
           this,
           [read = std::weak_ptr<TImageData>(record)] {
@@ -441,6 +524,7 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const {
       if (item->IsFolder()) return QString();
       return const_cast<TFileListModel *>(this)->GetItemColumnText(*item, ColumnTag(index.column()));
     case Qt::ToolTipRole:
+      if (item->Missing) return tr("The file is gone; its unsaved changes are kept until it is back.");
       if (!item->NameIsText()) return PlainToolTip(NameNotTextHint(item->IsFolder()));
       return item->IsFolder() ? PlainToolTip(ShownFileName(item->GetFilePath())) : QVariant();
     case ItemRole:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/filelist/ChangesAffected.h"
 #include "mainwindow/filelist/FolderScan.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -44,7 +46,8 @@ bool IsListedEntry(const QFileInfo &entry, const TFileFormatGroups &formats);
 // The file list's items: one folder's entries, or an explicit list of files (a collection, files of
 // several folders from the command line, records of an earlier run). Column 0 is the name; the other
 // columns show the fields given by SetColumns. A watcher keeps a folder's items in step with the disk:
-// a change adds or removes single items, other records stay. The photo organiser's faces of the
+// a change adds or removes single items, other records stay. The item of a file that goes while its
+// record holds unsaved changes stays, marked missing, and takes the file again when it returns. The photo organiser's faces of the
 // folders listed are loaded before their records are made, so that each read finds its persons.
 class TFileListModel : public QAbstractTableModel {
  public:
@@ -92,11 +95,13 @@ class TFileListModel : public QAbstractTableModel {
   void LeaveCollection(const QString &folder);
   // Adds one item; false when the path does not exist.
   bool AddFileItem(const QString &path, bool isFolder);
-  // Lists the folder or the explicit list again: items of files gone leave, new files join, the others
-  // stay with their records. A record is read again when its file or sidecar changed since it was
-  // read (another size, date or file), and with dropChanges also when it holds unsaved changes; the
-  // changes of a changed file's record are kept over what it holds now unless dropped. A record whose
-  // save is queued is left to the save, which reads it again. Returns the records read again.
+  // Lists the folder or the explicit list again: items of files gone leave (those with unsaved changes
+  // stay, missing, unless dropChanges), new files join, the others stay with their records. A record is
+  // read again when its file or sidecar changed since it was read (another size, date or file), and with
+  // dropChanges also when it holds unsaved changes; the changes of a changed file's record are kept over
+  // what it holds now unless dropped, or unless the file holds another picture now (the record then
+  // stays as it is). A record whose save is queued is left to the save, which reads it again. Returns the
+  // records read again.
   std::vector<TImageDataPtr> Refresh(bool dropChanges = false);
   void Clear();
 
@@ -154,6 +159,8 @@ class TFileListModel : public QAbstractTableModel {
   std::function<void()> OnClearing;
   // The last batch of a folder listed in batches is in the list.
   std::function<void()> OnListed;
+  // A change of the folder from outside met records with unsaved changes (the watcher's, a refresh's).
+  std::function<void(const TChangesAffected &affected)> OnChangesAffected;
 
  private:
   std::unique_ptr<TMyExplorerItem> MakeItem(const QString &path, bool isFolder, qint64 size, bool nameIsText = true);
@@ -162,10 +169,19 @@ class TFileListModel : public QAbstractTableModel {
   std::unique_ptr<TMyExplorerItem> MakeListedItem(const QFileInfo &info, const TFolderEntry &entry);
   void AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items);
   void RemoveRow(int row);
-  void FolderChanged();
+  // The folder's items follow it. affected: the gone files of records with changes are marked missing at
+  // once and added to it; null (the watcher's notice): they are marked when they stay away (GoneSettled).
+  void FolderChanged(bool dropChanges, TChangesAffected *affected);
+  // Removes the items of files that are no longer there; those whose records hold changes stay (marked
+  // missing as FolderChanged says), unless dropChanges. A missing item whose file is back is listed as
+  // before.
+  void FollowGoneFiles(const QSet<QString> &present, bool dropChanges, TChangesAffected *affected);
+  // The files that waited are still gone: their items are marked missing and the user is told.
+  void GoneSettled();
+  void Tell(const TChangesAffected &affected);
   // Adds the files of the explicit list that are not listed yet, and counts the folders found.
   void ListCollection(const std::function<bool()> &nextPath = {});
-  std::vector<TImageDataPtr> ReadChangedFilesAgain(bool dropChanges);
+  std::vector<TImageDataPtr> ReadChangedFilesAgain(bool dropChanges, TChangesAffected &affected);
   // The folder's entries, folders first, each kind in the list's order by name; an entry is looked
   // at closer (IsListedEntry, its size) only when it becomes an item.
   std::vector<TFolderEntry> FolderEntries() const;
@@ -195,6 +211,11 @@ class TFileListModel : public QAbstractTableModel {
   int FListSliceEntries = kListSliceEntries;
   // The folder changed while it was being listed: it is compared again once the listing is done.
   bool FChangedWhileListing = false;
+  // Files of records with changes that the watcher found gone. A save's ExifTool puts a file aside for
+  // a moment while it writes its new copy: only one that stays away is gone.
+  QSet<QString> FGoneWaiting;
+  QTimer FGoneTimer;
+  static constexpr std::chrono::milliseconds kGoneSettle{1000};
 };
 
 }  // namespace quorvel

@@ -56,6 +56,8 @@ class TMyExplorerItem : public TImageDataFileItem {
   bool MarkerShown = false;
   // Hidden items stay in the list (and in its counts) but are not shown.
   bool Visible = true;
+  // The file is gone while the record holds unsaved changes: the item stays with them until it is back.
+  bool Missing = false;
   // Null until the thumbnail source answered, and after it found none (ThumbnailMade tells which).
   QImage Thumbnail;
   bool ThumbnailRequested = false;

@@ -262,6 +262,81 @@ TEST_F(SaveRoundTripTest, AFileChangedByAnotherProgramKeepsThatChange) {
   }
 }
 
+// Another program wrote a field the user changed too: the user's value goes on top, and the log's word
+// of the other program's change names the field and both values and is marked for the user to see; a
+// field the user left alone keeps the other program's value, which the log does not count as replaced.
+TEST_F(SaveRoundTripTest, AValueOfAnotherProgramThatTheUsersReplacesIsNamed) {
+  struct Case {
+    const char *name;
+    QStringList outside;
+    const char *named;  // in the log's word; null: nothing was replaced
+  };
+  const Case cases[] = {
+      {"the same field", {"-XMP-dc:Description=Theirs", "-EXIF:ImageDescription=Theirs"},
+       "Caption: \"Theirs\" is replaced by \"Mine\""},
+      {"another field", {"-XMP-photoshop:City=Theirs"}, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Made(QStringLiteral("overwritten-%1.jpg").arg(&c - cases));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("Mine")));
+    ASSERT_TRUE(ExifToolRewrites(c.outside + QStringList{file}));
+    TImageDataLogItems log;
+    ASSERT_TRUE(Save(*record, log)) << Report(log);
+    EXPECT_TRUE(Report(log).find("changed by another program") != std::string::npos) << Report(log);
+    EXPECT_EQ(log.GetOverwriteCount(), c.named ? 1 : 0) << Report(log);
+    if (c.named) {
+      EXPECT_TRUE(Report(log).find(c.named) != std::string::npos) << Report(log);
+    }
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(Tag(tags, "XMP-dc:Description"), "Mine");
+    EXPECT_EQ(Tag(tags, "XMP-photoshop:City"), c.named ? "" : "Theirs");
+  }
+}
+
+// Another picture put in a photo's place since it was read (another camera's, or another shot of the
+// same camera, exposed otherwise): the save writes nothing into it, says why, and the record keeps its
+// change for the picture it was made to. New dates alone are a metadata program's change (see above).
+TEST_F(SaveRoundTripTest, AFileThatHoldsAnotherPictureNowIsNotWritten) {
+  const auto Shot = [this](const QString &name, const QString &exposure) {
+    const QString file = Made(name);
+    return ExifToolRewrites({"-EXIF:Make=Cam", "-EXIF:ExposureTime=" + exposure, file}) ? file : QString();
+  };
+  struct Case {
+    const char *name;
+    std::function<QString()> photo;  // the photo read
+    std::function<QString()> other;  // the picture moved over it
+    const char *told;
+  };
+  const Case cases[] = {
+      {"another camera", [this] { return Fixture("images/Pentax.jpg", "Pentax_K10D.jpg"); },
+       [this] { return Fixture("images/FujiFilm.jpg", "DSCF0001.jpg"); },
+       "camera \"PENTAX Corporation PENTAX K10D\" → \"FUJIFILM FinePix2400Zoom\""},
+      {"another shot", [Shot] { return Shot("shot.jpg", "1/100"); }, [Shot] { return Shot("later.jpg", "1/250"); },
+       "exposure "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = c.photo();
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("Mine")));
+    const QString other = c.other();
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_TRUE(QFile::remove(file) && QFile::rename(other, file));
+    const QByteArray before = test::ReadFile(file);
+    TImageDataLogItems log;
+    EXPECT_FALSE(Save(*record, log)) << Report(log);
+    EXPECT_EQ(log.GetErrorCount(), 1) << Report(log);
+    EXPECT_TRUE(Report(log).find("holds another picture than the one these changes were made to") != std::string::npos)
+        << Report(log);
+    EXPECT_TRUE(Report(log).find(c.told) != std::string::npos) << Report(log);
+    EXPECT_EQ(test::ReadFile(file), before);
+    EXPECT_TRUE(record->HasChanges());
+    EXPECT_EQ(VariantText(record->GetValue(T::IptcCaption)), "Mine");
+  }
+}
+
 // A keyword list changed by the user and by another program: the user's removal and addition are
 // applied to the file's list as it is now, so the other program's keyword stays.
 TEST_F(SaveRoundTripTest, AListChangedByBothKeepsTheOtherProgramsEntries) {

@@ -165,6 +165,59 @@ TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
   EXPECT_EQ(model.ItemById(model.Item(1)->Id), model.Item(1));
 }
 
+// A file whose record holds a change and that the folder's watcher finds gone: put back within a moment
+// (as ExifTool puts a file aside while it writes its new copy), its item stays with its record and
+// nothing is said; gone for good, its item stays too, missing, with the change, and the user is told
+// once. Back again, it is listed as before, once.
+TEST(FileListModel, AChangedFileThatGoesKeepsItsItem) {
+  using T = TImageDataItemType;
+  RefreshThread thread;
+  QTemporaryDir root;
+  const QStringList files = test::CopyPhotos(root.path(), {"a.jpg", "b.jpg"});
+  ASSERT_EQ(files.size(), 2);
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  std::vector<TChangesAffected> told;
+  model.OnChangesAffected = [&told](const TChangesAffected &affected) { told.push_back(affected); };
+  model.SetRootFolder(root.path());
+  ASSERT_EQ(model.ItemCount(), 2);
+  TMyExplorerItem *item = model.Item(0);
+  const TImageDataPtr record = item->GetImageDataPtr();
+  ASSERT_TRUE(WaitFor([&] { return record->IsLoaded(); }));
+  record->SetValue(T::IptcCaption, Variant(QStringLiteral("mine")));
+  const auto stays = [&] {
+    const std::vector<TMyExplorerItem *> items = model.ItemsOfPath(files[0]);
+    return items.size() == 1 && items.front() == item && item->GetImageDataPtr() == record && record->HasChanges();
+  };
+
+  // The unchanged file's item leaving shows that the watcher looked while the other was away.
+  ASSERT_TRUE(QFile::rename(files[0], files[0] + QStringLiteral("_original")));
+  ASSERT_TRUE(QFile::remove(files[1]));
+  ASSERT_TRUE(WaitFor([&] { return model.ItemCount() == 1; }));
+  ASSERT_TRUE(QFile::rename(files[0] + QStringLiteral("_original"), files[0]));
+  // Longer than a file has to come back in.
+  const QDeadlineTimer settled(3000);
+  WaitFor([&settled] { return settled.hasExpired(); });
+  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(stays());
+  EXPECT_FALSE(item->Missing);
+
+  ASSERT_TRUE(QFile::remove(files[0]));
+  ASSERT_TRUE(WaitFor([&] { return !told.empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].Gone, QStringList{files[0]});
+  EXPECT_TRUE(told[0].Replaced.isEmpty() && told[0].Overwritten.isEmpty());
+  EXPECT_TRUE(stays());
+  EXPECT_TRUE(item->Missing);
+  EXPECT_EQ(record->GetValue(T::IptcCaption).ToString(), QStringLiteral("mine"));
+
+  ASSERT_FALSE(test::CopyPhotos(root.path(), {"a.jpg"}).isEmpty());
+  ASSERT_TRUE(WaitFor([&] { return !item->Missing; }));
+  EXPECT_TRUE(stays());
+  EXPECT_EQ(model.ItemCount(), 1);
+  EXPECT_EQ(told.size(), 1u);
+}
+
 // More files than two slices hold; each slice of a SlicedModel ends after kListSliceEntries entries.
 constexpr int kSlicedFiles = 2 * TFileListModel::kListSliceEntries + 7;
 QString SlicedName(int i) { return QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0')); }

@@ -99,6 +99,8 @@ void TReportDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
   const int tag = FProxy.headerData(index.column(), Qt::Horizontal, TFileListModel::FieldTagRole).toInt();
   const bool selected = opt.state & QStyle::State_Selected;
   const int state = PaintState(selected, FContext.IsFocused && FContext.IsFocused(*item));
+  // A file that is gone shows struck through while its item keeps its changes.
+  opt.font.setStrikeOut(item->Missing);
   TImageData &record = item->GetImageData();
   int load = 0;
   if (record.IsLoaded()) {
@@ -259,7 +261,11 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     // A long name keeps its end (the extension and the numbers before it) after "..."; what still does
     // not fit, as a name of a few wide characters, is cut at its end.
     const QString name = ShortenThumbnailCaption(item->DisplayName(), cell.width(), width);
+    QFont font = option.font;
+    font.setStrikeOut(item->Missing);
+    painter->setFont(font);
     painter->drawText(NameRect(cell, metrics), Qt::AlignHCenter, ElideTextEnd(name, cell.width() - 11, width));
+    painter->setFont(option.font);
   }
 
   // Badges: waiting to be saved, position, direction, destination.

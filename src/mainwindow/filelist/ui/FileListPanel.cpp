@@ -4,6 +4,7 @@
 #include "common/ui/ControlTools.h"
 #include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
+#include "mainwindow/filelist/ui/ChangesAffectedNotice.h"
 #include "mainwindow/filelist/ui/FileHint.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 #include "mainwindow/filelist/ui/SlowClickRename.h"
@@ -132,6 +133,7 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
     FThumbsAsked.remove(item.Id);
     FThumbKeeper.Forget(item.Id);
   };
+  new TChangesAffectedNotice(*FModel, this);
   connect(FModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { FSelectionTimer.start(); });
   // The focused record read or changed: the rules' view of it follows without a count of all files.
   connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &top, const QModelIndex &bottom) {

@@ -16,6 +16,7 @@
 #include "imagedata/saving/SaveLog.h"
 #include "locations/ui/TimeZoneSelectionDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/SaveReplacedPictures.h"
 #include "mainwindow/metadata/SaveTimeZones.h"
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/context/ui/PanelContext.h"
@@ -162,9 +163,16 @@ bool TSaveCommands::SaveChanges(bool selectedOnly) {
   if (!FContext.HasSelection()) return true;
   TSettings &settings = FContext.Settings();
   FAskBeforeDiscard = true;
+  std::unordered_set<const TImageData *> keptBack;
+  if (!AskAboutReplacedPictures(ChangedRecords(selectedOnly), keptBack)) return false;
+  const auto toSave = [&] {
+    std::vector<TImageDataPtr> records = ChangedRecords(selectedOnly);
+    std::erase_if(records, [&keptBack](const TImageDataPtr &record) { return keptBack.contains(record.get()); });
+    return records;
+  };
   // Every changed date needs its zone: ask until none is missing.
   for (;;) {
-    const std::vector<TImageDataPtr> candidates = FindTimeZoneCandidates(ChangedRecords(selectedOnly), settings);
+    const std::vector<TImageDataPtr> candidates = FindTimeZoneCandidates(toSave(), settings);
     if (candidates.empty()) break;
     TfrmTimeZoneSelection form(FContext.Window().Widget(), settings, FContext.TimeZoneData(), TimeZoneQuestionFiles(candidates),
                                TimeZoneQuestionDates(candidates));
@@ -178,7 +186,7 @@ bool TSaveCommands::SaveChanges(bool selectedOnly) {
   if (CheckIptcCodePages(leavingOut) == mrCancel) return false;
 
   FSaveLog->Clear();
-  const std::vector<TImageDataPtr> records = ChangedRecords(selectedOnly);
+  const std::vector<TImageDataPtr> records = toSave();
   if (!records.empty() && FContext.SaveQueue()) {
     FSaveRunning = true;
     FContext.SaveQueue()->Add(records, leavingOut);
@@ -187,6 +195,27 @@ bool TSaveCommands::SaveChanges(bool selectedOnly) {
   FContext.Selection().RecountFiles();
   FContext.Window().UpdateActionStates();
   return true;
+}
+
+bool TSaveCommands::AskAboutReplacedPictures(const std::vector<TImageDataPtr> &changed,
+                                             std::unordered_set<const TImageData *> &keptBack) {
+  const std::vector<TReplacedPicture> replaced = FindReplacedPictures(changed);
+  if (replaced.empty()) return true;
+  TPromptRequest request;
+  request.Owner = FContext.Window().Widget();
+  request.Text = ReplacedPicturesQuestion(static_cast<int>(replaced.size()));
+  request.Details = ReplacedPicturesDetails(replaced);
+  request.Kind = mtWarning;
+  request.Buttons = mbYes | mbNo | mbCancel;
+  // Enter keeps the changes away from pictures they were not made for.
+  request.DefaultResult = mrNo;
+  const int answer = GetPrompter()->Show(request);
+  if (answer == mrYes) {
+    PutChangesOnNewPictures(replaced);
+  } else if (answer == mrNo) {
+    for (const TReplacedPicture &picture : replaced) keptBack.insert(picture.Record.get());
+  }
+  return answer == mrYes || answer == mrNo;
 }
 
 void TSaveCommands::AfterSaves(std::function<void()> step) {
@@ -239,6 +268,8 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
       std::vector<TImageDataPtr> saved;
       for (TMyExplorerItem *item : FContext.Selection().ItemsOfPath(copy->GetFileName())) {
         if (!HasImageData(item) || !item->HasRecord()) continue;
+        // A file that was gone is there again: the save wrote it.
+        item->Missing = false;
         TImageData &record = item->GetImageData();
         // A change made since the copy was taken, and one the save found no place for, is not in the
         // file: it stays a change over what the save wrote, waiting for a save or not.
@@ -263,8 +294,8 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
     FSaveRunning = false;
     FContext.Window().UpdateActionStates();
     // After a cancel nothing is pending while the saves that ran still report, one by one: the report
-    // opens once, after the last of them.
-    if (!queue->IsBusy() && FSaveLog->GetErrorCount() > 0) ShowSaveLog(true);
+    // opens once, after the last of them. A save that wrote over another program's values is told too.
+    if (!queue->IsBusy() && (FSaveLog->GetErrorCount() > 0 || FSaveLog->GetOverwriteCount() > 0)) ShowSaveLog(true);
     // After the queue's call has returned: a step may show a modal window, which would run the queue's
     // next events inside it.
     std::vector<std::function<void()>> steps;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class QStatusBar;
@@ -75,6 +76,11 @@ class TSaveCommands : public QObject {
   void OnQueueRemoved(const TImageDataPtr &record);
   void OnQueueFinished();
   void CancelSaves();
+  // Asks whether changes go into the pictures another program put in their files' place. Yes: the
+  // records take the new pictures' data under their changes; No: keptBack gets them, to be left unsaved;
+  // Cancel: false.
+  bool AskAboutReplacedPictures(const std::vector<TImageDataPtr> &changed,
+                                std::unordered_set<const TImageData *> &keptBack);
 
   TPanelContext &FContext;
   // The log of the saves since the last save road, the bar below the list and its flags.
