@@ -195,12 +195,9 @@ void TEditDataForm::LeaveCoordinate(int slot, TCoordinateEdit edit) {
   auto &texts = FCoordinates[slot].texts;
   const bool latitude = IsLatitude(edit);
   const double value = Coordinate(slot, latitude);
-  const bool partnerSet = !texts[Index(Partner(edit))].isEmpty();
-  if (!partnerSet || !IsValidCoordinateValue(value)) {
-    texts[Index(edit)].clear();
-  } else {
+  // A text that does not read stays as typed, for the store to refuse: emptied, it would remove the point.
+  if (!texts[Index(Partner(edit))].isEmpty() && IsValidCoordinateValue(value))
     texts[Index(edit)] = IsDecimal(edit) ? DecimalText(value) : SexagesimalText(latitude, value);
-  }
   if (slot == 1 && !CoordinatesUnchanged(1) && HasValidPosition(0) && HasValidPosition(1)) {
     // Only a typed destination turns the direction. The bearing is kept whole: the save aims the
     // destination along it.
@@ -368,7 +365,7 @@ bool TEditDataForm::CoordinatesUnchanged(int slot) const {
 double TEditDataForm::StoredCoordinate(int slot, bool latitude) const {
   if (CoordinatesUnchanged(slot)) return latitude ? FLoaded.latitude[slot] : FLoaded.longitude[slot];
   const double value = Coordinate(slot, latitude);
-  // Where no check refused it, an out-of-range value is stored as unset, never handed on.
+  // A store refuses a value off the globe; while it is typed it matches no favourite.
   if (std::fabs(value) > (latitude ? 90.0 : 180.0)) return kUnset;
   return value;
 }
@@ -376,17 +373,20 @@ double TEditDataForm::StoredCoordinate(int slot, bool latitude) const {
 std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bool checkPosition) {
   const QString latitudeMessage = TranslateText(QStringLiteral("The latitude has to be between %d and %d."));
   const QString longitudeMessage = TranslateText(QStringLiteral("The longitude has to be between %d and %d."));
-  for (int slot = checkPosition ? 0 : 1; slot < 2; ++slot) {
+  for (int slot = 0; slot < 2; ++slot) {
+    // Without the position check the position as loaded passes, whatever the file held.
+    if (slot == 0 && !checkPosition && CoordinatesUnchanged(0)) continue;
     for (bool latitude : {true, false}) {
       const auto &texts = FCoordinates[slot].texts;
-      if (texts[Index(DecimalEdit(latitude))].trimmed().isEmpty() ||
-          texts[Index(SexagesimalEdit(latitude))].trimmed().isEmpty())
-        continue;
+      const bool decimal = !texts[Index(DecimalEdit(latitude))].trimmed().isEmpty();
+      if (!decimal && texts[Index(SexagesimalEdit(latitude))].trimmed().isEmpty()) continue;
+      // Only an emptied box removes a point: a text off the globe or one that does not read (it reads
+      // as unset) is refused.
       const double limit = latitude ? 90 : 180;
       if (std::fabs(Coordinate(slot, latitude)) > limit) {
         return TEditDataCheckFailure{
             SafeWideFormat(latitude ? latitudeMessage : longitudeMessage, {int(-limit), int(limit)}), slot,
-            DecimalEdit(latitude)};
+            decimal ? DecimalEdit(latitude) : SexagesimalEdit(latitude)};
       }
     }
   }

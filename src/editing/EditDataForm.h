@@ -54,9 +54,10 @@ class TEditDataForm {
 
   void Load(TImageData &record);
   // Checks the texts as leaving their edits does and writes them into the record; on a failed check
-  // nothing is written. Without the position check only the destination is refused, a direction
-  // out of range is stored as none and an altitude that is no number is left as it is. Only what changed since the last load or store is written, so
-  // storing twice writes nothing new.
+  // nothing is written. A typed coordinate off the globe or one that does not read is always refused:
+  // only emptied boxes remove a point. Without the position check the position as loaded passes, a
+  // direction out of range is stored as none and an altitude that is no number is left as it is. Only
+  // what changed since the last load or store is written, so storing twice writes nothing new.
   std::optional<TEditDataCheckFailure> Store(TImageData &record, bool checkPosition);
 
   // The position, altitude, place texts and keywords as a store would give them to the record, which
@@ -69,8 +70,8 @@ class TEditDataForm {
   QString CoordinateText(int slot, TCoordinateEdit edit) const;
   // Typing into a coordinate edit: the partner edit follows, empty when the text cannot be read.
   void TypeCoordinate(int slot, TCoordinateEdit edit, const QString &text);
-  // Leaving a coordinate edit rewrites it from its value; leaving a destination edit turns the
-  // direction towards the destination.
+  // Leaving a coordinate edit rewrites it from its value (a text that does not read stays as typed);
+  // leaving a destination edit turns the direction towards the destination.
   void LeaveCoordinate(int slot, TCoordinateEdit edit);
   // The coordinate read from the decimal edit; 1000 when empty or unreadable.
   double Coordinate(int slot, bool latitude) const;

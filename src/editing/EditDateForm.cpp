@@ -77,7 +77,10 @@ void TEditDateForm::Load(TImageData &record, const QString &zoneId) {
   FTakenZone.Entries.clear();
   FTakenZone.Visible = HasTakenDate();
   FTakenZone.Fill(FOptions.zones, FFixed + FShift, zoneId, record.TakenDateZone());
-  FTakenZone.Keep(!HasTakenDate());
+  // Without a zone in the record the box only offers one: nobody chose it, and it holds no offset of
+  // the photo's, so at another date it stays the same zone.
+  FTakenZonePreselected = !IsValidTimeZoneOffset(record.TakenDateZone());
+  FTakenZone.Keep(FTakenZonePreselected || !HasTakenDate());
   LoadDate(TField::IptcCreatedDate);
   LoadDate(TField::IptcReleaseDate);
 
@@ -107,7 +110,7 @@ void TEditDateForm::LoadDate(TField field) {
 
 void TEditDateForm::FollowTakenDate() {
   FRecord->SetValue(TField::IptcCreatedDate, Variant::FromDate(Target()));
-  FRecord->SetCreatedDateTimeZone(FTakenZone.Offset());
+  if (!FTakenZonePreselected) FRecord->SetCreatedDateTimeZone(FTakenZone.Offset());
   LoadDate(TField::IptcCreatedDate);
 }
 
@@ -127,8 +130,8 @@ void TEditDateForm::StoreTakenDate() {
     record.SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
   if (FShift != record.FTakenDateShift) record.SetTakenDateShift(FShift);
   // The zone last: it makes the GPS time of a photo that has none from the final date and shift. A
-  // zone the box only preselected is none the record gets.
-  const bool zoneChanged = !SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone);
+  // zone the box only preselected is none the record gets, whatever date it shows.
+  const bool zoneChanged = TakenZoneMoved();
   const double zone = zoneChanged ? FTakenZone.Offset() : FLoadedRecordZone;
   if (zoneChanged || !SameZoneOffset(zone, record.TakenDateZone())) record.SetTimeZone(zone);
 }
@@ -136,13 +139,18 @@ void TEditDateForm::StoreTakenDate() {
 void TEditDateForm::StoreDate(TField field) {
   TDate &date = DateOf(field);
   if (date.value != date.loadedValue) FRecord->SetValue(field, Variant::FromDate(date.value));
-  if (!date.zone.Visible) return;
-  const double zone = date.zone.Offset();
-  if (SameZoneOffset(zone, date.loadedZone)) return;
+  if (!date.zone.Visible || !DateZoneMoved(field)) return;
   if (field == TField::IptcReleaseDate)
-    FRecord->SetReleaseDateTimeZone(zone);
+    FRecord->SetReleaseDateTimeZone(date.zone.Offset());
   else
-    FRecord->SetCreatedDateTimeZone(zone);
+    FRecord->SetCreatedDateTimeZone(date.zone.Offset());
+}
+
+bool TEditDateForm::DateZoneMoved(TField field) const {
+  // A created date that follows the taken date takes its zone: none while that is only offered.
+  if (FSync && field == TField::IptcCreatedDate && FTakenZonePreselected) return false;
+  const TDate &date = DateOf(field);
+  return !SameZoneOffset(date.zone.Offset(), date.loadedZone);
 }
 
 bool TEditDateForm::HasTakenDate() const { return std::fabs(FFixed) > 1e-4; }
@@ -208,6 +216,7 @@ void TEditDateForm::InsertTakenDate(double original, double now) { SetFixedTaken
 void TEditDateForm::SelectTakenZone(int index) {
   FTakenZone.SelectIndex(index);
   FTakenZone.Keep(true);
+  FTakenZonePreselected = false;
   if (FSync && FRecord) FollowTakenDate();
 }
 
@@ -253,11 +262,14 @@ bool TEditDateForm::TakenDateDiffers() const {
   return !SameToHalfSecond(FFixed, DateOfRecord(*FRecord, TField::ExifTakenDate, true));
 }
 
+bool TEditDateForm::TakenZoneMoved() const {
+  return !FTakenZonePreselected && !SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone);
+}
+
 bool TEditDateForm::TakenZoneDiffers() const {
   if (!FRecord || !HasTakenDate()) return false;
-  // What a store would leave in the record: a zone only preselected for a date without one is not
-  // written, so it marks nothing.
-  const double zone = SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone) ? FLoadedRecordZone : FTakenZone.Offset();
+  // What a store would leave in the record: a zone only preselected is not written, so it marks nothing.
+  const double zone = TakenZoneMoved() ? FTakenZone.Offset() : FLoadedRecordZone;
   return !SameZoneOffset(zone, FRecord->GetFileTimeZone());
 }
 
@@ -267,7 +279,7 @@ bool TEditDateForm::DateDiffers(TField field) const {
   if (!SameToHalfSecond(date.value, DateOfRecord(*FRecord, field, true))) return true;
   if (!date.zone.Visible) return false;
   const double file = field == TField::IptcReleaseDate ? FRecord->GetFileReleaseTimeZone() : FRecord->GetFileCreatedTimeZone();
-  const double zone = SameZoneOffset(date.zone.Offset(), date.loadedZone) ? date.loadedRecordZone : date.zone.Offset();
+  const double zone = DateZoneMoved(field) ? date.zone.Offset() : date.loadedRecordZone;
   return !SameZoneOffset(zone, file);
 }
 

@@ -97,7 +97,11 @@ class TEditDateForm {
   void FollowTakenDate();
   // The taken date, its shift and its zone into the record, where they differ from it.
   void StoreTakenDate();
+  // The taken-date zone box holds another offset than after the load, and the record is to get it.
+  bool TakenZoneMoved() const;
   void StoreDate(TImageDataItemType field);
+  // The same for the zone box of a created or release date.
+  bool DateZoneMoved(TImageDataItemType field) const;
 
   TEditDateOptions FOptions;
   TImageData *FRecord = nullptr;
@@ -114,6 +118,8 @@ class TEditDateForm {
   TDate FRelease;
   double FLoadedTakenZone = 1000;   // the zone box's offset after the load
   double FLoadedRecordZone = 1000;  // the record's zone at the load
+  // The record has no zone and nobody chose one: the box's zone is only offered, never written.
+  bool FTakenZonePreselected = false;
   bool FLoadedSync = false;
 };
 

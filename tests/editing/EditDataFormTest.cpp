@@ -72,17 +72,34 @@ TEST(EditDataForm, TypedCoordinatesFillTheirPartner) {
   }
 }
 
+// Leaving rewrites a coordinate that reads; one that does not stays as typed, for the store to refuse.
 TEST(EditDataForm, LeavingADecimalEditRewritesIt) {
-  TEditDataForm form = Form();
-  form.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("45,5"));
-  form.LeaveCoordinate(0, E::LatitudeDecimal);
-  EXPECT_EQ(form.CoordinateText(0, E::LatitudeDecimal), QStringLiteral("45.50000000"));
-  form.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("x"));
-  form.LeaveCoordinate(0, E::LatitudeDecimal);
-  EXPECT_EQ(form.CoordinateText(0, E::LatitudeDecimal), QString());
+  const struct {
+    E edit;
+    QString typed;
+    QString left;
+  } cases[] = {
+      {E::LatitudeDecimal, "45,5", "45.50000000"},
+      {E::LatitudeDecimal, "x", "x"},
+      {E::LatitudeDecimal, "1000", "1000"},
+      {E::LatitudeDecimal, "", ""},
+      {E::LatitudeSexagesimal, "N 45 30", "N45" + kDeg + "30'0.00\""},
+      {E::LatitudeSexagesimal, "S 95 1 2", "S 95 1 2"},
+  };
+  for (const auto &c : cases) {
+    TEditDataForm form = Form();
+    form.TypeCoordinate(0, c.edit, c.typed);
+    form.LeaveCoordinate(0, c.edit);
+    EXPECT_EQ(form.CoordinateText(0, c.edit), c.left) << c.typed.toStdString();
+  }
 }
 
+// A typed coordinate off the globe, or one that does not read, is refused by every store, with the
+// position check or without it (as the commands store): stored, it would remove the point. Only an
+// emptied box does that.
 TEST(EditDataForm, PositionStoreChecksTheRange) {
+  const char *latitude = "The latitude has to be between -90 and 90.";
+  const char *longitude = "The longitude has to be between -180 and 180.";
   struct Case {
     int slot;
     E edit;
@@ -91,13 +108,17 @@ TEST(EditDataForm, PositionStoreChecksTheRange) {
     bool refused;
     const char *message;
   } cases[] = {
-      {0, E::LatitudeDecimal, "95", true, true, "The latitude has to be between -90 and 90."},
-      {0, E::LongitudeDecimal, "-181", true, true, "The longitude has to be between -180 and 180."},
-      {1, E::LatitudeDecimal, "-90.5", false, true, "The latitude has to be between -90 and 90."},
-      // Without the check an out-of-range position is stored as unset.
-      {0, E::LatitudeDecimal, "95", false, false, ""},
-      // Unreadable text is an unset position, not an error.
-      {0, E::LatitudeDecimal, "abc", true, false, ""},
+      {0, E::LatitudeDecimal, "95", true, true, latitude},
+      {0, E::LongitudeDecimal, "-181", true, true, longitude},
+      {1, E::LatitudeDecimal, "-90.5", false, true, latitude},
+      {0, E::LatitudeDecimal, "95", false, true, latitude},
+      {0, E::LongitudeDecimal, "-181", false, true, longitude},
+      {0, E::LatitudeDecimal, "abc", true, true, latitude},
+      {0, E::LatitudeDecimal, "abc", false, true, latitude},
+      {0, E::LongitudeSexagesimal, "somewhere", false, true, longitude},
+      {1, E::LongitudeSexagesimal, "W 200", false, true, longitude},
+      {0, E::LatitudeDecimal, "", true, false, ""},
+      {0, E::LongitudeSexagesimal, " ", false, false, ""},
   };
   for (const Case &c : cases) {
     auto record = ReadFixtureRecord(QStringLiteral("GPS.jpg"));
@@ -110,12 +131,13 @@ TEST(EditDataForm, PositionStoreChecksTheRange) {
     }
     form.TypeCoordinate(c.slot, c.edit, c.typed);
     const auto failure = form.Store(*record, c.check);
-    EXPECT_EQ(failure.has_value(), c.refused) << c.typed.toStdString();
+    EXPECT_EQ(failure.has_value(), c.refused) << c.typed.toStdString() << " " << c.check;
     if (failure) {
       EXPECT_EQ(failure->message, QString::fromUtf8(c.message));
       EXPECT_EQ(failure->slot, c.slot);
       EXPECT_EQ(failure->edit, c.edit);
       EXPECT_FALSE(record->HasChanges());
+      EXPECT_EQ(form.CoordinateText(c.slot, c.edit), c.typed);
     } else {
       EXPECT_FALSE(record->HasPosition(0)) << c.typed.toStdString();
     }

@@ -3,6 +3,8 @@
 // answered as a user would.
 #include "editing/ui/EditLocation.h"
 
+#include "../imagedata/saving/TagComparison.h"
+#include "../support/ChildRun.h"
 #include "../support/EditDialogTesting.h"
 #include "../support/LocalHttpServer.h"
 #include "../support/WidgetPictures.h"
@@ -16,6 +18,7 @@
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/record/ui/EditDataItemHistory.h"
 #include "locations/GeoNamesSettings.h"
 #include "locations/LocationCache.h"
@@ -604,6 +607,121 @@ class EditLocationCommandsTest : public QObject {
     for (const auto &record : records) written += VariantText(record->GetValue(T::IptcCity)).isEmpty() ? 0 : 1;
     QCOMPARE(written, 2);
     QVERIFY(form.pbGetLocationInfos->isHidden() && !form.btnGetLocationInfoForAll->isHidden());
+  }
+
+  // A coordinate typed off the globe holds the commands that store the values shown as OK holds it:
+  // the same word, the typed text stays in its box for OK to refuse, no look-up runs and the photo
+  // keeps its position. Corrected, OK and the save write the typed coordinate and keep every other
+  // GPS value of the file.
+  void aCoordinateOffTheGlobeHoldsTheCommands_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("corrected");
+    QTest::addColumn<QString>("tag");  // the tag the corrected text writes, as `exiftool -n` reads it
+    QTest::addColumn<QString>("written");
+    const QString latitude = QStringLiteral("The latitude has to be between -90 and 90.");
+    const QString longitude = QStringLiteral("The longitude has to be between -180 and 180.");
+    QTest::newRow("altitude look-up") << "edLatitudeDecimal" << "95" << "btnGetAltitude" << latitude << "54.99"
+                                      << "GPS:GPSLatitude" << "54.99";
+    QTest::newRow("altitude look-up for all") << "edLatitudeDecimal" << "95" << "btnGetAltitudeForAll" << latitude
+                                              << "54.99" << "GPS:GPSLatitude" << "54.99";
+    QTest::newRow("zone look-up") << "edLongitudeDecimal" << "-181" << "btnGetTimezone" << longitude << "-1.92"
+                                  << "GPS:GPSLongitude" << "1.92";
+    QTest::newRow("zone look-up for all, in degrees")
+        << "edLatitudeSexagesimal" << "S 95 1 2" << "btnGetTimezoneForAll" << latitude << "N 54 59 24"
+        << "GPS:GPSLatitude" << "54.99";
+  }
+
+  void aCoordinateOffTheGlobeHoldsTheCommands() {
+    QFETCH(QString, box);
+    QFETCH(QString, keys);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    QFETCH(QString, corrected);
+    QFETCH(QString, tag);
+    QFETCH(QString, written);
+    test::TSettingsHome home;
+    const auto settings = home.MakeSettings();
+    const QStringList copies = test::CopyPhotos(home.Root(), {QStringLiteral("off the globe.jpg")}, "GPS.jpg");
+    QVERIFY(!copies.isEmpty());
+    const QString &file = copies.front();
+    QVERIFY_CHILD_OK(test::RunExifTool({"-q", "-overwrite_original", "-GPSAltitude=86.5", "-GPSAltitudeRef#=0",
+                                        "-GPSDestLatitude=54.9935", "-GPSDestLatitudeRef=N", "-GPSDestLongitude=1.9079",
+                                        "-GPSDestLongitudeRef=W", "-GPSImgDirection=43.16", "-GPSImgDirectionRef=T",
+                                        "-GPSDateStamp=2002:07:13", file}));
+    const std::map<QString, QString> before = test::TagLines(file, {QStringLiteral("-n")});
+    auto photo = TImageData::CreateEmpty(file);
+    QVERIFY(photo->EnsureLoaded());
+    auto records = Records({"Canon.jpg"});
+    records.insert(records.begin(), photo);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
+    form.UseSettings(settings.get());
+    int asked = 0;
+    form.AltitudeSource = [&asked](double, double, double &) { return ++asked, false; };
+    form.TimeZoneSource = [&asked](double, double, double, QString &, double &) { return ++asked, false; };
+    ShowActive(form);
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    prompter.Answer(mrOk);
+
+    auto *edit = form.findChild<QLineEdit *>(box);
+    QVERIFY(edit);
+    const auto type = [edit](const QString &text) {
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(edit, text);
+    };
+    const bool latitudeTyped = box.contains(QLatin1String("Latitude"));
+    QLineEdit *other = latitudeTyped ? form.edLongitudeDecimal : form.edLatitudeDecimal;
+    const QString otherShown = other->text();
+    type(keys);
+    auto *command = form.findChild<QPushButton *>(button);
+    QVERIFY(command && command->isVisible() && command->isEnabled());
+    QTest::mouseClick(command, Qt::LeftButton);
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(prompter.Requests()[0].Text, message);
+    QCOMPARE(asked, 0);
+    QVERIFY(!photo->HasChanges());
+    // The typed text as leaving its box left it, in the box that has the focus again.
+    bool number = false;
+    const double typed = keys.toDouble(&number);
+    if (number)
+      QCOMPARE(edit->text().toDouble(), typed);
+    else
+      QCOMPARE(edit->text(), keys);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(other->text(), otherShown);
+    if (button == QLatin1String("btnGetAltitude")) SaveWidgetPicture(&form, QStringLiteral("edit_data_command_refused"));
+
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(prompter.Requests().size(), 2);
+    QCOMPARE(prompter.Requests()[1].Text, message);
+    QVERIFY(form.isVisible());
+    type(corrected);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(prompter.Requests().size(), 2);
+
+    TImageDataQueue queue(*settings, 1);
+    queue.Add({photo});
+    QTRY_VERIFY_WITH_TIMEOUT(queue.GetPendingCount() == 0, test::kUiWaitMs);
+    const std::map<QString, QString> after = test::TagLines(file, {QStringLiteral("-n")});
+    QCOMPARE(after.count(tag) ? after.at(tag).toDouble() : 0.0, written.toDouble());
+    // The camera moved a few metres: its position is written anew, to eight decimals and with its datum
+    // and version, and the direction turns towards the destination the file has. Every GPS value stays.
+    const QStringList rewritten{"GPS:GPSImgDirection", "GPS:GPSMapDatum", "GPS:GPSVersionID"};
+    for (const auto &[key, value] : before) {
+      if (!key.startsWith(QLatin1String("GPS:"))) continue;
+      QVERIFY2(after.count(key), qPrintable(key));
+      if (key == QLatin1String("GPS:GPSLatitude") || key == QLatin1String("GPS:GPSLongitude")) {
+        if (key != tag) QVERIFY2(std::fabs(after.at(key).toDouble() - value.toDouble()) < 1e-8, qPrintable(key));
+      } else if (!rewritten.contains(key)) {
+        QVERIFY2(after.at(key) == value, qPrintable(key + QStringLiteral(": ") + value + " -> " + after.at(key)));
+      }
+    }
   }
 
   void typedValuesOutliveTheDialog() {

@@ -33,9 +33,9 @@ using namespace quorvel;
 namespace date_typing {
 
 // The program's zone boxes over the zone database laid beside the program.
-TEditDataOptions RealZoneOptions(const TOlsonTZData &zones) {
+TEditDataOptions RealZoneOptions(const TOlsonTZData &zones, const QString &defaultZoneId = QString()) {
   TEditDataOptions options = EditOptions();
-  options.dates = {true, QString(), OlsonTimeZoneChoices(zones, true)};
+  options.dates = {true, defaultZoneId, OlsonTimeZoneChoices(zones, true)};
   return options;
 }
 
@@ -74,6 +74,21 @@ QStringList Save(TSettings &settings, const std::shared_ptr<TImageData> &record)
   if (!QTest::qWaitFor([&queue] { return queue.GetPendingCount() == 0; }, test::kUiWaitMs))
     errors << QStringLiteral("the save did not end");
   return errors;
+}
+
+// OK, then the save as Ctrl+S does it: what went wrong, or what the save changed besides the allowed
+// tags and the dates a taken date goes into (the camera's other dates, XMP, the created date it syncs).
+QString ConfirmAndSave(TfrmEditLocation &form, TSettings &settings, const std::shared_ptr<TImageData> &record,
+                       const std::map<QString, QString> &before, const QString &file, const QStringList &allowed) {
+  QTest::mouseClick(form.btnOk, Qt::LeftButton);
+  if (form.result() != QDialog::Accepted) return QStringLiteral("OK left the dialog open");
+  const QStringList errors = Save(settings, record);
+  if (!errors.isEmpty()) return errors.join(u'\n');
+  return OtherChanges(before, file,
+                      QStringList{"*:DateTimeOriginal", "*:CreateDate", "*:ModifyDate", "XMP-exif:DateTimeDigitized",
+                                  "ExifIFD:OffsetTime*", "IPTC:DateCreated", "IPTC:TimeCreated",
+                                  "XMP-photoshop:DateCreated"} +
+                          allowed);
 }
 
 }  // namespace date_typing
@@ -263,17 +278,8 @@ class EditLocationDatesTest : public QObject {
       QCOMPARE(form.edTakenDateOffsetTime->text(), QStringLiteral("22:00:00"));
       SaveWidgetPicture(&form, QStringLiteral("edit_data_date_shift_across_daylight_saving"));
     }
-    QTest::mouseClick(form.btnOk, Qt::LeftButton);
-    QCOMPARE(form.result(), int(QDialog::Accepted));
-
-    const QStringList errors = Save(*settings, record);
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-    // The taken date goes into the camera's other dates and XMP too, and into the created date it syncs.
-    const QString others =
-        OtherChanges(before, file,
-                     {"*:DateTimeOriginal", "*:CreateDate", "*:ModifyDate", "XMP-exif:DateTimeDigitized",
-                      "ExifIFD:OffsetTime*", "IPTC:DateCreated", "IPTC:TimeCreated", "XMP-photoshop:DateCreated",
-                      "GPS:GPSDateStamp", "GPS:GPSTimeStamp", "XMP-exif:GPSDateTime"});
+    const QString others = ConfirmAndSave(form, *settings, record, before, file,
+                                          {"GPS:GPSDateStamp", "GPS:GPSTimeStamp", "XMP-exif:GPSDateTime"});
     QVERIFY2(others.isEmpty(), qPrintable(others));
     std::map<QString, QString> after = NumericTags(file);
     for (const QString &expected : written) {
@@ -342,6 +348,73 @@ class EditLocationDatesTest : public QObject {
     QCOMPARE(after["ExifIFD:DateTimeOriginal"], taken);
     QCOMPARE(after["ExifIFD:OffsetTimeOriginal"], written);
     QCOMPARE(after["XMP-exif:DateTimeOriginal"], taken + written);
+  }
+
+  // A photo without a zone, the default zone Paris: the zone box offers Paris, and whatever taken date
+  // is typed (one in summer, when Paris is at +02:00, or in winter) no zone is written, nor one for the
+  // created date that follows the taken date. A zone the person chose is written.
+  void anOfferedZoneIsNeverWritten_data() {
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<bool>("sync");
+    QTest::addColumn<bool>("chooseZone");
+    QTest::addColumn<QString>("written");  // the dates' zone, "" for none
+    QTest::newRow("summer") << "07" << false << false << "";
+    QTest::newRow("winter") << "12" << false << false << "";
+    QTest::newRow("summer, the created date following") << "07" << true << false << "";
+    QTest::newRow("summer, the zone chosen") << "07" << false << true << "+02:00";
+  }
+
+  void anOfferedZoneIsNeverWritten() {
+    QFETCH(QString, month);
+    QFETCH(bool, sync);
+    QFETCH(bool, chooseZone);
+    QFETCH(QString, written);
+    test::TSettingsHome home;
+    const auto settings = home.MakeSettings();
+    const QString file = PhotoCopy(home, QStringLiteral("no zone.jpg"), {"-OffsetTime*="});
+    QVERIFY(!file.isEmpty());
+    const std::map<QString, QString> before = test::TagLines(file);
+    auto record = test::ReadRecord(file);
+    QCOMPARE(record->TakenDateZone(), 1000.0);
+    const QString paris = QStringLiteral("Europe/Paris");
+    TfrmEditLocation form(nullptr, RealZoneOptions(FZones, paris), {record});
+    form.ShowPage(4);
+    ShowActive(form);
+    QCOMPARE(form.coTakenDateTimeZone->currentData().toString(), paris);
+    QVERIFY(!form.coTakenDateTimeZone->font().bold());
+    if (sync) {
+      form.cbtnFromTakenDate->setFocus();
+      QTest::keyClick(form.cbtnFromTakenDate, Qt::Key_Space);
+      QVERIFY(form.cbtnFromTakenDate->isChecked());
+    }
+
+    form.edTakenDateDate->setFocus();
+    test::PressKeys(form.edTakenDateDate, {"<Home>", "2004", month, "04"});
+    QCOMPARE(form.edTakenDateDate->text(), QStringLiteral("2004-%1-04").arg(month));
+    QCOMPARE(form.coTakenDateTimeZone->currentData().toString(), paris);
+    QVERIFY(!form.coTakenDateTimeZone->font().bold());
+    if (chooseZone) {
+      // Away and back: Paris is chosen.
+      form.coTakenDateTimeZone->setFocus();
+      QTest::keyClick(form.coTakenDateTimeZone, Qt::Key_Down);
+      QTest::keyClick(form.coTakenDateTimeZone, Qt::Key_Up);
+      QCOMPARE(form.coTakenDateTimeZone->currentData().toString(), paris);
+      QVERIFY(form.coTakenDateTimeZone->font().bold());
+    }
+    if (QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("summer"))
+      SaveWidgetPicture(&form, QStringLiteral("edit_data_date_offered_zone"));
+    const QString others = ConfirmAndSave(form, *settings, record, before, file, {});
+    QVERIFY2(others.isEmpty(), qPrintable(others));
+    std::map<QString, QString> after = NumericTags(file);
+    const QString taken = QStringLiteral("2004:%1:04 06:46:52").arg(month);
+    QStringList dates{"XMP-exif:DateTimeOriginal", "XMP-exif:DateTimeDigitized", "XMP-xmp:CreateDate",
+                      "XMP-xmp:ModifyDate"};
+    if (sync) dates << QStringLiteral("XMP-photoshop:DateCreated");
+    for (const QString &key : dates) QCOMPARE(key + u'=' + after[key], key + u'=' + taken + written);
+    if (written.isEmpty()) {
+      for (const char *key : {"ExifIFD:OffsetTimeOriginal", "ExifIFD:OffsetTimeDigitized", "ExifIFD:OffsetTime"})
+        QVERIFY2(!after.count(QString::fromLatin1(key)), key);
+    }
   }
 
  private:

@@ -27,8 +27,11 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP:all", "EXIF:all"},
     {"XMP-tiff:Orientation", "IFD0:Orientation"},
     {"XMP:all", "GPS:all"},
+    // XMP has no reference for a coordinate: the copies above lose the sign of one south or west.
     {"XMP-exif:GPSLatitude", "Composite:GPSLatitude"},
     {"XMP-exif:GPSLongitude", "Composite:GPSLongitude"},
+    {"XMP-exif:GPSDestLatitude", "Composite:GPSDestLatitude"},
+    {"XMP-exif:GPSDestLongitude", "Composite:GPSDestLongitude"},
     {"XMP:GPSDateTime", "Composite:GPSDateTime"},
     {"XMP-dc:Creator", "IPTC:By-line"},
     {"XMP-dc:Description", "IPTC:Caption-Abstract"},
@@ -102,6 +105,8 @@ struct CompositeParts {
 const CompositeParts kComposites[] = {
     {"Composite:GPSLatitude", {"GPSLatitude", "GPSLatitudeRef", nullptr}},
     {"Composite:GPSLongitude", {"GPSLongitude", "GPSLongitudeRef", nullptr}},
+    {"Composite:GPSDestLatitude", {"GPSDestLatitude", "GPSDestLatitudeRef", nullptr}},
+    {"Composite:GPSDestLongitude", {"GPSDestLongitude", "GPSDestLongitudeRef", nullptr}},
     {"Composite:GPSDateTime", {"GPSDateStamp", "GPSTimeStamp", nullptr}},
     {"Composite:DateTimeCreated", {"DateCreated", "TimeCreated", nullptr}},
     {"Composite:SubSecDateTimeOriginal", {"DateTimeOriginal", "SubSecTimeOriginal", "OffsetTimeOriginal"}},

@@ -165,9 +165,9 @@ TEST(ExifToolParams, OptionsAndCharacterSetLine) {
   }
 }
 
-// The copy's lines: the filter of blank texts, 38 copies, 7 numbers and 8 structure tags copied apart, the
+// The copy's lines: the filter of blank texts, 40 copies, 7 numbers and 8 structure tags copied apart, the
 // directories left out.
-constexpr int kMirrorBlockLines = 2 + 38 + 2 * 7 + 2 * 8 + 2;
+constexpr int kMirrorBlockLines = 2 + 40 + 2 * 7 + 2 * 8 + 2;
 
 // The copy takes nothing from the directories of the thumbnail and the previews; a number it would round
 // is left out of the copies before its own, exact one; no blank text is written.
@@ -179,8 +179,8 @@ TEST(ExifToolParams, MirrorBlockAloneOnAnEmptyList) {
   EXPECT_EQ(lines.at(0), "-api");
   EXPECT_TRUE(lines.at(1).startsWith("FilterW=")) << lines.at(1).toStdString();
   EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
-  EXPECT_EQ(lines.at(39), "-XMP-dc:Creator<EXIF:Artist");
-  EXPECT_EQ(lines.mid(40, 2), (QList<QByteArray>{"--EXIF:FNumber", "-XMP-exif:FNumber<EXIF:FNumber#"}));
+  EXPECT_EQ(lines.at(41), "-XMP-dc:Creator<EXIF:Artist");
+  EXPECT_EQ(lines.mid(42, 2), (QList<QByteArray>{"--EXIF:FNumber", "-XMP-exif:FNumber<EXIF:FNumber#"}));
   EXPECT_EQ(lines.mid(kMirrorBlockLines - 2), (QList<QByteArray>{"--IFD1:all", "--IFD2:all"}));
   EXPECT_EQ(params.IndexOfTag("execute"), -1);
 }
@@ -233,6 +233,8 @@ TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEditsAndFilt
       {"IPTC:Keywords", "-=", false, {"--IPTC:City", "--IPTC:Keywords"}},
       {"EXIF:Artist", "=", false, {"--IPTC:City", "--EXIF:Artist"}},
       {"exif:GPSLatitude", "=", false, {"--IPTC:City", "--exif:GPSLatitude", "--Composite:GPSLatitude"}},
+      {"EXIF:GPSDestLongitudeRef", "=", false,
+       {"--IPTC:City", "--EXIF:GPSDestLongitudeRef", "--Composite:GPSDestLongitude"}},
       {"EXIF:DateTimeOriginal", "=", false,
        {"--IPTC:City", "--EXIF:DateTimeOriginal", "--Composite:SubSecDateTimeOriginal"}},
       {"IPTC:TimeCreated", "=", false, {"--IPTC:City", "--IPTC:TimeCreated", "--Composite:DateTimeCreated"}},

@@ -66,6 +66,15 @@ double Number(const TTags &tags, const QString &key) {
   return ok ? value : std::nan("");
 }
 
+// A GPS number with the sign its group's reference gives it: south, west, below sea level. XMP has no
+// reference for a coordinate: its coordinates are signed.
+double Signed(const TTags &tags, const QString &key) {
+  const QString reference = tags.value(key + QStringLiteral("Ref"));
+  const bool negative = reference == QLatin1String("S") || reference == QLatin1String("W") ||
+                        (key.endsWith(QLatin1String("GPSAltitude")) && reference == QLatin1String("1"));
+  return negative ? -Number(tags, key) : Number(tags, key);
+}
+
 // A tag the save added holds what the file had under that name, or as its GPS time.
 bool IsCopy(const TTags &before, const QString &key, const TTags &after) {
   const QString name = key.section(u':', 1);
@@ -73,20 +82,26 @@ bool IsCopy(const TTags &before, const QString &key, const TTags &after) {
   if (name == QLatin1String("GPSDateTime"))
     return value == before.value(QStringLiteral("GPS:GPSDateStamp")) + u' ' +
                         before.value(QStringLiteral("GPS:GPSTimeStamp")) + u'Z';
-  // Numbers may lose their sign, a version its separators ("2 0 0 0", "2.0.0.0").
+  // A number may lose digits, never its sign; a version its separators ("2 0 0 0", "2.0.0.0").
   static const QRegularExpression separators(QStringLiteral("[ .]"));
   for (auto it = before.begin(); it != before.end(); ++it) {
     if (it.key().section(u':', 1) != name) continue;
-    if (QString(it.value()).remove(separators) == QString(value).remove(separators)) return true;
-    if (std::fabs(std::fabs(Number(before, it.key())) - std::fabs(Number(after, key))) < 1e-6) return true;
+    const double held = Signed(before, it.key());
+    const double copied = Signed(after, key);
+    if (!std::isnan(held) && !std::isnan(copied)) {
+      if (std::fabs(held - copied) < 1e-6) return true;
+    } else if (QString(it.value()).remove(separators) == QString(value).remove(separators)) {
+      return true;
+    }
   }
   return false;
 }
 
 struct TPhoto {
   double latitude, longitude;                        // the camera's
-  double destinationLatitude, destinationLongitude;  // 560 to 590 m away
+  double destinationLatitude, destinationLongitude;  // 470 to 590 m away
   double direction;
+  double altitude = std::nan("");  // NaN: none
 };
 
 // The GPS sample with the photo's position, destination and direction and a whole GPS time, its taken
@@ -95,33 +110,38 @@ bool WritePhoto(const QString &file, const TPhoto &photo) {
   if (!QFile::copy(test::Fixture(QStringLiteral("GPS.jpg")), file)) return false;
   QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
   const auto number = [](double value) { return QString::number(std::fabs(value), 'f', 8); };
-  const QStringList tags{QStringLiteral("-GPSLatitude=") + number(photo.latitude),
-                         QStringLiteral("-GPSLatitudeRef=") + (photo.latitude < 0 ? u'S' : u'N'),
-                         QStringLiteral("-GPSLongitude=") + number(photo.longitude),
-                         QStringLiteral("-GPSLongitudeRef=") + (photo.longitude < 0 ? u'W' : u'E'),
-                         QStringLiteral("-GPSDestLatitude=") + number(photo.destinationLatitude),
-                         QStringLiteral("-GPSDestLatitudeRef=") + (photo.destinationLatitude < 0 ? u'S' : u'N'),
-                         QStringLiteral("-GPSDestLongitude=") + number(photo.destinationLongitude),
-                         QStringLiteral("-GPSDestLongitudeRef=") + (photo.destinationLongitude < 0 ? u'W' : u'E'),
-                         QStringLiteral("-GPSImgDirection=") + QString::number(photo.direction, 'f', 2),
-                         QStringLiteral("-GPSImgDirectionRef=T"),
-                         QStringLiteral("-GPSDateStamp=2002:07:13"),
-                         QStringLiteral("-GPSTimeStamp=14:58:24"),
-                         QStringLiteral("-OffsetTimeOriginal=+01:00")};
+  QStringList tags{QStringLiteral("-GPSLatitude=") + number(photo.latitude),
+                   QStringLiteral("-GPSLatitudeRef=") + (photo.latitude < 0 ? u'S' : u'N'),
+                   QStringLiteral("-GPSLongitude=") + number(photo.longitude),
+                   QStringLiteral("-GPSLongitudeRef=") + (photo.longitude < 0 ? u'W' : u'E'),
+                   QStringLiteral("-GPSDestLatitude=") + number(photo.destinationLatitude),
+                   QStringLiteral("-GPSDestLatitudeRef=") + (photo.destinationLatitude < 0 ? u'S' : u'N'),
+                   QStringLiteral("-GPSDestLongitude=") + number(photo.destinationLongitude),
+                   QStringLiteral("-GPSDestLongitudeRef=") + (photo.destinationLongitude < 0 ? u'W' : u'E'),
+                   QStringLiteral("-GPSImgDirection=") + QString::number(photo.direction, 'f', 2),
+                   QStringLiteral("-GPSImgDirectionRef=T"),
+                   QStringLiteral("-GPSDateStamp=2002:07:13"),
+                   QStringLiteral("-GPSTimeStamp=14:58:24"),
+                   QStringLiteral("-OffsetTimeOriginal=+01:00")};
+  if (!std::isnan(photo.altitude))
+    tags << QStringLiteral("-GPSAltitude=") + number(photo.altitude)
+         << QStringLiteral("-GPSAltitudeRef#=") + (photo.altitude < 0 ? u'1' : u'0');
   return test::RunExifTool(QStringList{"-q", "-overwrite_original"} + tags + QStringList{file}).Ok();
 }
 
-// Ctrl+A in the box, then the keys one at a time: '\b' is Backspace, '\t' Tab.
-void TypeKeys(QLineEdit *edit, const QString &keys) {
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+// Ctrl+A in the box, then the keys one at a time: '\b' is Backspace, '\t' Tab, '\r' Return.
+void TypeKeys(QWidget *box, const QString &keys) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
   for (const QChar key : keys) {
     if (key == u'\b')
-      QTest::keyClick(edit, Qt::Key_Backspace);
+      QTest::keyClick(box, Qt::Key_Backspace);
     else if (key == u'\t')
-      QTest::keyClick(edit, Qt::Key_Tab);
+      QTest::keyClick(box, Qt::Key_Tab);
+    else if (key == u'\r')
+      QTest::keyClick(box, Qt::Key_Return);
     else
-      QTest::keyClicks(edit, QString(key));
+      QTest::keyClicks(box, QString(key));
   }
 }
 
@@ -135,33 +155,37 @@ class EditPositionTypingWindowTest : public QObject {
 
   // Only the typed values and what follows from them reach the file: the typed coordinate, and the
   // direction turned towards the destination the file has. The destination, the GPS time and
-  // everything else stay as they were.
+  // everything else stay as they were; the XMP the save makes copies them with their signs.
   void typedPositionsAreWhatTheFileGets() {
     const TPhoto harbour{54.98966667, -1.91416667, 54.9935, -1.9079, 43.16};
     const TPhoto hills{44.0, 11.54, 44.0039, 11.5448, 41.52};
     // The file's direction is not the bearing to its destination (39.80).
     const TPhoto astray{48.196, 11.695, 48.2, 11.7, 45};
+    // South and west, below sea level.
+    const TPhoto coast{-12.0464, -77.0428, -12.05, -77.045, 217.9, -12.5};
     const struct Case {
       const char *name;
       TPhoto photo;
-      QLineEdit *TfrmEditLocation::*box;
+      const char *box;  // the box typed into, on its page
       QString keys;
       double latitude, longitude;  // the camera's after the save
       double altitude;             // NaN: none
       // The camera moved: its position is written with its datum, and the direction turns towards the
       // destination.
       bool moved;
+      const char *typedTag = nullptr;  // a tag other than a GPS one that the keys change
     } cases[] = {
-        {"latitude corrected", harbour, &TfrmEditLocation::edLatitudeDecimal, QStringLiteral("5\b54.99\t"), 54.99,
+        {"latitude corrected", harbour, "edLatitudeDecimal", QStringLiteral("5\b54.99\t"), 54.99, harbour.longitude,
+         std::nan(""), true},
+        {"longitude", harbour, "edLongitudeDecimal", QStringLiteral("-1.92\t"), harbour.latitude, -1.92, std::nan(""),
+         true},
+        {"degrees corrected", harbour, "edLatitudeSexagesimal", QStringLiteral("N 54 57\b8 22.8\t"), 54.973,
          harbour.longitude, std::nan(""), true},
-        {"longitude", harbour, &TfrmEditLocation::edLongitudeDecimal, QStringLiteral("-1.92\t"), harbour.latitude,
-         -1.92, std::nan(""), true},
-        {"degrees corrected", harbour, &TfrmEditLocation::edLatitudeSexagesimal, QStringLiteral("N 54 57\b8 22.8\t"),
-         54.973, harbour.longitude, std::nan(""), true},
-        {"a kilometre", hills, &TfrmEditLocation::edLatitudeDecimal, QStringLiteral("44.009\t"), 44.009,
-         hills.longitude, std::nan(""), true},
-        {"altitude only", astray, &TfrmEditLocation::edAltitude, QStringLiteral("123\t"), astray.latitude,
-         astray.longitude, 123, false},
+        {"a kilometre", hills, "edLatitudeDecimal", QStringLiteral("44.009\t"), 44.009, hills.longitude, std::nan(""),
+         true},
+        {"altitude only", astray, "edAltitude", QStringLiteral("123\t"), astray.latitude, astray.longitude, 123, false},
+        {"keyword only", coast, "edKeywords", QStringLiteral("Coast\r"), coast.latitude, coast.longitude, std::nan(""),
+         false, "Keywords"},
     };
     QTemporaryDir photos;
     QStringList files;
@@ -191,7 +215,11 @@ class EditPositionTypingWindowTest : public QObject {
                            dialog.edDestLongitudeDecimal->text(),
                            dialog.edDestLatitudeDecimal->font().bold() ? QStringLiteral(" bold") : QString(),
                            dialog.pc->tabText(0).startsWith(u'*') ? QStringLiteral(" marked") : QString());
-        TypeKeys(dialog.*c.box, c.keys);
+        auto *box = dialog.findChild<QWidget *>(QString::fromLatin1(c.box));
+        QVERIFY2(box, c.box);
+        for (int page = 0; page < dialog.pc->count(); ++page)
+          if (dialog.pc->widget(page)->isAncestorOf(box)) dialog.pc->setCurrentIndex(page);
+        TypeKeys(box, c.keys);
         if (i == 2) SaveWidgetPicture(&dialog, QStringLiteral("edit_data_degrees_typed"));
         QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
       });
@@ -210,22 +238,23 @@ class EditPositionTypingWindowTest : public QObject {
       const double bearing =
           GeoBearing(c.latitude, c.longitude, c.photo.destinationLatitude, c.photo.destinationLongitude);
       // Each tag that may change, by its name in any group, and the value it must then hold there.
-      QMap<QString, double> expected{{QStringLiteral("GPSLatitude"), std::fabs(c.latitude)},
-                                     {QStringLiteral("GPSLongitude"), std::fabs(c.longitude)}};
+      QMap<QString, double> expected{{QStringLiteral("GPSLatitude"), c.latitude},
+                                     {QStringLiteral("GPSLongitude"), c.longitude}};
       if (c.moved) expected.insert(QStringLiteral("GPSImgDirection"), bearing);
       if (!std::isnan(c.altitude)) expected.insert(QStringLiteral("GPSAltitude"), c.altitude);
       QStringList wrong;
       for (const QString &key : Changed(before[i], after)) {
         const QString name = key.section(u':', 1);
-        // Where the thumbnail lies in the file is no value of the photo's.
-        if (name == QLatin1String("ThumbnailOffset")) continue;
+        // Where the thumbnail lies in the file and the digest of its IPTC are no values of the photo's.
+        if (name == QLatin1String("ThumbnailOffset") || name == QLatin1String("CurrentIPTCDigest")) continue;
+        if (c.typedTag && name == QLatin1String(c.typedTag)) continue;
         const bool reference = name.endsWith(QLatin1String("Ref")) && expected.contains(name.chopped(3));
         const bool datum = c.moved && (name == QLatin1String("GPSMapDatum") || name == QLatin1String("GPSVersionID"));
         if (reference || datum) continue;
         if (expected.contains(name)) {
-          // The XMP copies are signed. A direction or altitude is written to the hundredth at least.
+          // A direction or altitude is written to the hundredth at least.
           const double tolerance = name.startsWith(QLatin1String("GPSL")) ? 1e-6 : 0.01;
-          if (std::fabs(std::fabs(Number(after, key)) - expected.value(name)) < tolerance) continue;
+          if (std::fabs(Signed(after, key) - expected.value(name)) < tolerance) continue;
         } else if (!before[i].contains(key) &&
                    (!name.startsWith(QLatin1String("GPS")) || IsCopy(before[i], key, after))) {
           // The XMP the save makes for a file without one copies what the file holds.
@@ -237,8 +266,8 @@ class EditPositionTypingWindowTest : public QObject {
                qPrintable(QString::fromLatin1(c.name) + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
       for (const char *kept : {"GPS:GPSDestLatitude", "GPS:GPSDestLongitude", "GPS:GPSTimeStamp", "GPS:GPSDateStamp"})
         QVERIFY2(after.value(QString::fromLatin1(kept)) == before[i].value(QString::fromLatin1(kept)), c.name);
-      QVERIFY2(std::fabs(Number(after, QStringLiteral("GPS:GPSLatitude")) - std::fabs(c.latitude)) < 1e-6, c.name);
-      QVERIFY2(std::fabs(Number(after, QStringLiteral("GPS:GPSLongitude")) - std::fabs(c.longitude)) < 1e-6, c.name);
+      QVERIFY2(std::fabs(Signed(after, QStringLiteral("GPS:GPSLatitude")) - c.latitude) < 1e-6, c.name);
+      QVERIFY2(std::fabs(Signed(after, QStringLiteral("GPS:GPSLongitude")) - c.longitude) < 1e-6, c.name);
       const double direction = c.moved ? bearing : c.photo.direction;
       QVERIFY2(std::fabs(Number(after, QStringLiteral("GPS:GPSImgDirection")) - direction) < 0.01, c.name);
     }
