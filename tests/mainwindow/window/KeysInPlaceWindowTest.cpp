@@ -1,0 +1,107 @@
+// Keys reach the place they are typed into, in the real window: a dialog keeps what is typed into it.
+#include "../../support/ModalTesting.h"
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WindowKeys.h"
+#include "../../support/WindowTesting.h"
+#include "locations/ui/LocationFavoritesDialog.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/QuorvelApplication.h"
+#include "map/ui/MapEditPanel.h"
+#include "support/TestMain.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+QString Described(const QWidget *widget) {
+  if (!widget) return QStringLiteral("nothing");
+  return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+}
+
+}  // namespace
+
+class KeysInPlaceWindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  QTemporaryDir FPhotos;
+  QStringList FFiles;
+  std::unique_ptr<TfrmQuorvelMain> FWindow;
+
+  TFileListPanel &List() const { return FWindow->FileList(); }
+
+  // The list in the view mode has the keyboard, as after a click on it.
+  QAbstractItemView *ListWithKeys(int viewMode = 0) {
+    List().SetViewMode(viewMode);
+    FWindow->activateWindow();
+    QAbstractItemView *view = List().CurrentView();
+    view->setFocus(Qt::MouseFocusReason);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kUiWaitMs); }();
+    return view;
+  }
+
+  int RatedFiles() const {
+    int rated = 0;
+    for (const QString &file : FFiles)
+      if (List().FocusFileByPath(file)->GetImageData().GetRating(TImageDataItemType::Rating) > 0) ++rated;
+    return rated;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    FFiles = test::CopyPhotos(FPhotos.path(), {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg", "g.jpg"});
+    QVERIFY(!FFiles.isEmpty());
+    FWindow = std::make_unique<TfrmQuorvelMain>(TestHomeFoldersWithZones(FHome));
+    QVERIFY(OpenFolderInWindow(*FWindow, FPhotos.path(), FFiles.size()));
+  }
+
+  void cleanupTestCase() { FWindow.reset(); }
+
+  // With no favourite, the favourites dialog opens with the keys in the name box: a name with blanks
+  // and digits stays there, and no key presses a button or rates the photo focused behind it.
+  void whatIsTypedIntoTheFavouritesStaysThere() {
+    QAbstractItemView *view = ListWithKeys();
+    QTest::keyClick(view, Qt::Key_Home);
+    const QString typed = QStringLiteral("TestFav 43.4674, 11.8851");
+    QString focused;
+    QString name;
+    bool open = false;
+    WhenModal<TfrmLocationFavorites>([&](TfrmLocationFavorites &dialog) {
+      QVERIFY(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }, test::kUiWaitMs));
+      focused = Described(QApplication::focusWidget());
+      // Each key goes where the keyboard is at that moment, as the user's keys do.
+      for (const QChar c : typed) QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+      open = dialog.isVisible();
+      name = dialog.edName->text();
+      if (open) test::PressInWindow(dialog, Qt::Key_Escape);
+    });
+    FWindow->MapHost()->EditPanel().Command(QStringLiteral("acLocationFavorites"))->trigger();
+    QCOMPARE(focused, QStringLiteral("QLineEdit edName"));
+    QVERIFY(open);
+    QCOMPARE(name, typed);
+    QCOMPARE(RatedFiles(), 0);
+    QCOMPARE(List().Counts().FilesUnsaved, 0);
+  }
+
+};
+
+static int KeysInPlaceWindowTestMain(int argc, char **argv) {
+  TQuorvelApplication app(argc, argv);
+  KeysInPlaceWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+QUORVEL_TEST_CUSTOM_MAIN(KeysInPlaceWindowTest, KeysInPlaceWindowTestMain)
+#include "KeysInPlaceWindowTest.moc"
