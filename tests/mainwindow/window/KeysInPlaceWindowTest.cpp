@@ -1,4 +1,5 @@
-// Keys reach the place they are typed into, in the real window: a dialog keeps what is typed into it.
+// Keys reach the place they are typed into, in the real window: a dialog keeps what is typed into
+// it, and a command that moves the file list's focus moves the anchor of Shift selections with it.
 #include "../../support/ModalTesting.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
@@ -15,10 +16,15 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace quorvel;
 
@@ -49,6 +55,14 @@ class KeysInPlaceWindowTest : public QObject {
     view->setFocus(Qt::MouseFocusReason);
     [&] { QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kUiWaitMs); }();
     return view;
+  }
+
+  // The rows of the list that are selected, in order.
+  QList<int> SelectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex &index : List().ReportView()->selectionModel()->selectedRows()) rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
   }
 
   int RatedFiles() const {
@@ -93,6 +107,44 @@ class KeysInPlaceWindowTest : public QObject {
     QCOMPARE(name, typed);
     QCOMPARE(RatedFiles(), 0);
     QCOMPARE(List().Counts().FilesUnsaved, 0);
+  }
+
+  // First, Previous, Next and Last File move the focus, and Shift with an arrow then extends the
+  // selection from there, in either view, as it does after Home or an arrow.
+  void commandsThatMoveTheFocusMoveTheSelectionAnchor() {
+    struct Case {
+      const char *name;
+      int viewMode;
+      Qt::Key walk;  // pressed from the first file to the sixth
+      const char *command;
+      Qt::Key extend;
+      QList<int> selected;
+    } cases[] = {
+        {"First File, list", 0, Qt::Key_Down, "acFilesFirst", Qt::Key_Down, {0, 1}},
+        {"Last File, list", 0, Qt::Key_Down, "acFilesLast", Qt::Key_Up, {5, 6}},
+        {"Previous File, list", 0, Qt::Key_Down, "acFilesPrev", Qt::Key_Up, {3, 4}},
+        {"First File, thumbnails", 1, Qt::Key_Right, "acFilesFirst", Qt::Key_Right, {0, 1}},
+        {"Next File, thumbnails", 1, Qt::Key_Right, "acFilesNext", Qt::Key_Left, {5, 6}},
+        {"Previous File, thumbnails", 1, Qt::Key_Right, "acFilesPrev", Qt::Key_Left, {3, 4}},
+    };
+    for (const Case &c : cases) {
+      QAbstractItemView *view = ListWithKeys(c.viewMode);
+      QTest::keyClick(view, Qt::Key_Home);
+      for (int step = 0; step < 5; ++step) QTest::keyClick(view, c.walk);
+      QCOMPARE(view->currentIndex().row(), 5);
+      // The command's own keys (Ctrl+Home, Ctrl+End, Ctrl+Left, Ctrl+Right), once the window gave them
+      // to it for the list with the keyboard; the view alone would move its anchor itself.
+      QAction *command = FWindow->Action(QString::fromLatin1(c.command));
+      QTRY_VERIFY_WITH_TIMEOUT(!command->shortcut().isEmpty() && command->isEnabled(), test::kUiWaitMs);
+      QSignalSpy ran(command, &QAction::triggered);
+      const QKeyCombination keys = command->shortcut()[0];
+      QTest::keyClick(view, keys.key(), keys.keyboardModifiers());
+      QVERIFY2(ran.count() == 1, c.name);
+      QTest::keyClick(view, c.extend, Qt::ShiftModifier);
+      QVERIFY2(SelectedRows() == c.selected,
+               qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), QString::number(SelectedRows().size()))));
+    }
+    List().SetViewMode(0);
   }
 
 };
