@@ -1,6 +1,7 @@
 // The condition editor and the search dialog, offscreen: the rows' rules, the templates' commands
 // and pictures of the dialog in its modes.
 #include "../support/ModalTesting.h"
+#include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
 #include "../support/WindowKeys.h"
 #include "common/ui/DialogKeyboard.h"
@@ -531,6 +532,54 @@ class SearchDialogTest : public QObject {
     dialog.accept();
     QCOMPARE(caller.Current->GetText(),
              QByteArray("(City = 'Nice') OR ((Rating >= 4) AND (Keywords HAS 'sea'))"));
+  }
+
+  // The condition's text, typed key by key: Return makes a new line, Ctrl+Return is OK, Tab leaves the
+  // text for the buttons (Return there is OK) and Shift+Tab comes back to it; Esc cancels.
+  void editAsTextAnswersToTheKeys() {
+    TDialogKeyboard::Install(*qApp);
+    using TKeys = std::function<void(QWidget &)>;
+    const auto type = [](const char *text) { return [text](QWidget &w) { test::TypeIntoWindow(w, QString::fromLatin1(text)); }; };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+      return [key, modifiers](QWidget &w) { test::PressInWindow(w, key, modifiers); };
+    };
+    struct Case {
+      const char *name;
+      std::vector<TKeys> keys;
+      QByteArray condition;
+    } cases[] = {
+        {"ctrl+return", {type("(City = 'Rome')"), press(Qt::Key_Return, Qt::ControlModifier)}, "(City = 'Rome')"},
+        {"tab, return", {type("(City = 'Rome')"), press(Qt::Key_Tab), press(Qt::Key_Return)}, "(City = 'Rome')"},
+        {"tab, shift+tab, more text",
+         {type("(City = 'Rome')"), press(Qt::Key_Tab), press(Qt::Key_Backtab, Qt::ShiftModifier), type(" AND (Rating = 3)"),
+          press(Qt::Key_Return, Qt::ControlModifier)},
+         "(City = 'Rome') AND (Rating = 3)"},
+        {"return, a second line",
+         {type("(City = 'Rome')"), press(Qt::Key_Return), type("AND (Rating = 3)"), press(Qt::Key_Return, Qt::ControlModifier)},
+         "(City = 'Rome') AND (Rating = 3)"},
+        {"esc", {type("(City = 'Rome')"), press(Qt::Key_Escape)}, "(Rating = 2)"},
+    };
+    for (const Case &c : cases) {
+      TImageSearch caller(&FFormats);
+      caller.Current->ParseText("(Rating = 2)");
+      TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                        &FFormats, Settings());
+      dialog.show();
+      bool memoFocused = false;
+      bool closed = false;
+      WhenModal<TfrmSearchEditText>([&](TfrmSearchEditText &text) {
+        memoFocused = QTest::qWaitFor([&text] { return QApplication::focusWidget() == text.memCondition; }, test::kUiWaitMs);
+        test::PressInWindow(text, Qt::Key_A, Qt::ControlModifier);
+        for (const TKeys &keys : c.keys) keys(text);
+        closed = !text.isVisible();
+        if (!closed) text.reject();
+      });
+      dialog.btnEditAsText->click();
+      QVERIFY2(memoFocused, c.name);
+      QVERIFY2(closed, c.name);
+      const QByteArray condition = dialog.WorkingCopy().Current->GetText();
+      QVERIFY2(condition == c.condition, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), QString::fromUtf8(condition))));
+    }
   }
 
   void picturesOfTheDialogs() {
