@@ -1,23 +1,29 @@
 // Keys reach the place they are typed into, in the real window: a dialog keeps what is typed into
-// it, and a command that moves the file list's focus moves the anchor of Shift selections with it.
+// it, a command that moves the file list's focus moves the anchor of Shift selections with it, and
+// the keyboard comes back to where it was (else to the file list) when a dialog or a menu closes.
 #include "../../support/ModalTesting.h"
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
 #include "../../support/WindowKeys.h"
 #include "../../support/WindowTesting.h"
 #include "locations/ui/LocationFavoritesDialog.h"
+#include "locations/ui/TimeZoneSelectionDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/QuorvelApplication.h"
 #include "map/ui/MapEditPanel.h"
+#include "search/ui/Search.h"
+#include "settings/ui/AboutNew.h"
 #include "support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +31,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace quorvel;
 
@@ -147,6 +154,84 @@ class KeysInPlaceWindowTest : public QObject {
     List().SetViewMode(0);
   }
 
+  // After a dialog or a menu the keys are back where they were: in the file list, or in the path
+  // box when that had them; never on a control Qt picks (the folders' refresh button) or nowhere.
+  void theKeyboardComesBackAfterADialogOrAMenu() {
+    struct Case {
+      const char *name;
+      bool inPathBox;  // the path box above the list has the keys before, else the list
+      std::function<void(TfrmQuorvelMain &, QWidget &)> run;
+    } cases[] = {
+        {"a search's OK", false,
+         [](TfrmQuorvelMain &, QWidget &keys) {
+           WhenModal<TfrmSearch>([](TfrmSearch &dialog) { test::PressInWindow(dialog, Qt::Key_Return); });
+           QTest::keyClick(&keys, Qt::Key_F, Qt::ControlModifier);
+         }},
+        {"a search from the menu, OK", true,
+         [](TfrmQuorvelMain &window, QWidget &) {
+           WhenModal<TfrmSearch>([](TfrmSearch &dialog) { test::PressInWindow(dialog, Qt::Key_Return); });
+           ClickMenuPath(window, "mnuEdit", {QStringLiteral("acFilesSearch")});
+         }},
+        {"a filter command from the menu", false,
+         [](TfrmQuorvelMain &window, QWidget &) {
+           ClickMenuPath(window, "mnuView", {QStringLiteral("subFilesFilter2"), QStringLiteral("acFilesFilterGeocodedShowEmpties")});
+           ClickMenuPath(window, "mnuView", {QStringLiteral("subFilesFilter2"), QStringLiteral("acFilesFilterGeocodedShowEmpties")});
+         }},
+        {"a menu closed with Esc", false,
+         [](TfrmQuorvelMain &window, QWidget &) {
+           OpenMenuByClick(window, window.Menu(QStringLiteral("mnuEdit")));
+           QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+         }},
+        {"a menu closed with Esc, from the path box", true,
+         [](TfrmQuorvelMain &window, QWidget &) {
+           OpenMenuByClick(window, window.Menu(QStringLiteral("mnuView")));
+           QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+         }},
+        {"Ctrl+S with the time zone question", false,
+         [](TfrmQuorvelMain &window, QWidget &keys) {
+           QTest::keyClick(&keys, Qt::Key_4);
+           WhenModal<TfrmTimeZoneSelection>([](TfrmTimeZoneSelection &dialog) { test::PressInWindow(dialog, Qt::Key_Return); });
+           QTest::keyClick(&keys, Qt::Key_S, Qt::ControlModifier);
+           QTRY_VERIFY_WITH_TIMEOUT(window.FileList().Counts().FilesUnsaved == 0 && window.IsSettled(), test::kUiWaitMs);
+         }},
+    };
+    auto *pathBox = FWindow->findChild<QComboBox *>(QStringLiteral("coDirectories"));
+    QVERIFY(pathBox);
+    QStringList astray;
+    for (const Case &c : cases) {
+      QWidget *keys = ListWithKeys();
+      if (c.inPathBox) {
+        pathBox->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(pathBox->hasFocus(), test::kUiWaitMs);
+        keys = QApplication::focusWidget();
+      }
+      c.run(*FWindow, *keys);
+      if (!QTest::qWaitFor([keys] { return QApplication::focusWidget() == keys; }, test::kUiWaitMs))
+        astray << QStringLiteral("%1: %2").arg(QLatin1String(c.name), Described(QApplication::focusWidget()));
+    }
+    QVERIFY2(astray.isEmpty(), qPrintable(astray.join(QStringLiteral("; "))));
+  }
+
+  // The about box at the start: closed, it leaves the keys in the file list, which never had them.
+  void theFileListHasTheKeysAfterTheAboutBoxAtTheStart() {
+    // The program's only window.
+    FWindow->hide();
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    window.Settings().ShowOptionsInitially = false;
+    window.Settings().OptionsShowOnStartup = true;
+    window.SetShowStartDialogs(true);
+    bool shown = false;
+    WhenModal<TfrmAboutNew>([&shown](TfrmAboutNew &about) {
+      shown = true;
+      test::PressInWindow(about, Qt::Key_Escape);
+    });
+    window.resize(1040, 780);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(shown && window.Ready() && !QApplication::activeModalWidget(), test::kUiWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(QApplication::focusWidget() == window.FileList().CurrentView(),
+                              qPrintable(Described(QApplication::focusWidget())), test::kUiWaitMs);
+  }
 };
 
 static int KeysInPlaceWindowTestMain(int argc, char **argv) {
