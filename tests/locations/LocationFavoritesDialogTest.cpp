@@ -278,7 +278,9 @@ class LocationFavoritesDialogTest : public QObject {
       QCOMPARE(TopLevelTexts(dialog.tvItems),
                (QStringList{"France (1)", "Germany (3)", "Somewhere"}));
       QVERIFY(!dialog.btnToggleEditMode->isVisible());
-      QVERIFY(!dialog.edName->isEnabled());
+      // Nothing selected: the name takes what is typed, the other fields wait for a favourite.
+      QVERIFY(dialog.edName->isEnabled());
+      QVERIFY(!dialog.edCity->isEnabled());
 
       dialog.SelectFavorites({QStringLiteral("Cathedral"), QStringLiteral("English Garden")});
       QCOMPARE(dialog.lblStatus->text(), QStringLiteral("5 Items (2 Selected)"));

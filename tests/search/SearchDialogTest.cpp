@@ -6,6 +6,7 @@
 #include "../support/WidgetPictures.h"
 #include "../support/WindowKeys.h"
 #include "common/ui/DialogKeyboard.h"
+#include "common/ui/KeyboardReturn.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
@@ -71,6 +72,39 @@ QAction *FindByTag(QMenu *menu, int tag) {
     }
   }
   return nullptr;
+}
+
+// Chooses the entry of the field menu as a keyboard user does: Down opens the menu from its button,
+// Down walks the entries, Right opens a submenu, Return takes the entry.
+void ChooseByKeys(QWidget &dialog, QMenu &menu, int tag) {
+  int top = 0;
+  int inner = -1;
+  for (QAction *action : menu.actions()) {
+    if (action->isSeparator() || !action->isEnabled()) continue;
+    ++top;
+    if (action->menu() != nullptr) {
+      const QList<QAction *> entries = action->menu()->actions();
+      for (int i = 0; i < entries.size() && inner < 0; ++i)
+        if (MenuItemTag(entries[i]) == tag) inner = i;
+      if (inner >= 0) break;
+    } else if (MenuItemTag(action) == tag) {
+      break;
+    }
+  }
+  // The button's menu runs its own loop: the keys go to it once it shows.
+  QTimer::singleShot(0, &menu, [&menu, top, inner] {
+    if (!QTest::qWaitFor([&menu] { return QApplication::activePopupWidget() == &menu; }, test::kUiWaitMs)) return;
+    for (int i = 0; i < top; ++i) QTest::keyClick(&menu, Qt::Key_Down);
+    QWidget *entries = &menu;
+    if (inner >= 0) {
+      QTest::keyClick(&menu, Qt::Key_Right);
+      if (!QTest::qWaitFor([&menu] { return QApplication::activePopupWidget() != &menu; }, test::kUiWaitMs)) return;
+      entries = QApplication::activePopupWidget();
+      for (int i = 0; i < inner; ++i) QTest::keyClick(entries, Qt::Key_Down);
+    }
+    QTest::keyClick(entries, Qt::Key_Return);
+  });
+  test::PressInWindow(dialog, Qt::Key_Down);
 }
 
 }  // namespace
@@ -465,6 +499,57 @@ class SearchDialogTest : public QObject {
     QVERIFY2(dialog.pnlConditions->isAncestorOf(reached), reached->metaObject()->className());
   }
 
+  // A field chosen by keys in the empty row: Tab from its button goes through the row's new controls
+  // to its value box, then on to the next row, not to the buttons beneath the rows.
+  void tabGoesFromAChosenFieldThroughItsRow() {
+    TDialogKeyboard::Install(*qApp);
+    TKeyboardReturn::Install(*qApp);
+    struct Case {
+      const char *name;
+      int field;  // the entry chosen in the field menu, by its tag
+      std::function<QWidget *(TImageSearchItemCtrlCustom &)> value;
+    } cases[] = {
+        {"file name", kSearchTagFileName,
+         [](TImageSearchItemCtrlCustom &row) -> QWidget * { return qobject_cast<TImageSearchItemCtrlText *>(&row)->coValue; }},
+        {"rating", Ord(T::Rating),
+         [](TImageSearchItemCtrlCustom &row) -> QWidget * { return qobject_cast<TImageSearchItemCtrlRating *>(&row)->coRating; }},
+    };
+    for (const Case &c : cases) {
+      TImageSearch caller(&FFormats);
+      caller.Current->ParseText("(City = 'Paris')");
+      TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                        &FFormats, Settings());
+      QStringList reached;
+      QString after;
+      WhenModal<TfrmSearch>([&](TfrmSearch &shown) {
+        TImageSearchItemSelectorCtrl *row = shown.Editor().RootCtrl()->Rows().back();
+        for (int tab = 0; tab < 20 && QApplication::focusWidget() != row->btnField; ++tab)
+          test::PressInWindow(shown, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), row->btnField);
+        ChooseByKeys(shown, *row->FieldMenu, c.field);
+        QTRY_COMPARE_WITH_TIMEOUT(row->Tag(), c.field, test::kUiWaitMs);
+        QWidget *value = c.value(*row->Control());
+        QTRY_VERIFY_WITH_TIMEOUT(value->isVisible(), test::kUiWaitMs);
+        // The menu gives the keys back to the button it was opened from.
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), row->btnField, test::kUiWaitMs);
+        for (int tab = 0; tab < 5; ++tab) {
+          test::PressInWindow(shown, Qt::Key_Tab);
+          QWidget *focus = QApplication::focusWidget();
+          if (!row->Control()->isAncestorOf(focus)) {
+            after = focus == shown.Editor().RootCtrl()->Rows().back()->btnField ? QStringLiteral("next row")
+                                                                                 : focus->metaObject()->className();
+            break;
+          }
+          reached << (focus == value || value->isAncestorOf(focus) ? QStringLiteral("value") : QStringLiteral("other"));
+        }
+        test::PressInWindow(shown, Qt::Key_Escape);
+      });
+      dialog.exec();
+      QVERIFY2(reached.contains(QStringLiteral("value")), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), reached.join(u' '))));
+      QVERIFY2(after == QStringLiteral("next row"), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), after)));
+    }
+  }
+
   void buttonsFollowTheConditionAndTheImage() {
     TImageSearch caller(&FFormats);
     TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
@@ -614,6 +699,54 @@ class SearchDialogTest : public QObject {
     QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.GetConditionText(), QStringLiteral("(Altitude > 1234,5)"));
+  }
+
+  // The condition's text, typed key by key: Return makes a new line, Ctrl+Return is OK, Tab leaves the
+  // text for the buttons (Return there is OK) and Shift+Tab comes back to it; Esc cancels.
+  void editAsTextAnswersToTheKeys() {
+    TDialogKeyboard::Install(*qApp);
+    using TKeys = std::function<void(QWidget &)>;
+    const auto type = [](const char *text) { return [text](QWidget &w) { test::TypeIntoWindow(w, QString::fromLatin1(text)); }; };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+      return [key, modifiers](QWidget &w) { test::PressInWindow(w, key, modifiers); };
+    };
+    struct Case {
+      const char *name;
+      std::vector<TKeys> keys;
+      QByteArray condition;
+    } cases[] = {
+        {"ctrl+return", {type("(City = 'Rome')"), press(Qt::Key_Return, Qt::ControlModifier)}, "(City = 'Rome')"},
+        {"tab, return", {type("(City = 'Rome')"), press(Qt::Key_Tab), press(Qt::Key_Return)}, "(City = 'Rome')"},
+        {"tab, shift+tab, more text",
+         {type("(City = 'Rome')"), press(Qt::Key_Tab), press(Qt::Key_Backtab, Qt::ShiftModifier), type(" AND (Rating = 3)"),
+          press(Qt::Key_Return, Qt::ControlModifier)},
+         "(City = 'Rome') AND (Rating = 3)"},
+        {"return, a second line",
+         {type("(City = 'Rome')"), press(Qt::Key_Return), type("AND (Rating = 3)"), press(Qt::Key_Return, Qt::ControlModifier)},
+         "(City = 'Rome') AND (Rating = 3)"},
+        {"esc", {type("(City = 'Rome')"), press(Qt::Key_Escape)}, "(Rating = 2)"},
+    };
+    for (const Case &c : cases) {
+      TImageSearch caller(&FFormats);
+      caller.Current->ParseText("(Rating = 2)");
+      TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                        &FFormats, Settings());
+      dialog.show();
+      bool memoFocused = false;
+      bool closed = false;
+      WhenModal<TfrmSearchEditText>([&](TfrmSearchEditText &text) {
+        memoFocused = QTest::qWaitFor([&text] { return QApplication::focusWidget() == text.memCondition; }, test::kUiWaitMs);
+        test::PressInWindow(text, Qt::Key_A, Qt::ControlModifier);
+        for (const TKeys &keys : c.keys) keys(text);
+        closed = !text.isVisible();
+        if (!closed) text.reject();
+      });
+      dialog.btnEditAsText->click();
+      QVERIFY2(memoFocused, c.name);
+      QVERIFY2(closed, c.name);
+      const QByteArray condition = dialog.WorkingCopy().Current->GetText();
+      QVERIFY2(condition == c.condition, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), QString::fromUtf8(condition))));
+    }
   }
 
   void picturesOfTheDialogs() {

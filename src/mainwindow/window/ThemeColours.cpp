@@ -24,6 +24,8 @@ TThemeColours ThemeColoursFor(int theme) {
     c.TreeFont = Qt::white;
     c.FolderPopupHighlight = QColor(100, 100, 100);
     c.ChangedFileText = QColor(255, 134, 135);
+    // The light theme's: a frame in the grey of the selection would vanish on the dark panels.
+    c.FocusFrame = QColor(255, 127, 0);
   } else if (theme == thLight) {
     c.DockBackground = Qt::white;
     c.ActiveCaptionStart = c.ActiveCaptionEnd = QColor(117, 163, 246);
@@ -39,6 +41,7 @@ TThemeColours ThemeColoursFor(int theme) {
     c.FolderPopupHighlight = QColor(255, 127, 0);
     c.ChangedFileText = QColor(170, 0, 10);
     c.FileListBorder = Qt::red;
+    c.FocusFrame = c.FolderPopupHighlight;
   }
   return c;
 }

@@ -28,6 +28,7 @@ struct TThemeColours {
   QColor FolderPopupHighlight;
   QColor ChangedFileText;      // changed files in the file list
   QColor FileListBorder;       // invalid: no border
+  QColor FocusFrame;           // the frame around the control that has the keyboard
 };
 
 // The colours of the light (1) or dark (2) theme; any other theme keeps the previous colours, so

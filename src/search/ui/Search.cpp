@@ -8,17 +8,16 @@
 #include "search/ui/SearchAddRenameTemplate.h"
 #include "search/ui/SearchEditText.h"
 
-#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace quorvel {
 
@@ -28,6 +27,19 @@ QPushButton *CaptionWideButton(const QString &caption, QWidget *parent) {
   auto *button = new QPushButton(caption, parent);
   button->setFixedWidth(button->fontMetrics().horizontalAdvance(caption) + 20);
   return button;
+}
+
+// The widgets Tab stops at, in the order of the layout and of the layouts of its widgets.
+void CollectTabStops(QLayout &layout, QList<QWidget *> &stops) {
+  for (int i = 0; i < layout.count(); ++i) {
+    QLayoutItem *item = layout.itemAt(i);
+    if (QLayout *inner = item->layout()) {
+      CollectTabStops(*inner, stops);
+    } else if (QWidget *widget = item->widget()) {
+      if ((widget->focusPolicy() & Qt::TabFocus) != 0) stops << widget;
+      if (QLayout *own = widget->layout()) CollectTabStops(*own, stops);
+    }
+  }
 }
 
 }  // namespace
@@ -184,21 +196,12 @@ void TfrmSearch::ArrangeControls() {
   OrderConditionKeys();
 }
 
-// The condition rows are made after the buttons beneath them: Tab goes through them first, row by
-// row, as they stand.
+// The condition rows are made after the buttons beneath them, and a row's controls when its field is
+// chosen: Tab goes through them first, row by row, in the order their layouts show them. Hidden ones
+// take their place too, for when they show.
 void TfrmSearch::OrderConditionKeys() {
   QList<QWidget *> boxes;
-  for (QWidget *widget : pnlConditions->findChildren<QWidget *>()) {
-    QWidget *parent = widget->parentWidget();
-    const bool part = qobject_cast<QComboBox *>(parent) != nullptr || qobject_cast<QAbstractSpinBox *>(parent) != nullptr;
-    if (!part && (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisibleTo(pnlConditions)) boxes << widget;
-  }
-  const auto place = [this](const QWidget *widget) { return widget->mapTo(pnlConditions, QPoint(0, 0)); };
-  std::stable_sort(boxes.begin(), boxes.end(), [&place](const QWidget *a, const QWidget *b) {
-    const QPoint pa = place(a);
-    const QPoint pb = place(b);
-    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-  });
+  CollectTabStops(*pnlConditions->layout(), boxes);
   QWidget *previous = btnTemplateDelete;
   for (QWidget *box : boxes) {
     setTabOrder(previous, box);

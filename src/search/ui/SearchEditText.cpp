@@ -18,6 +18,8 @@ TfrmSearchEditText::TfrmSearchEditText(QWidget *owner, const QString &text) : Tf
   memCondition->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   memCondition->setPlainText(text);
   memCondition->setMinimumSize(520, 300);
+  // The condition needs no tab character: Tab goes on to the buttons, as in the other dialogs.
+  memCondition->setTabChangesFocus(true);
   memCondition->installEventFilter(this);
   ContentLayout->addWidget(memCondition);
 }
@@ -37,10 +39,17 @@ void TfrmSearchEditText::accept() {
 }
 
 bool TfrmSearchEditText::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == memCondition && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-    reject();
-    return true;
+  if (watched == memCondition && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Escape) {
+      reject();
+      return true;
+    }
+    // Return makes a new line in the text; with Ctrl it is the dialog's OK.
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+      btnOk->click();
+      return true;
+    }
   }
   return TfrmQuorvelCustomForm::eventFilter(watched, event);
 }

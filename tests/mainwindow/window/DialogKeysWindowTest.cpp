@@ -10,7 +10,10 @@
 #include "editing/ui/TemplateNameDialogs.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/templates/ui/EditImageDataTextTemplate.h"
+#include "locations/LocationFavorites.h"
+#include "locations/ui/LocationFavoritesDialog.h"
 #include "locations/ui/OverwriteIPTCLocationInfo.h"
+#include "locations/ui/SearchNearby.h"
 #include "locations/ui/SelectStateAndCity.h"
 #include "locations/ui/TimeZoneSelectionDialog.h"
 #include "mainwindow/window/ui/QuorvelApplication.h"
@@ -28,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -160,6 +164,32 @@ class DialogKeysWindowTest : public QObject {
   void editSearchCondition() {
     TfrmSearchEditText form(&FOwner, QStringLiteral("(City = 'Paris')"));
     CheckKeys("edit_search_condition", form, [&form] { return form.memCondition; });
+  }
+
+  // The name box, in each of the favourites dialog's modes: a new favourite, one favourite, and the
+  // list of all, also while it holds none.
+  void favourites() {
+    for (const bool withOne : {false, true}) {
+      TLocationFavorites favorites;
+      if (withOne) favorites.AddPosition(QStringLiteral("Harbour"), 53.54, 9.98);
+      const TLocationFavorite *harbour = withOne ? favorites.GetItem(0) : nullptr;
+      TfrmLocationFavorites added(&FOwner, favorites, nullptr, QString(), 41.9, 12.5, kUnsetAltitude, *FSettings);
+      CheckKeys("favourite_new", added, [&added] { return added.edName; });
+      TfrmLocationFavorites all(&FOwner, favorites, nullptr, QString(), kUnsetCoordinate, kUnsetCoordinate,
+                                kUnsetAltitude, *FSettings);
+      CheckKeys(withOne ? "favourites_all" : "favourites_none", all, [&all] { return all.edName; });
+      if (!harbour) continue;
+      TfrmLocationFavorites one(&FOwner, favorites, harbour, harbour->Name, harbour->Latitude, harbour->Longitude,
+                                kUnsetAltitude, *FSettings);
+      CheckKeys("favourite_one", one, [&one] { return one.edName; });
+    }
+  }
+
+  // The distance, not the choice of what it is measured from made before it.
+  void searchNearby() {
+    TLocationFavorites favorites;
+    TfrmSearchNearby form(&FOwner, QByteArray(), nullptr, favorites, QString(), 41.9, 12.5);
+    CheckKeys("search_nearby", form, [&form] { return form.edRadius; }, QStringLiteral("25"));
   }
 
   // The name's box, not the address's "..." button made before it.

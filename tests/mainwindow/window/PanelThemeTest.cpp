@@ -7,16 +7,27 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/Themes.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
 
 using namespace quorvel;
 
@@ -116,6 +127,65 @@ class PanelThemeTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(cells->hasFocus(), test::kUiWaitMs);
       QVERIFY2(framed(), theme);
       SaveWidgetPicture(&list, QStringLiteral("focus_in_thumbnails_%1").arg(QString::fromLatin1(theme).toLower()));
+    }
+  }
+
+  // In the dark theme the control with the keyboard is framed as in the light theme, in its colour: a
+  // button, a choice, the path box and the current item of a list. (Its colour differs from the grey
+  // around it in hue more than in lightness, so the pixels are told by their hue.)
+  void theDarkThemeFramesTheKeyboardFocus() {
+    QMainWindow window;
+    auto *panel = new QWidget(&window);
+    auto *layout = new QVBoxLayout(panel);
+    auto *start = new QLineEdit(panel);
+    auto *button = new QPushButton(QStringLiteral("Refresh Folders"), panel);
+    auto *choice = new QRadioButton(QStringLiteral("Use following time zone"), panel);
+    auto *pathBox = new QComboBox(panel);
+    pathBox->setEditable(true);
+    pathBox->setEditText(QStringLiteral("/home/photos"));
+    QStringListModel names(QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+    auto *list = new QListView(panel);
+    list->setModel(&names);
+    list->selectionModel()->setCurrentIndex(names.index(1), QItemSelectionModel::NoUpdate);
+    for (QWidget *control : {static_cast<QWidget *>(start), static_cast<QWidget *>(button), static_cast<QWidget *>(choice),
+                             static_cast<QWidget *>(pathBox), static_cast<QWidget *>(list)})
+      layout->addWidget(control);
+    window.setCentralWidget(panel);
+    ApplyTheme(window, thDark);
+    window.resize(400, 300);
+    QVERIFY(test::ShowActive(window));
+    const QColor frame = ThemeColoursFor(thLight).FocusFrame;
+    // A pixel of the frame: of its hue, and not washed out into the grey around it.
+    const auto framing = [&frame](QRgb pixel) {
+      const QColor colour = QColor::fromRgb(pixel);
+      return std::abs(colour.hsvHue() - frame.hsvHue()) <= 15 && colour.hsvSaturation() >= 100 && colour.value() >= 80;
+    };
+    struct Case {
+      const char *name;
+      QWidget *control;
+      std::function<QRect()> area;  // where the frame is drawn, in the control
+    } cases[] = {
+        {"button", button, [button] { return button->rect(); }},
+        {"choice", choice, [choice] { return choice->rect(); }},
+        {"path box", pathBox, [pathBox] { return pathBox->rect(); }},
+        {"list", list, [list] { return list->visualRect(list->currentIndex()).translated(list->viewport()->pos()); }},
+    };
+    for (const Case &c : cases) {
+      start->setFocus(Qt::MouseFocusReason);
+      QTRY_VERIFY_WITH_TIMEOUT(start->hasFocus(), test::kUiWaitMs);
+      const QImage without = c.control->grab().toImage();
+      // Tab: the frame shows for the keyboard's focus.
+      for (int tab = 0; tab < 6 && !c.control->hasFocus(); ++tab) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QVERIFY2(c.control->hasFocus(), c.name);
+      const QImage with = c.control->grab().toImage();
+      SaveWidgetPicture(c.control, QStringLiteral("dark_focus_%1").arg(QString::fromLatin1(c.name).replace(u' ', u'_')));
+      int framed = 0;
+      const QRect area = c.area() & with.rect();
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          if (framing(with.pixel(x, y)) && !framing(without.pixel(x, y))) ++framed;
+      // At least a side's worth of a line.
+      QVERIFY2(framed >= area.height(), qPrintable(QStringLiteral("%1: %2 pixels").arg(QLatin1String(c.name)).arg(framed)));
     }
   }
 };

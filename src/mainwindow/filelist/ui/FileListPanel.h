@@ -308,6 +308,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void FocusAfterSort();
   // The topmost selected row; -1 when none.
   int FirstSelectedRow() const;
+  // Shift with an arrow key or a click then extends the selection from the focus a command placed.
+  void AnchorSelectionAtFocus();
   int FileIndexFrom(int row, int step) const;
   // Reads the records under the window's busy state; taken gets the items read before a cancel.
   bool ReadRecords(const std::vector<TMyExplorerItem *> &items, int progressMax, const QString &text, bool *refused,

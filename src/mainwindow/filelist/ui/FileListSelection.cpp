@@ -17,8 +17,22 @@ void TFileListPanel::SelectFileByIndex(int index) {
   if (index < 0 || index >= FProxy->rowCount()) return;
   const QModelIndex target = FProxy->index(index, 0);
   FReport->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  AnchorSelectionAtFocus();
   FFocusDone = true;
   CurrentView()->scrollTo(target);
+}
+
+void TFileListPanel::AnchorSelectionAtFocus() {
+  const QModelIndex current = FReport->selectionModel()->currentIndex();
+  if (!current.isValid()) return;
+  // Each view keeps the anchor of its Shift selections to itself and moves it only on its own moves of
+  // the focus. Made without a selection mode, that move leaves the selection as the command made it.
+  for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(FReport), static_cast<QAbstractItemView *>(FThumbs)}) {
+    const QAbstractItemView::SelectionMode mode = view->selectionMode();
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setCurrentIndex(current);
+    view->setSelectionMode(mode);
+  }
 }
 
 void TFileListPanel::SelectFirstFile() {
@@ -106,6 +120,7 @@ void TFileListPanel::SelectAllFiles(bool invert) {
   const int first = FirstSelectedRow();
   if (first >= 0 && (!current.isValid() || !selection->isRowSelected(current.row())))
     selection->setCurrentIndex(FProxy->index(first, 0), QItemSelectionModel::NoUpdate);
+  AnchorSelectionAtFocus();
   if (selection->currentIndex().isValid()) CurrentView()->scrollTo(selection->currentIndex());
   FFocusDone = true;
   RecountNow();
@@ -196,6 +211,7 @@ bool TFileListPanel::SelectFilesByName(const QStringList &paths, const QString &
   if (!first.isValid()) return false;
   selection->select(chosen, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   selection->setCurrentIndex(focus.isValid() ? focus : first, QItemSelectionModel::NoUpdate);
+  AnchorSelectionAtFocus();
   CurrentView()->scrollTo(selection->currentIndex());
   FFocusDone = true;
   RecountFiles();
@@ -228,6 +244,7 @@ bool TFileListPanel::RestoreSelection() {
   QItemSelectionModel *selection = FReport->selectionModel();
   selection->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  AnchorSelectionAtFocus();
   CurrentView()->scrollTo(current);
   FFocusDone = true;
   RecountNow();

@@ -7,6 +7,7 @@
 #include "common/ui/ColorButton.h"
 #include "common/ui/ImageListIcon.h"
 #include "common/ui/ImageLists.h"
+#include "common/ui/KeyboardReturn.h"
 #include "common/ui/QuorvelCustomForm.h"
 #include "common/text/Translation.h"
 #include "common/base/Version.h"
@@ -441,6 +442,8 @@ void TfrmQuorvelMain::CreatePanels() {
   FFileList->OnFocusSettled = [this](TMyExplorerItem *item) { FocusSettled(item); };
   FFilesPanel = FFileList;
   setCentralWidget(FFilesPanel);
+  // The keys come back to the file list when the control that had them is gone (or none had them yet).
+  TKeyboardReturn::SetFallback(*this, [this] { return FFileList->CurrentView(); });
   FContext->SetFileList(FFileList);
   FListState = new TListStateCache(*FFileList);
   // The list shows the changed records' new values and counts its files again.

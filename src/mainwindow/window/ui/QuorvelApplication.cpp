@@ -4,6 +4,7 @@
 #include "common/interaction/WaitCursor.h"
 #include "common/interaction/Prompt.h"
 #include "common/ui/DialogKeyboard.h"
+#include "common/ui/KeyboardReturn.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +15,7 @@ namespace quorvel {
 
 TQuorvelApplication::TQuorvelApplication(int &argc, char **argv) : QApplication(argc, argv) {
   TDialogKeyboard::Install(*this);
+  TKeyboardReturn::Install(*this);
 }
 
 bool TQuorvelApplication::notify(QObject *receiver, QEvent *event) {

@@ -1,5 +1,7 @@
 #include "mainwindow/window/ui/Themes.h"
 
+#include "mainwindow/window/ui/ThemeStyle.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -81,9 +83,12 @@ void ApplyTheme(QMainWindow &window, int theme) {
   const TThemeColours c = ThemeColoursFor(theme);
   // Another theme keeps the colours it had.
   if (!c.DockBackground.isValid()) return;
-  if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  auto *style = qobject_cast<TThemeStyle *>(QApplication::style());
+  if (!style) {
+    style = new TThemeStyle;
+    QApplication::setStyle(style);
   }
+  style->SetFocusFrame(c.FocusFrame);
   window.setStyleSheet(QStringLiteral("QDockWidget { color: %1; }"
                                       "QDockWidget::title { background: %2; color: %3; padding: 3px; }"
                                       "QMainWindow::separator { background: %4; width: 4px; height: 4px; }")

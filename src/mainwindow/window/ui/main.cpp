@@ -11,6 +11,7 @@
 #include "mainwindow/window/ui/QuorvelApplication.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
 #include "mainwindow/window/ui/SessionEnd.h"
+#include "mainwindow/window/ui/ThemeStyle.h"
 #include "map/ui/MapView.h"
 #include "platform/ChildProcesses.h"
 #include "platform/ExitSignals.h"
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QStyleFactory>
 #include <QTextStream>
 
 #include <cstdio>
@@ -105,7 +105,7 @@ int Run(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   // The launcher finds the program's progress by its desktop file.
   QApplication::setDesktopFileName(QStringLiteral("quorvel"));
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(new quorvel::TThemeStyle);
   const TOwnOptions options = TakeOwnOptions(optionCount, argv, names);
 
   // One running program: a later start hands its arguments over and ends. A picture run stands alone.
