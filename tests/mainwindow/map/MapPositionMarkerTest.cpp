@@ -521,17 +521,16 @@ class MapPositionMarkerTest : public TMapWindowFixture {
                                                " return p.lat.toFixed(8) + ',' + p.lng.toFixed(8); })()"));
     const QStringList at = corner.split(QLatin1Char(','));
     QCOMPARE(at.size(), 2);
-    // The pan that brings the popup into view ends with the map's move: the check waits for that.
-    Eval(QStringLiteral("QV.testPanEnded = false; QV.map.once('moveend', function () { QV.testPanEnded = true; }); ''"));
     Host().ShowMapPositionInfoWindow(TGeoCoordinate(at[0].toDouble(), at[1].toDouble()));
     QTRY_VERIFY_WITH_TIMEOUT(!FWindow->CurrentState().Map.Popup.isEmpty(), kPageWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("String(QV.testPanEnded)")), QStringLiteral("true"), kPageWaitMs);
     const QString overlap =
         QStringLiteral("(function () { var a = document.querySelector('.leaflet-popup').getBoundingClientRect();"
                        " var b = QV.miniMap.getContainer().getBoundingClientRect();"
                        " return String(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom);"
                        " })()");
-    QCOMPARE(Eval(overlap), QStringLiteral("false"));
+    // The pan that brings the popup clear may come in more than one step on a busy machine (the popup
+    // is placed again once its content is laid out): wait for where it comes to rest.
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(overlap), QStringLiteral("false"), kPageWaitMs);
     Map().HideMarkerPopup();
     Map().ShowOverviewMap(false);
   }
