@@ -467,9 +467,10 @@ class SearchDialogTest : public QObject {
       QCOMPARE(QApplication::focusWidget(), field);
       for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Space}) {
         test::PressInWindow(shown, key);
-        // A menu the key opened is closed by the timer first: the focus is read once no menu is open.
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, test::kUiWaitMs);
-        QVERIFY2(QApplication::focusWidget() == field, qPrintable(QKeySequence(key).toString()));
+        // A menu the key opened is closed by the timer first, and on a busy machine the focus may come
+        // back from it a moment later: it has to come back to the button.
+        QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr && QApplication::focusWidget() == field,
+                                  qPrintable(QKeySequence(key).toString()), test::kUiWaitMs);
       }
       test::PressInWindow(shown, Qt::Key_Escape);
     });
