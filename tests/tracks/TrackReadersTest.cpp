@@ -1,10 +1,12 @@
 #include "common/base/Errors.h"
+#include "common/files/Logger.h"
 #include "common/storage/XmlMarkupLimit.h"
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 #include "support/AddressSpaceLimit.h"
 #include "tracks/readers/TrackFileBounds.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -635,6 +637,34 @@ TEST_F(TrackReaders, TreeReadersRefuseOrCutWhatPassesTheirBounds) {
     EXPECT_EQ(list[0]->GetCount(), 2);
     EXPECT_EQ(list[0]->LastError, c.lastError);
   }
+}
+
+// A folder's track files are read without a word to the user: one refused with an error (here a KML
+// past its bound) is said in the log.
+TEST_F(TrackReaders, ARefusedFolderTrackIsSaidInTheLog) {
+  QDir().mkpath(Path("folder"));
+  const QString big = Path("folder/big.kml");
+  QFile file(big);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<kml>");
+  ASSERT_TRUE(file.resize(64ll * 1024 * 1024 + 1));  // sparse: no disk taken
+  file.close();
+  const QString logFile = Path("log.txt");
+  {
+    TQelLogger logger(logFile);
+    logger.SetEnabled(lcError, loFile, true);
+    logger.SetActive(true);
+    GLogger = &logger;
+    TGpsTracks loaded;
+    QList<TGpsTrack *> list;
+    loaded.LoadFromDirectory(Path("folder"), &list, true, {}, true);
+    GLogger = nullptr;
+    EXPECT_TRUE(list.isEmpty());
+  }
+  QFile log(logFile);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains(
+      QStringLiteral("The track file \"%1\" is not read: The KML file \"%1\" is larger than 64 MiB.").arg(big).toUtf8()));
 }
 
 // What one file may add is bounded across its tracks and waypoints; the points past it are said.
