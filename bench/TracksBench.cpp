@@ -2,13 +2,15 @@
 // (beside gpsbabel reading the same file), cache restore under 1 s, GPX write under 3 s,
 // SimplifyToMaxPoints (2500) under 2 s. With
 // --kmz-bomb it reads a KMZ of about 500 KB whose KML unpacks to 500 MiB of blanks instead: a clear
-// error under 300 MiB resident.
+// error under 300 MiB resident. With --shapes it thins tracks of 2,000,000 points (or N) in the shapes
+// real logs take and in the one that nests the spans deepest: each under 1 s.
 //
-// usage: tracks_bench [--points N | --kmz-bomb]
+// usage: tracks_bench [--points N] [--kmz-bomb | --shapes]
 #include "common/base/Errors.h"
 #include "common/files/Process.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
+#include "tracks/readers/TrackFileBounds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <sys/resource.h>
 #include <zip.h>
 
@@ -139,6 +143,63 @@ void Report(const char *what, double seconds, double goal) {
   std::printf("%-28s %8.3f s  (goal %.0f s) %s\n", what, seconds, goal, seconds < goal ? "ok" : "MISSED");
 }
 
+// Positions (latitude, longitude) of point i of n in one shape; a fixed generator makes the noise.
+struct TShape {
+  const char *Name;
+  std::function<std::pair<double, double>(int i, int n, double noise, double noise2)> At;
+};
+
+int Shapes(int points) {
+  const TShape shapes[] = {
+      {"wave", [](int i, int, double, double) { return std::pair{47 + std::sin(i / 5000.0) * 0.5, 11 + i * 1e-6}; }},
+      {"straight, even steps", [](int i, int, double, double) { return std::pair{47 + i * 1e-7, 11 + i * 1.3e-7}; }},
+      {"standing, GPS noise", [](int, int, double noise, double noise2) { return std::pair{47 + noise, 11 + noise2}; }},
+      {"laps of a 400 m oval",
+       [](int i, int, double noise, double noise2) {
+         const double a = i * 2 * M_PI / 300;
+         return std::pair{47 + 0.0006 * std::sin(a) + noise, 11 + 0.0012 * std::cos(a) + noise2};
+       }},
+      {"out and back",
+       [](int i, int n, double noise, double noise2) {
+         const double along = i < n / 2 ? i : n - i;
+         return std::pair{47 + along * 1e-6 + noise, 11 + along * 5e-7 + noise2};
+       }},
+      {"spiral outwards",
+       [](int i, int n, double, double) {
+         const double a = i * 2 * M_PI / 500, r = 0.01 + 0.5 * i / n;
+         return std::pair{47 + r * std::sin(a), 11 + r * std::cos(a)};
+       }},
+      // In every span the point before the end lies farthest: the spans nest as deep as the track is long.
+      {"quarter turns, growing",
+       [](int i, int n, double, double) {
+         const double r = 1e-3 * (1 + i * 10.0 / n), a = (i % 4) * M_PI / 2;
+         return std::pair{10 + r * std::sin(a), 10 + r * std::cos(a)};
+       }},
+  };
+  int missed = 0;
+  for (const TShape &shape : shapes) {
+    TGpsTrack track(nullptr, QString());
+    uint32_t state = 12345;
+    const auto noise = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return (static_cast<double>(state >> 8) / (1 << 24) - 0.5) * 4e-5;
+    };
+    for (int i = 0; i < points; ++i) {
+      const double north = noise(), east = noise();
+      const auto [latitude, longitude] = shape.At(i, points, north, east);
+      track.AddPoint(i / 86400.0, latitude, longitude);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    track.SimplifyToMaxPoints(2500);
+    const double seconds = timer.elapsed() / 1000.0;
+    std::printf("%-28s %8.3f s  (goal 1 s) %s, %d of %d points kept\n", shape.Name, seconds, seconds < 1 ? "ok" : "MISSED",
+                track.KeptCount, track.GetCount());
+    missed += seconds < 1 ? 0 : 1;
+  }
+  return missed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -148,6 +209,7 @@ int main(int argc, char *argv[]) {
   if (args.contains(QStringLiteral("--kmz-bomb"))) return KmzBomb();
   const qsizetype at = args.indexOf(QStringLiteral("--points"));
   if (at > 0 && at + 1 < args.size()) points = args[at + 1].toInt();
+  if (args.contains(QStringLiteral("--shapes"))) return Shapes(at > 0 ? points : TTrackFileBounds::kMaxPoints);
   QTemporaryDir dir;
   const QString gpx = dir.filePath(QStringLiteral("bench.gpx"));
   if (!WriteGpx(gpx, points)) return 1;

@@ -2,6 +2,10 @@
 #include "tracks/DouglasPeucker.h"
 #include "tracks/GPSTrack.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 namespace quorvel {
 
 namespace {
@@ -29,6 +33,36 @@ std::vector<TSimplifyPoint> PlanePoints(const std::vector<std::unique_ptr<TGeoTr
   return packed;
 }
 
+// The ranks a thinning to a number of points has asked for so far, largest first.
+class TRankedPoints {
+ public:
+  explicit TRankedPoints(const std::vector<TSimplifyPoint> &points)
+      : FRanking(points, DouglasPeuckerBudget(points.size())) {}
+
+  // Ranks the points above the squared tolerance until enough of them are kept; returns the squared
+  // tolerance the ranks given answer for: a larger one when the budget stopped the ranking above it.
+  double RankDownTo(double squared, int enough) {
+    while (!FStopped && FRanking.Bound() > squared && KeptAbove(squared) < enough) {
+      std::pair<size_t, double> next;
+      if (FRanking.Next(next.first, next.second)) Ranked.push_back(next);
+      else FStopped = true;
+    }
+    return FStopped ? std::max(squared, FRanking.Bound()) : squared;
+  }
+  // The points kept at the squared tolerance among the ends and the ranks given.
+  int KeptAbove(double squared) const {
+    const auto end = std::partition_point(Ranked.begin(), Ranked.end(),
+                                          [squared](const std::pair<size_t, double> &r) { return r.second > squared; });
+    return 2 + static_cast<int>(end - Ranked.begin());
+  }
+
+  std::vector<std::pair<size_t, double>> Ranked;
+
+ private:
+  TDouglasPeuckerRanking FRanking;
+  bool FStopped = false;
+};
+
 }  // namespace
 
 void TGpsTrack::Simplify(double tolerance) {
@@ -50,23 +84,26 @@ void TGpsTrack::SimplifyToMaxPoints(int maxPoints) {
     Simplify(0);
     return;
   }
-  // Doubling keeps the number of tries logarithmic; 23 tries reach 1e-7 * 2^22. The ranks answer every
-  // try with a count instead of a thinning of its own.
-  const std::vector<double> ranks = DouglasPeuckerRanks(PlanePoints(Points, showable));
+  const std::vector<TSimplifyPoint> plane = PlanePoints(Points, showable);
+  TRankedPoints ranked(plane);
+  // Doubling keeps the number of tries logarithmic; 23 tries reach 1e-7 * 2^22. Each try ranks the
+  // points only as far as it needs to count them.
   double tolerance = 1e-7;
-  int kept = 0;
+  double squared = 0;
   for (;;) {
-    const double squaredTolerance = tolerance * tolerance;
-    kept = 0;
-    for (const double rank : ranks) kept += rank > squaredTolerance ? 1 : 0;
-    if (kept < maxPoints) break;
+    squared = ranked.RankDownTo(tolerance * tolerance, maxPoints);
+    if (ranked.KeptAbove(squared) < maxPoints) break;
     const double next = tolerance * 2;
     if (next > 0.5) break;
     tolerance = next;
   }
-  const double squaredTolerance = tolerance * tolerance;
-  for (size_t k = 0; k < showable.size(); ++k) Points[showable[k]]->SetVisible(ranks[k] > squaredTolerance ? 1 : 0);
-  KeptCount = kept;
+  // At the largest tolerance the track may keep more than asked: all of them.
+  squared = ranked.RankDownTo(squared, std::numeric_limits<int>::max());
+  std::vector<uint8_t> keep(showable.size(), 0);
+  keep.front() = keep.back() = 1;
+  for (const auto &[index, rank] : ranked.Ranked) keep[index] = rank > squared ? 1 : 0;
+  for (size_t k = 0; k < showable.size(); ++k) Points[showable[k]]->SetVisible(keep[k]);
+  KeptCount = ranked.KeptAbove(squared);
   Simplified = 1;
 }
 

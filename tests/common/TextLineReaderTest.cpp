@@ -92,6 +92,54 @@ TEST(TextLineReader, AHugeLineCostsItsBoundOnly) {
   EXPECT_EQ(read.LongLines, 1);
 }
 
+// The caller is asked before each piece, also within a line of many megabytes; a no ends the read
+// there, and the line the last piece began is dropped, not given cut.
+TEST(TextLineReader, BeforeEachPieceTheCallerMayEndTheRead) {
+  QTemporaryDir dir;
+  QByteArray lines;
+  for (int i = 0; lines.size() < 300 * 1024; ++i) lines += "line " + QByteArray::number(i) + "\n";
+  QFile file(dir.filePath(QStringLiteral("pieces.txt")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(lines);
+  ASSERT_TRUE(file.resize(file.size() + 64ll * 1024 * 1024));  // a line of NUL bytes that takes no disk
+  ASSERT_TRUE(file.seek(file.size()));
+  file.write("\nlast\n");
+  file.close();
+  const struct Case {
+    const char *name;
+    qint64 stopAt;  // the bytes read at which the caller says no
+    qint64 lastAsked;
+  } cases[] = {
+      {"within the lines", 128 * 1024, 128 * 1024},
+      {"within the long line", 1024 * 1024, 1024 * 1024},
+      {"never", -1, file.size()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextLineReader reader(file.fileName(), 1024);
+    QList<qint64> asked;
+    reader.BeforePiece = [&](qint64 bytesRead) {
+      asked.append(bytesRead);
+      return c.stopAt < 0 || bytesRead < c.stopAt;
+    };
+    QStringList read;
+    QString line;
+    while (reader.ReadLine(line)) read.append(line);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last(), c.lastAsked);
+    // A piece at a time; the last one the rest of the file.
+    for (qsizetype i = 1; i + 1 < asked.size(); ++i) ASSERT_EQ(asked[i] - asked[i - 1], 64 * 1024) << i;
+    const QStringList whole = QString::fromLatin1(lines).split(u'\n', Qt::SkipEmptyParts);
+    if (c.stopAt < 0) {
+      EXPECT_EQ(read, whole + QStringList{"last"});
+    } else {
+      // Whole lines only, as many as lie wholly before the end of the read.
+      const qsizetype count = c.stopAt >= lines.size() ? whole.size() : lines.left(c.stopAt).count('\n');
+      EXPECT_EQ(read, whole.mid(0, count));
+    }
+  }
+}
+
 TEST(TextLineReader, AFifoOrAMissingFileIsRefusedAtOnce) {
   QTemporaryDir dir;
   const QString fifo = dir.filePath(QStringLiteral("fifo.txt"));

@@ -5,7 +5,9 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <pthread.h>
 
 namespace quorvel {
@@ -102,6 +104,18 @@ TEST(TrackSimplify, ToMaxPointsKeepsWhatEachTryWouldKeep) {
   }
 }
 
+// Points turn a quarter circle around the first one at a slowly growing radius: in every span the point
+// before the end lies farthest, so the spans nest as deep as the track is long.
+std::vector<TSimplifyPoint> QuarterTurns(int count) {
+  std::vector<TSimplifyPoint> points{{10, 10, 0, false}};
+  for (int i = 1; i < count; ++i) {
+    const double radius = 1e-3 * (1 + i * 1e-4);
+    const double angle = (i % 4) * M_PI / 2;
+    points.push_back({10 + radius * std::cos(angle), 10 + radius * std::sin(angle), 0, false});
+  }
+  return points;
+}
+
 void *SimplifyDeepTrack(void *argument) {
   auto *track = static_cast<TGpsTrack *>(argument);
   track->Simplify(1e-12);
@@ -109,16 +123,9 @@ void *SimplifyDeepTrack(void *argument) {
 }
 
 TEST(TrackSimplify, DeepTrackOnASmallStack) {
-  // Points turn a quarter circle around the first one at a slowly growing radius: in every span the point
-  // before the end lies farthest, so the spans nest as deep as the track is long.
   TGpsTrack track(nullptr, QString());
   const int count = 10000;
-  track.AddPoint(0, 10, 10);
-  for (int i = 1; i < count; ++i) {
-    const double radius = 1e-3 * (1 + i * 1e-4);
-    const double angle = (i % 4) * M_PI / 2;
-    track.AddPoint(0, 10 + radius * std::sin(angle), 10 + radius * std::cos(angle));
-  }
+  for (const TSimplifyPoint &point : QuarterTurns(count)) track.AddPoint(0, point.Y, point.X);
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, 256 * 1024);
@@ -127,6 +134,55 @@ TEST(TrackSimplify, DeepTrackOnASmallStack) {
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attributes);
   EXPECT_EQ(track.KeptCount, count);
+}
+
+// The squared distance of the point to the segment from a to b.
+double SquaredDistance(const TSimplifyPoint &p, const TSimplifyPoint &a, const TSimplifyPoint &b) {
+  const double ux = b.X - a.X, uy = b.Y - a.Y, uu = ux * ux + uy * uy;
+  const double f = uu > 0 ? std::clamp(((p.X - a.X) * ux + (p.Y - a.Y) * uy) / uu, 0.0, 1.0) : 0;
+  const double dx = p.X - a.X - f * ux, dy = p.Y - a.Y - f * uy;
+  return dx * dx + dy * dy;
+}
+
+TEST(DouglasPeucker, PastItsBudgetKeepsMoreButStaysWithinTheTolerance) {
+  // Deep spans whose points lie 1e-3 apart, half of them within the tolerance of the line.
+  std::vector<TSimplifyPoint> deep = QuarterTurns(3000);
+  for (size_t i = 1; i < deep.size(); i += 2) deep[i].X += 1e-4;
+  const double tolerance = 1.2e-3;
+  std::vector<TSimplifyPoint> exact = deep;
+  const int exactKept = DouglasPeucker(exact, tolerance, DouglasPeuckerBudget(exact.size()));
+  for (const size_t budget : {size_t(0), size_t(5000), size_t(200000)}) {
+    std::vector<TSimplifyPoint> points = deep;
+    const int kept = DouglasPeucker(points, tolerance, budget);
+    EXPECT_GE(kept, exactKept) << budget;
+    size_t previous = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      if (!points[i].Keep) continue;
+      for (size_t j = previous + 1; j < i; ++j)
+        ASSERT_LE(SquaredDistance(points[j], points[previous], points[i]), tolerance * tolerance) << budget << " " << j;
+      previous = i;
+    }
+  }
+  EXPECT_LT(exactKept, 3000);
+}
+
+TEST(DouglasPeucker, RankingGivesTheLargestFirstWithinTwiceItsBudget) {
+  const std::vector<TSimplifyPoint> deep = QuarterTurns(20000);
+  for (const size_t budget : {size_t(1000), size_t(100000), DouglasPeuckerBudget(deep.size())}) {
+    TDouglasPeuckerRanking ranking(deep, budget);
+    size_t index = 0, given = 0;
+    double rank = 0, previous = std::numeric_limits<double>::infinity();
+    while (ranking.Next(index, rank)) {
+      ASSERT_GT(rank, 0) << budget;
+      ASSERT_LE(rank, previous) << budget;
+      previous = rank;
+      ++given;
+    }
+    EXPECT_LE(ranking.Bound(), previous) << budget;
+    // Each split past the budget measures a thousand points or so, and the last one may pass it.
+    EXPECT_LE(ranking.Work(), 2 * budget + deep.size()) << budget;
+    EXPECT_GT(given, 0u) << budget;
+  }
 }
 
 // The lines of the file, one element a line; numbers with "." whatever the locale.

@@ -1,10 +1,12 @@
 #include "common/base/Errors.h"
+#include "common/files/Logger.h"
 #include "common/storage/XmlMarkupLimit.h"
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 #include "support/AddressSpaceLimit.h"
 #include "tracks/readers/TrackFileBounds.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -525,6 +527,84 @@ TEST_F(TrackReaders, AGigabyteWithoutALineBreakCostsOneLinesBound) {
   EXPECT_EQ(list[0]->LastError, QStringLiteral("Not read: lines longer than 64 KiB (1)."));
 }
 
+// The bytes a process has read, by the kernel's count.
+qint64 BytesReadSoFar() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : io.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+// Writes the first lines, a hole of NUL bytes (sparse: no disk taken) up to past the bound of what a
+// text track's read may cost, and the last lines after it.
+void WriteAroundTheBound(const QString &path, const QByteArray &before, const QByteArray &after) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(before);
+  ASSERT_TRUE(file.resize(TTrackFileBounds::kMaxFileBytes + 256 * 1024));
+  ASSERT_TRUE(file.seek(file.size()));
+  file.write("\n" + after);
+}
+
+// A text track of terabytes (a sparse file costs nothing to make) is read up to a gigabyte, in every
+// line format; what lies beyond is left out and said.
+TEST_F(TrackReaders, ATextTrackIsReadUpToItsByteBound) {
+  const struct Case {
+    const char *name;
+    QByteArray before, after;
+    void (TGpsTrack::*reader)(const QString &);
+  } cases[] = {
+      {"a.nmea", "$GPRMC,100000,A,4806.000,N,01130.000,E,10.0,0.0,010510,,\r\n",
+       "$GPRMC,100001,A,4806.100,N,01130.100,E,10.0,0.0,010510,,\r\n", &TGpsTrack::LoadFromNmeaFile},
+      {"a.plt", "1\n2\n3\n4\n5\n6\n48.1,11.5,0,100,40299.5\n", "48.2,11.6,0,100,40299.6\n", &TGpsTrack::LoadFromPltFile},
+      {"a.log", "$PMGNTRK,4806.000,N,01130.000,W,00100,F,100000.5,A,,010510*3C\n",
+       "$PMGNTRK,4806.100,N,01130.100,W,00100,F,100001.5,A,,010510*3C\n", &TGpsTrack::LoadFromMagellanFile},
+      {"a.igc", "HFDTE010510\nB1000004806000N01130000EA0050000520\n", "B1000014806100N01130100EA0050000520\n",
+       &TGpsTrack::LoadFromIgcFile},
+      {"a.qvt", "48.1,11.5,40300.5\n", "48.2,11.6,40300.6\n", &TGpsTrack::LoadFromOwnTrackFile},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAroundTheBound(Path(c.name), c.before, c.after);
+    auto owned = std::make_unique<TGpsTrack>(&tracks, Path(c.name));
+    TGpsTrack *track = owned.get();
+    tracks.Append(std::move(owned));
+    (track->*c.reader)(Path(c.name));
+    EXPECT_EQ(track->GetCount(), 1);
+    EXPECT_EQ(track->LastError, QStringLiteral("Not read: the part after the first 1024 MiB."));
+    EXPECT_TRUE(track->PointsLoaded);
+    QFile::remove(Path(c.name));
+  }
+}
+
+// Esc while a line of a gigabyte, or a GPX comment of many megabytes, is passed over ends the read
+// within it: the flag the caller lent, or the window's own cancel asked when input was let through.
+TEST_F(TrackReaders, ACancelEndsTheReadWithinALongLine) {
+  const QString unbroken = Path("unbroken.nmea");
+  QFile gigabyte(unbroken);
+  ASSERT_TRUE(gigabyte.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(gigabyte.resize(1ll << 30));  // sparse: no disk taken
+  gigabyte.close();
+  const QString blank = WrittenFile(Path("blank.gpx"), "<?xml version=\"1.0\"?>\n<!--" + QByteArray(32 << 20, ' ') +
+                                                           "-->\n<gpx><wpt lat=\"48.1\" lon=\"11.5\"/></gpx>\n");
+  for (const QString &file : {unbroken, blank})
+    for (const bool byFlag : {true, false}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(QFileInfo(file).fileName(), byFlag ? "flag" : "window's cancel").toStdString());
+      std::atomic<bool> flag{byFlag};
+      TGpsTracks loaded;
+      loaded.CancelFlag = &flag;
+      if (!byFlag) loaded.CancelRequested = [] { return true; };
+      QList<TGpsTrack *> list;
+      const qint64 before = BytesReadSoFar();
+      ASSERT_GE(before, 0);
+      loaded.LoadFromFile(file, &list, false, true);
+      EXPECT_LT(BytesReadSoFar() - before, 16 << 20);
+      EXPECT_TRUE(list.isEmpty());
+      EXPECT_EQ(loaded.LastLoadError, QStringLiteral("Cancelled."));
+    }
+}
+
 // The tree readers bound what they hold too: a KML is read whole only up to 64 MiB, and a GPX point or
 // text past its bound is cut, with the rest of the file read and the cut said.
 TEST_F(TrackReaders, TreeReadersRefuseOrCutWhatPassesTheirBounds) {
@@ -557,6 +637,34 @@ TEST_F(TrackReaders, TreeReadersRefuseOrCutWhatPassesTheirBounds) {
     EXPECT_EQ(list[0]->GetCount(), 2);
     EXPECT_EQ(list[0]->LastError, c.lastError);
   }
+}
+
+// A folder's track files are read without a word to the user: one refused with an error (here a KML
+// past its bound) is said in the log.
+TEST_F(TrackReaders, ARefusedFolderTrackIsSaidInTheLog) {
+  QDir().mkpath(Path("folder"));
+  const QString big = Path("folder/big.kml");
+  QFile file(big);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<kml>");
+  ASSERT_TRUE(file.resize(64ll * 1024 * 1024 + 1));  // sparse: no disk taken
+  file.close();
+  const QString logFile = Path("log.txt");
+  {
+    TQelLogger logger(logFile);
+    logger.SetEnabled(lcError, loFile, true);
+    logger.SetActive(true);
+    GLogger = &logger;
+    TGpsTracks loaded;
+    QList<TGpsTrack *> list;
+    loaded.LoadFromDirectory(Path("folder"), &list, true, {}, true);
+    GLogger = nullptr;
+    EXPECT_TRUE(list.isEmpty());
+  }
+  QFile log(logFile);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains(
+      QStringLiteral("The track file \"%1\" is not read: The KML file \"%1\" is larger than 64 MiB.").arg(big).toUtf8()));
 }
 
 // What one file may add is bounded across its tracks and waypoints; the points past it are said.

@@ -54,6 +54,29 @@ TEST(XmlEvents, TextsAreOneUpToTheNextMarkup) {
   }
 }
 
+// The caller may end the read before a piece: what came before is passed on, and the elements left
+// open are no error.
+TEST(XmlEvents, BeforeAPieceTheCallerMayEndTheRead) {
+  QByteArray xml = "<a>";
+  while (xml.size() < 200 * 1024) xml += "<b/>";
+  xml += "</a>";
+  QBuffer buffer(&xml);
+  buffer.open(QIODevice::ReadOnly);
+  TRecorder recorder;
+  TXmlEventReader reader(recorder);
+  QList<qint64> asked;
+  reader.BeforePiece = [&](qint64 bytesRead) {
+    asked.append(bytesRead);
+    return bytesRead < 64 * 1024;
+  };
+  EXPECT_TRUE(reader.Read(buffer));
+  EXPECT_EQ(asked, (QList<qint64>{0, 64 * 1024}));
+  const qsizetype elements = recorder.Events.count(QStringLiteral("<b>"));
+  EXPECT_GT(elements, 16000 - 2);
+  EXPECT_LE(elements, 64 * 1024 / 4);
+  EXPECT_FALSE(recorder.Events.endsWith(QStringLiteral("</></>")));
+}
+
 TEST(XmlEvents, ATextAcrossTheFilesPiecesIsOne) {
   const QByteArray text(200000, 'x');
   TRecorder recorder;

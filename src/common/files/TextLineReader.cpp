@@ -52,6 +52,10 @@ TTextLineReader::~TTextLineReader() {
 // Appends the next piece of the file to what is left of the buffer; false at the end.
 bool TTextLineReader::Fill() {
   if (FEnd) return false;
+  if (BeforePiece && !BeforePiece(FBytesRead)) {
+    FEnd = FEndedEarly = true;
+    return false;
+  }
   FBuffer.remove(0, FPosition);
   FPosition = 0;
   const qsizetype old = FBuffer.size();
@@ -65,6 +69,7 @@ bool TTextLineReader::Fill() {
     throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(FFileName, SystemError()));
   }
   FBuffer.resize(old + got);
+  FBytesRead += got;
   if (got == 0) FEnd = true;
   return got > 0;
 }
@@ -99,8 +104,9 @@ bool TTextLineReader::NextRawLine(QByteArray &raw, bool &tooLong) {
   qsizetype length = 0;
   for (;;) {
     if (FBuffer.size() - FPosition < FUnit && !Fill()) {
-      // A last line without its end; an odd byte left of UTF-16 text is no character.
-      return any;
+      // A last line without its end; an odd byte left of UTF-16 text is no character. A read ended
+      // early may have cut the line.
+      return any && !FEndedEarly;
     }
     if (FSkipLineFeed) {
       FSkipLineFeed = false;

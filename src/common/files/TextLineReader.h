@@ -26,6 +26,10 @@ class TTextLineReader {
   // NUL bytes are dropped from a line without a UTF-16 mark before it is decoded (some loggers pad
   // their files with them); they still count towards the line's length.
   bool DropNulBytes = false;
+  // Asked before each further piece of the file (64 KiB) is read, with the bytes read so far: false
+  // ends the read there, the line begun dropped, as if the file ended. Lets a caller bound the bytes a
+  // file may cost and cancel within a line of a gigabyte.
+  std::function<bool(qint64 bytesRead)> BeforePiece;
 
   // The next line within the bound; false at the end of the file. Throws Error when reading fails.
   bool ReadLine(QString &line);
@@ -54,6 +58,8 @@ class TTextLineReader {
   QByteArray FBuffer;
   qsizetype FPosition = 0;
   bool FEnd = false;
+  bool FEndedEarly = false;  // BeforePiece ended the read
+  qint64 FBytesRead = 0;
   bool FSkipLineFeed = false;  // a CR ended the last line: a LF right after it belongs to it
   qint64 FIndex = -1;
   qint64 FLongLines = 0;

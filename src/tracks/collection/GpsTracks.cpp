@@ -34,7 +34,7 @@ bool TGpsTracks::IsCancelled() const {
     FPollTimer.start();
     QCoreApplication::processEvents();
   }
-  return CancelFlag->load();
+  return CancelFlag->load() || (CancelRequested && CancelRequested());
 }
 
 TGpsTrack *TGpsTracks::GetTrack(int index) const {

@@ -59,7 +59,10 @@ class TGpsTracks {
 
   // The caller's cancel flag for a long operation, or none.
   const std::atomic<bool> *CancelFlag = nullptr;
-  // Lets the interface handle input about every 50 ms, then answers the flag.
+  // While a flag is lent: the window's own cancel (Esc), which the input let through may set in the
+  // middle of a file's read.
+  std::function<bool()> CancelRequested;
+  // Lets the interface handle input about every 50 ms, then answers the flag and the window's cancel.
   bool IsCancelled() const;
 
   std::vector<std::unique_ptr<TGpsTrack>> Tracks;

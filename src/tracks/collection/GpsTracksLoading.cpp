@@ -1,6 +1,7 @@
 // Loading track files and folders into the collection, and what follows every read.
 #include "common/base/Errors.h"
 #include "common/files/FileSearch.h"
+#include "common/files/Logger.h"
 #include "tracks/collection/GpsBabel.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/TrackTexts.h"
@@ -232,6 +233,8 @@ void TGpsTracks::LoadFromFile(const QString &fileName, QList<TGpsTrack *> *list,
     SortTracks();
   } catch (const Error &error) {
     LastLoadError = error.Message();
+    // A folder's track files are read without a word to the user but this.
+    GLog(lcError, QStringLiteral("The track file \"%1\" is not read: %2").arg(fileName, LastLoadError));
     RemoveOtherTracksOfFile(fileName, nullptr);
   } catch (...) {
     RemoveOtherTracksOfFile(fileName, nullptr);

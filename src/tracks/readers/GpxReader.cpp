@@ -132,7 +132,8 @@ class TGpxWalk : public IXmlEventHandler {
 
   // False when cancelled; a file that is no well-formed XML throws.
   bool Run(QIODevice &file) {
-    if (!FReader.Read(file)) return false;
+    FReader.BeforePiece = [this](qint64 bytesRead) { return FBounds.ReadOn(FState.First, bytesRead); };
+    if (!FReader.Read(file) || FState.First.IsCancelled()) return false;
     if (FReader.TextsCut() > 0)
       FBounds.LeaveOut(TrackText("the rest of texts longer than %1 MiB (%2)")
                            .arg(TXmlEventReader::kMaxTextBytes >> 20)

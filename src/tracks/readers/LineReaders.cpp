@@ -23,6 +23,7 @@ void TGpsTrack::LoadFromPltFile(const QString &fileName) {
   FileName = fileName;
   TTrackFileBounds bounds;
   TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
+  bounds.Watch(lines, *this);
   QString line;
   while (lines.ReadLine(line)) {
     if (IsCancelled()) break;
@@ -47,6 +48,7 @@ void TGpsTrack::LoadFromMagellanFile(const QString &fileName) {
   FileName = fileName;
   TTrackFileBounds bounds;
   TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
+  bounds.Watch(lines, *this);
   QString line;
   while (lines.ReadLine(line)) {
     if (IsCancelled()) break;
@@ -112,13 +114,15 @@ void TGpsTrack::LoadFromIgcFile(const QString &fileName) {
   // The flight date may follow the fixes: a first pass looks for it, a second reads the fixes.
   double date = 0;
   QString line;
+  TTrackFileBounds bounds;
   {
     TTextLineReader header(fileName, TTrackFileBounds::kMaxLineBytes);
+    bounds.Watch(header, *this);
     while (date == 0 && header.ReadLine(line))
       if (line.startsWith(QLatin1String("HFDTE"), Qt::CaseInsensitive)) date = IgcDate(line);
   }
-  TTrackFileBounds bounds;
   TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
+  bounds.Watch(lines, *this);
   double previous = 0;
   while (date != 0 && lines.ReadLine(line)) {
     if (IsCancelled()) break;
@@ -152,6 +156,7 @@ void TGpsTrack::LoadFromOwnTrackFile(const QString &fileName) {
   FileName = fileName;
   TTrackFileBounds bounds;
   TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
+  bounds.Watch(lines, *this);
   TTrackReadState state(*this);
   QString line;
   while (lines.ReadLine(line)) {

@@ -57,6 +57,7 @@ void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
   FileName = fileName;
   TTrackFileBounds bounds;
   TTextLineReader lines(fileName, TTrackFileBounds::kMaxLineBytes);
+  bounds.Watch(lines, *this);
   lines.DropNulBytes = true;
 
   int format = SourceFormat == tfNmeaPrefixed ? tfNmeaPrefixed : tfNmea;

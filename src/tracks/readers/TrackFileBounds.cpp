@@ -17,6 +17,18 @@ TGpsTrackItem *TTrackFileBounds::AddPoint(TGpsTrack &track, double time, double 
   return point;
 }
 
+bool TTrackFileBounds::ReadOn(const TGpsTrack &track, qint64 bytesRead) {
+  if (track.IsCancelled()) return false;
+  // A file that ends at the bound is read whole: its end shows only with the next piece.
+  if (bytesRead <= FMaxFileBytes) return true;
+  LeaveOut(TrackText("the part after the first %1 MiB").arg(FMaxFileBytes >> 20));
+  return false;
+}
+
+void TTrackFileBounds::Watch(TTextLineReader &lines, const TGpsTrack &track) {
+  lines.BeforePiece = [this, &track](qint64 bytesRead) { return ReadOn(track, bytesRead); };
+}
+
 void TTrackFileBounds::LeaveOut(const QString &what) {
   if (!FLeftOut.contains(what)) FLeftOut.append(what);
 }

@@ -47,11 +47,13 @@ void TXmlEventReader::StartParser(const char *encoding) {
 }
 
 bool TXmlEventReader::Read(QIODevice &file) {
-  for (;;) {
+  for (qint64 bytesRead = 0;;) {
+    if (BeforePiece && !BeforePiece(bytesRead)) return true;
     void *piece = XML_GetBuffer(FParser, kPieceBytes);
     if (!piece) throw Error(QStringLiteral("Out of memory for the XML parser"));
     const qint64 got = file.read(static_cast<char *>(piece), kPieceBytes);
     if (got < 0) throw Error(QStringLiteral("Cannot read the file. %1").arg(file.errorString()));
+    bytesRead += got;
     const bool last = got == 0;
     if (XML_ParseBuffer(FParser, static_cast<int>(got), last) != XML_STATUS_OK) {
       // The declaration comes first: nothing has been passed on yet.
@@ -70,9 +72,11 @@ bool TXmlEventReader::ReadDecoded(QIODevice &file) {
   QStringDecoder decoder(FOtherEncoding.constData());
   StartParser("UTF-8");
   QByteArray piece(kPieceBytes, Qt::Uninitialized);
-  for (;;) {
+  for (qint64 bytesRead = 0;;) {
+    if (BeforePiece && !BeforePiece(bytesRead)) return true;
     const qint64 got = file.read(piece.data(), kPieceBytes);
     if (got < 0) throw Error(QStringLiteral("Cannot read the file. %1").arg(file.errorString()));
+    bytesRead += got;
     const QByteArray text = QString(decoder(QByteArrayView(piece.constData(), got))).toUtf8();
     if (decoder.hasError())
       throw Error(QStringLiteral("The file holds bytes that are no text in %1 (%2)").arg(QString::fromLatin1(FOtherEncoding), Where()));

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 struct XML_ParserStruct;
 
@@ -29,6 +31,10 @@ class TXmlEventReader {
   static constexpr qsizetype kMaxTextBytes = 1 << 20;
 
   explicit TXmlEventReader(IXmlEventHandler &handler);
+  // Asked before each further piece of the file is read, with the bytes read so far: false ends the
+  // read there as if the file ended, without the check that the document was closed.
+  std::function<bool(qint64 bytesRead)> BeforePiece;
+
   ~TXmlEventReader();
   TXmlEventReader(const TXmlEventReader &) = delete;
   TXmlEventReader &operator=(const TXmlEventReader &) = delete;

@@ -43,6 +43,7 @@ QString TrackFileDialogFilter(const QString &filter) {
 void TTracksPanel::BeginTrackProgress(int count, const QString &text) {
   FCancel = false;
   FTracks.CancelFlag = &FCancel;
+  FTracks.CancelRequested = CancelRequested;
   SetWaitCursor(true);
   if (OnBeginProgress) OnBeginProgress(count, text);
 }
@@ -56,13 +57,14 @@ bool TTracksPanel::TrackProgressStep() {
 
 void TTracksPanel::EndTrackProgress() {
   FTracks.CancelFlag = nullptr;
+  FTracks.CancelRequested = nullptr;
   SetWaitCursor(false);
   if (OnEndProgress) OnEndProgress();
   UpdateTrackActions(false);
 }
 
 void TTracksPanel::OpenTrackFiles(const QStringList &files) {
-  QStringList failures;
+  QList<QPair<QString, QString>> failures;  // file name, why it gave no track
   TGpsTrack *first = nullptr;
   QList<TGpsTrack *> loaded;
   FOpeningFiles = true;
@@ -72,7 +74,8 @@ void TTracksPanel::OpenTrackFiles(const QStringList &files) {
     QList<TGpsTrack *> list;
     FTracks.LoadFromFile(file, &list, false, true);
     if (list.isEmpty()) {
-      failures.append(QFileInfo(file).fileName());
+      // A read the user cancelled is no failure of the file.
+      if (!FTracks.IsCancelled()) failures.append({QFileInfo(file).fileName(), FTracks.LastLoadError});
     } else {
       for (TGpsTrack *track : list) track->SetShown(true);
       if (!first) first = list.first();
@@ -91,14 +94,20 @@ void TTracksPanel::OpenTrackFiles(const QStringList &files) {
   if (failures.isEmpty() && ShowPanel) ShowPanel();
   if (!cancelled && !loaded.isEmpty() && ZoomToTracks) ZoomToTracks(loaded);
   if (failures.isEmpty()) return;
-  if (files.size() == 1)
-    MessageDlgCentered(this, tr("The file \"%1\" doesn't seem to be a valid GPS track file.").arg(failures.first()),
-                       mtInformation, mbOK);
-  else
-    MessageDlgCentered(this,
-                       tr("The files\r\n\r\n%1\r\n\r\ndoesn't seem to be valid GPS track files.")
-                           .arg(failures.join(QStringLiteral("\r\n"))),
-                       mtInformation, mbOK);
+  // Each with the reason the reader gave: a bound it passed, an error, no points.
+  if (files.size() == 1) {
+    QString text = tr("The file \"%1\" doesn't seem to be a valid GPS track file.").arg(failures.first().first);
+    if (!failures.first().second.isEmpty()) text += QStringLiteral("\r\n\r\n") + failures.first().second;
+    MessageDlgCentered(this, text, mtInformation, mbOK);
+    return;
+  }
+  QStringList lines;
+  for (const auto &[name, reason] : failures)
+    lines.append(reason.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, reason));
+  MessageDlgCentered(this,
+                     tr("The files\r\n\r\n%1\r\n\r\ndoesn't seem to be valid GPS track files.")
+                         .arg(lines.join(QStringLiteral("\r\n"))),
+                     mtInformation, mbOK);
 }
 
 bool TTracksPanel::SaveTracksToFile(const QList<std::variant<TGpsTrack *, TGpsTrackItem *>> &list,

@@ -101,7 +101,8 @@ class TracksPanelCommandsTest : public QObject {
     prompter.Answer(mrOk);
     f.panel->acTrackOpen->trigger();
     QCOMPARE(prompter.Requests().size(), 1);
-    QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("The files\r\n\r\nbad.gpx\r\n\r\ndoesn't seem to be valid GPS track files."));
+    QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("The files\r\n\r\nbad.gpx: unclosed token (at line 1, column 6)"
+                                                        "\r\n\r\ndoesn't seem to be valid GPS track files."));
     QCOMPARE(f.panel->Tracks().GetCount(), 2);
     QVERIFY(f.Track("A")->Shown && f.Track("C")->Shown);
     QCOMPARE(f.settings->RecentTracks, (QStringList{files[2], files[0]}));
@@ -117,7 +118,8 @@ class TracksPanelCommandsTest : public QObject {
     prompter.Answer(mrOk);
     f.panel->OpenTrackFiles({files[1]});
     QCOMPARE(prompter.Requests().last().Text,
-             QStringLiteral("The file \"bad.gpx\" doesn't seem to be a valid GPS track file."));
+             QStringLiteral("The file \"bad.gpx\" doesn't seem to be a valid GPS track file.\r\n\r\n"
+                            "unclosed token (at line 1, column 6)"));
   }
 
   // A dialog started in a missing folder would type its name into the file-name box.

@@ -1,5 +1,6 @@
 // The tracks panel over real files: tracks of a two-track file under their file node, a file read
 // later shown as not loaded, an error row, and the points of the focused track with their status.
+#include "common/interaction/Prompt.h"
 #include "settings/Settings.h"
 #include "settings/hints/TipsAndHints.h"
 #include "tracks/GPSTrack.h"
@@ -184,6 +185,48 @@ class TracksPanelTest : public QObject {
 
   // The list's width comes from the settings but leaves the tree 100 pixels, also after the panel
   // shrinks; the width the user drags the splitter to is kept.
+  // A file that gives no track is told with the reason its reader gave (a bound it passed, an error);
+  // a read the user cancelled is told nothing.
+  void refusedFilesAreToldWithTheirReasons() {
+    const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
+    TSettings settings(home.Folders(), MakeSettingsLists);
+    TTracksPanel panel(settings);
+    const QString unbroken = test::WrittenFile(home.Path("unbroken.nmea"), QByteArray(100 * 1024, '$'));
+    const QString big = home.Path("big.kml");
+    {
+      QFile file(big);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("<kml>");
+      QVERIFY(file.resize(64ll * 1024 * 1024 + 1));  // sparse: no disk taken
+    }
+    const QString longLines = QStringLiteral("Not read: lines longer than 64 KiB (1).");
+    {
+      TScriptedPrompter prompter;
+      prompter.Answer(mrOk);
+      panel.OpenTrackFiles({unbroken});
+      QCOMPARE(prompter.Requests().size(), 1);
+      QCOMPARE(prompter.Requests()[0].Text,
+               QStringLiteral("The file \"unbroken.nmea\" doesn't seem to be a valid GPS track file.\r\n\r\n") + longLines);
+    }
+    {
+      TScriptedPrompter prompter;
+      prompter.Answer(mrOk);
+      panel.OpenTrackFiles({unbroken, big});
+      QCOMPARE(prompter.Requests().size(), 1);
+      QCOMPARE(prompter.Requests()[0].Text,
+               QStringLiteral("The files\r\n\r\nunbroken.nmea: %1\r\nbig.kml: The KML file \"%2\" is larger than 64 MiB."
+                              "\r\n\r\ndoesn't seem to be valid GPS track files.")
+                   .arg(longLines, big));
+    }
+    {
+      TScriptedPrompter prompter;  // no answer: a prompt would fail the test
+      panel.CancelRequested = [] { return true; };
+      panel.OpenTrackFiles({unbroken});
+      QCOMPARE(prompter.Requests().size(), 0);
+    }
+    QCOMPARE(panel.Tracks().GetCount(), 0);
+  }
+
   void theTreeKeepsItsWidthAndTheListsWidthIsKept() {
     const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
     TSettings settings(home.Folders(), MakeSettingsLists);
