@@ -11,13 +11,6 @@ namespace quorvel {
 
 namespace {
 
-// The catalogues know a counted text by its one wording for any number; untranslated, one image
-// reads as English has it.
-QString CountedText(const QString &text, const QString &englishOne, int count) {
-  const QString translated = TranslateText(text);
-  return count == 1 && translated == text ? englishOne : translated;
-}
-
 bool IsSidecar(const QString &file) { return file.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive); }
 
 // The path without its extension, which a raw shares with its XMP sidecar.
@@ -59,7 +52,7 @@ QString TSaveReport::Message() const {
     if (entry.IsProblem()) problems.insert(photo);
   }
   if (!HasProblems())
-    return SafeWideFormat(CountedText(QStringLiteral("The following %d images has been successfully saved:"),
+    return SafeWideFormat(TranslateCountedText(QStringLiteral("The following %d images has been successfully saved:"),
                                       QStringLiteral("The following %d image has been successfully saved:"),
                                       static_cast<int>(photos.size())),
                           {static_cast<int>(photos.size())});
@@ -84,7 +77,7 @@ QString TSaveReport::Statistics() const {
   // are parts of a day.
   const double total = TimeToSeconds(FLog.GetTotalTime(FFilter));
   const int count = ListedCount();
-  return SafeWideFormat(CountedText(QStringLiteral("%f seconds for %d images (%f seconds per image)"),
+  return SafeWideFormat(TranslateCountedText(QStringLiteral("%f seconds for %d images (%f seconds per image)"),
                                     QStringLiteral("%f seconds for %d image (%f seconds per image)"), count),
                         {total, count, total / count});
 }

@@ -98,6 +98,11 @@ QString GetCurrentLanguage() {
 
 QString TranslateText(const QString &english) { return Translate(kDefaultDomain, english); }
 
+QString TranslateCountedText(const QString &text, const QString &englishOne, int count) {
+  const QString translated = TranslateText(text);
+  return count == 1 && translated == text ? englishOne : translated;
+}
+
 QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
 
 QString TrColon(const char *english) { return Tr(english) + QLatin1Char(':'); }

@@ -20,6 +20,10 @@ QString GetCurrentLanguage();
 // The translation of an English text of the program (domain "Default"), else the text unchanged.
 QString TranslateText(const QString &english);
 
+// A counted text: the catalogues know it by its one wording for any number (the plural), and
+// untranslated, a count of one reads as englishOne has it.
+QString TranslateCountedText(const QString &text, const QString &englishOne, int count);
+
 // TranslateText of an English literal of the code, and the same followed by a colon (a field's caption).
 QString Tr(const char *english);
 QString TrColon(const char *english);

@@ -2,12 +2,10 @@
 
 #include "common/files/Logger.h"
 #include "common/files/PrivateFiles.h"
-#include "common/files/SafeFileWriter.h"
-#include "common/storage/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ArgumentFiles.h"
 #include "imagedata/saving/ChangedFile.h"
-#include "imagedata/saving/EarlierRunRecords.h"
+#include "imagedata/saving/QueueFiles.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -24,10 +22,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr qint32 kQueueFileVersion = 1;
-// Beside a queue file: the stamps of the saves of its session.
-const QString kStampsSuffix = QStringLiteral(".stamps");
-
 // The record's stream form; empty when it cannot be stored, so that its save still runs and only
 // the copy on disk is missing.
 QByteArray Serialize(TImageData &record) {
@@ -43,28 +37,12 @@ QByteArray Serialize(TImageData &record) {
   }
 }
 
-// A lock beside a queue file: held by the instance that owns the file, given up when its process died.
-std::unique_ptr<QLockFile> TryLockQueueFile(const QString &path, QLockFile::LockError *error = nullptr) {
-  auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
-  lock->setStaleLockTime(0);
-  if (!lock->tryLock(0)) {
-    if (error != nullptr) *error = lock->error();
-    return nullptr;
-  }
-  return lock;
-}
-
 // A copy of the record's changes for a save.
 TImageDataPtr SaveCopy(TImageData &record) {
   TImageDataPtr copy = TImageData::CreateCopy(record, false);
   // The save turns a GPS time made from the taken date into UTC; the copy alone does not know it was.
   copy->FGpsDateIsLocal = record.FGpsDateIsLocal;
   return copy;
-}
-
-template <typename List>
-auto FindByName(List &list, const QString &fileName) {
-  return std::find_if(list.begin(), list.end(), [&](const auto &record) { return record->GetFileName() == fileName; });
 }
 
 }  // namespace
@@ -81,7 +59,7 @@ TImageDataQueue::TImageDataQueue(const TImageDataSaveSettings &settings, int sav
   PruneFileLists(nullptr);
   ReserveSessionName();
   // The earlier files' records may come into this session's file: the stamps that explain them come along.
-  FSavedStamps = std::make_unique<TSavedStampsFile>(GetSessionFileName() + kStampsSuffix);
+  FSavedStamps = std::make_unique<TSavedStampsFile>(GetSessionFileName() + kQueueStampsSuffix);
   FSavedStamps->Add(saved);
   StartThreads(saveThreads > 0 ? saveThreads : std::max(1, settings.GetProcessorCount()));
 }
@@ -90,127 +68,16 @@ TImageDataQueue::~TImageDataQueue() {
   StopThreads();
   for (EarlierFile &file : FEmptiedFiles) {
     QFile::remove(file.Path);
-    QFile::remove(file.Path + kStampsSuffix);
+    QFile::remove(file.Path + kQueueStampsSuffix);
   }
   FEmptiedFiles.clear();
+  const bool holds = !FPending.empty() || !FFailed.empty() || !FKept.empty();
+  // The earlier files keep what this run neither saved nor holds in its own file.
+  WriteQueueFile();
+  if (!holds) QFile::remove(FSavedStamps->Path());
+  for (const EarlierFile &file : FEarlierFiles)
+    if (!QFileInfo::exists(file.Path)) QFile::remove(file.Path + kQueueStampsSuffix);
   FEarlierFiles.clear();
-  if (!FPending.empty() || !FFailed.empty() || !FKept.empty()) {
-    WriteQueueFile();
-  } else {
-    QFile::remove(GetSessionFileName());
-    QFile::remove(FSavedStamps->Path());
-  }
-}
-
-// --- earlier runs
-
-void TImageDataQueue::LoadEarlierFiles(std::vector<TSavedStamps> &saved) {
-  // A lock or stamps whose queue file is gone were left by a killed process; the lock goes by taking and
-  // giving it up.
-  for (const QString &suffix : {QStringLiteral(".lock"), kStampsSuffix}) {
-    for (const QString &name : QDir(FFolder).entryList({QStringLiteral("*.que") + suffix}, QDir::Files)) {
-      const QString queueFile = FFolder + name.chopped(suffix.size());
-      if (QFileInfo::exists(queueFile)) continue;
-      if (std::unique_ptr<QLockFile> orphan = TryLockQueueFile(queueFile)) {
-        if (suffix == kStampsSuffix) QFile::remove(FFolder + name);
-        orphan->unlock();
-      }
-    }
-  }
-  QStringList names = QDir(FFolder).entryList({QStringLiteral("*.que")}, QDir::Files, QDir::Name);
-  std::vector<EarlierFile> files;
-  // A job done is known by its stored record in whichever earlier file notes it: a record an earlier
-  // run took over from a file before it is stored alike.
-  QSet<QByteArray> finished;
-  // Newest first: the newest file's record of an image wins.
-  for (auto name = names.crbegin(); name != names.crend(); ++name) {
-    EarlierFile file;
-    file.Path = FFolder + *name;
-    file.Lock = TryLockQueueFile(file.Path);
-    if (!file.Lock) continue;  // another running instance owns it
-    // Its records may be saved already: the stamps of its saves tell this run's saves that the files'
-    // changes since were the program's own.
-    const TSavedStampsFile::TContent noted = TSavedStampsFile::Read(file.Path + kStampsSuffix);
-    for (const TSavedStamps &stamps : noted.Steps) {
-      NoteSavedStamps(stamps);
-      saved.push_back(stamps);
-    }
-    finished.unite(noted.FinishedJobs);
-    files.push_back(std::move(file));
-  }
-  for (EarlierFile &file : files) {
-    const bool whole = LoadQueueFile(file.Path, finished, file.Records);
-    // The saves that ran when that run ended left their kept states beside the files; what ExifTool
-    // finished after the run was gone, or the run did not note in time, is in the file and not offered.
-    ClearLeftoversOfDeadSaves(file.Records);
-    for (const TImageDataPtr &record : file.Records) {
-      if (FindByName(FUnsaved, record->GetFileName()) == FUnsaved.end() && !FileHoldsEveryChange(*record))
-        FUnsaved.push_back(record);
-    }
-    if (whole) {
-      FEarlierFiles.push_back(std::move(file));
-    } else {
-      // Kept for the user under another name; the records read before the damage are offered.
-      const QString aside = file.Path + QStringLiteral(".bad");
-      QFile::remove(aside);
-      QFile::rename(file.Path, aside);
-      GLog(lcError, QStringLiteral("Damaged save queue file set aside as %1").arg(aside));
-    }
-  }
-}
-
-bool TImageDataQueue::LoadQueueFile(const QString &path, const QSet<QByteArray> &finished,
-                                    std::vector<TImageDataPtr> &records) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray bytes = file.readAll();
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  try {
-    StreamReadInt(buffer);
-    const qint32 count = StreamReadInt(buffer);
-    for (qint32 i = 0; i < count && StreamBytesLeft(buffer) > 0; ++i) {
-      const qint64 start = buffer.pos();
-      TImageDataPtr record = TImageData::CreateEmpty();
-      record->LoadFromStream(buffer);
-      if (!record->IsLoaded() || record->GetFileName().isEmpty()) break;
-      if (!record->HasChanges()) continue;
-      // The file keeps a job for a while after its save went through (it is rewritten only now and then).
-      if (finished.contains(TSavedStampsFile::JobDigest(bytes.mid(start, buffer.pos() - start)))) continue;
-      if (FindByName(records, record->GetFileName()) != records.end()) continue;
-      records.push_back(record);
-    }
-  } catch (const std::exception &error) {
-    GLog(lcError, QStringLiteral("Save queue file %1 is damaged").arg(path), &error);
-    return false;
-  }
-  return true;
-}
-
-void TImageDataQueue::PruneFileLists(const TImageData *record) {
-  for (EarlierFile &file : FEarlierFiles) {
-    if (record != nullptr) {
-      const auto found = FindByName(file.Records, record->GetFileName());
-      if (found != file.Records.end()) file.Records.erase(found);
-    } else {
-      std::erase_if(file.Records, [this](const TImageDataPtr &candidate) {
-        return std::find(FUnsaved.begin(), FUnsaved.end(), candidate) == FUnsaved.end() &&
-               std::find(FTaken.begin(), FTaken.end(), candidate) == FTaken.end();
-      });
-    }
-  }
-  MoveEmptiedFiles();
-}
-
-void TImageDataQueue::MoveEmptiedFiles() {
-  for (auto file = FEarlierFiles.begin(); file != FEarlierFiles.end();) {
-    if (file->Records.empty()) {
-      FEmptiedFiles.push_back(std::move(*file));
-      file = FEarlierFiles.erase(file);
-    } else {
-      ++file;
-    }
-  }
 }
 
 void TImageDataQueue::ReserveSessionName() {
@@ -241,38 +108,38 @@ void TImageDataQueue::ReserveSessionName() {
 
 void TImageDataQueue::WriteQueueFile(const std::vector<Job> &adding) {
   QList<QByteArray> stored;
+  QSet<QString> held;
+  const auto store = [&](const TImageDataPtr &record, const QByteArray &bytes) {
+    if (bytes.isEmpty()) return;
+    stored << bytes;
+    held.insert(record->GetFileName());
+  };
   // First: a file's kept record holds the changes of its job too, and the first record of a name wins.
-  for (const TImageDataPtr &record : FKept) stored << Serialize(*record);
-  for (const Job &job : adding) stored << job.Stored;
+  for (const TImageDataPtr &record : FKept) store(record, Serialize(*record));
+  for (const Job &job : adding) store(job.Record, job.Stored);
   {
     std::lock_guard guard(FJobsLock);
-    for (const Job &job : FJobs) stored << job.Stored;
-    for (const Job &job : FRunning) stored << job.Stored;
+    for (const Job &job : FJobs) store(job.Record, job.Stored);
+    for (const Job &job : FRunning) store(job.Record, job.Stored);
   }
-  for (const TImageDataPtr &record : FFailed) stored << Serialize(*record);
-  stored.removeAll(QByteArray());
+  for (const TImageDataPtr &record : FFailed) store(record, Serialize(*record));
   FRecordsInQueueFile = static_cast<int>(stored.size());
   FFinishedSinceWrite = 0;
-  if (stored.isEmpty()) {
-    QFile::remove(GetSessionFileName());
+  // An earlier run's record this file held until now goes back into its own file first: on disk at every
+  // moment, in one file or the other.
+  SyncEarlierFiles(FHeldInQueueFile & held);
+  QString reason;
+  QString message;
+  if (WriteQueueRecords(GetSessionFileName(), stored, reason, message)) {
+    FQueueFileFailed = false;
+    FHeldInQueueFile = held;
+    // Held here now, an earlier run's record leaves its file: the next start offers it once, as this run
+    // left it.
+    SyncEarlierFiles(FHeldInQueueFile);
     return;
   }
-  TSafeFileWriter file(GetSessionFileName());
-  if (file.Open()) {
-    QByteArray head;
-    QBuffer buffer(&head);
-    buffer.open(QIODevice::WriteOnly);
-    StreamWriteInt(buffer, kQueueFileVersion);
-    StreamWriteInt(buffer, static_cast<qint32>(stored.size()));
-    file.Write(head);
-    for (const QByteArray &record : stored) file.Write(record);
-    if (file.Commit()) {
-      FQueueFileFailed = false;
-      return;
-    }
-  }
-  GLog(lcError, file.ErrorMessage());
-  ReportQueueFileError(file.ErrorString());
+  GLog(lcError, message);
+  ReportQueueFileError(reason);
 }
 
 void TImageDataQueue::ReportQueueFileError(const QString &reason) {

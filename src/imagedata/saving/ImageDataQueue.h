@@ -125,16 +125,23 @@ class TImageDataQueue {
   struct EarlierFile {
     QString Path;
     std::vector<TImageDataPtr> Records;
+    QHash<const TImageData *, QByteArray> Stored;  // each record's stream form as the file held it
     std::unique_ptr<QLockFile> Lock;
+    // The names the file holds since this run rewrote it.
+    bool Rewritten = false;
+    QSet<QString> OnDisk;
   };
 
   // The earlier files' stamps of saves are noted and kept in the session's.
   void LoadEarlierFiles(std::vector<TSavedStamps> &saved);
   // Leaves out the records of the jobs finished (by their digests).
-  bool LoadQueueFile(const QString &path, const QSet<QByteArray> &finished, std::vector<TImageDataPtr> &records);
+  bool LoadQueueFile(EarlierFile &file, const QSet<QByteArray> &finished);
   void PruneFileLists(const TImageData *record);
   // The earlier files without records left are removed when the queue ends.
   void MoveEmptiedFiles();
+  // Each earlier file on disk holds its records that are neither saved nor held in this session's file,
+  // so that the next start offers a taken-over record once and a saved one never.
+  void SyncEarlierFiles(const QSet<QString> &heldHere);
   // The queue file of the kept records, the jobs, the running ones and the failed records, with jobs not
   // yet given to the threads.
   void WriteQueueFile(const std::vector<Job> &adding = {});
@@ -161,6 +168,8 @@ class TImageDataQueue {
   // The records the queue file held when it was last written, and the jobs finished since then.
   int FRecordsInQueueFile = 0;
   int FFinishedSinceWrite = 0;
+  // The names of the records the queue file held when it was last written.
+  QSet<QString> FHeldInQueueFile;
 
   // Guards FJobs, FRunning, FDone, FDeliveryPosted, FSaving and FStop; the save threads touch nothing
   // else but FSavedStamps and FCancel, which guard themselves.

@@ -24,10 +24,27 @@ TImageDataPtr AsInFile(TImageData &record) {
   return file;
 }
 
+QString FieldText(TImageData &record, TImageDataItemType type) {
+  return record.GetValueText(type, SourceCurrent, true, false, false, false, QString(), 0, QString()).trimmed();
+}
+
 QString Shown(TImageData &record, TImageDataItemType type) {
-  const QString text =
-      record.GetValueText(type, SourceCurrent, true, false, false, false, QString(), 0, QString()).trimmed();
+  const QString text = FieldText(record, type);
   return text.isEmpty() ? QStringLiteral("(empty)") : u'"' + text + u'"';
+}
+
+// The fields' texts in a line; a model that begins with its make ("Canon" "Canon EOS 350D", as many
+// makers write it) says the camera alone.
+QString FieldsText(TImageData &record, std::initializer_list<TImageDataItemType> fields) {
+  QStringList parts;
+  for (const TImageDataItemType type : fields) {
+    const QString part = FieldText(record, type);
+    if (type == TImageDataItemType::ExifModel && !parts.isEmpty() && !parts.last().isEmpty() &&
+        part.startsWith(parts.last(), Qt::CaseInsensitive))
+      parts.removeLast();
+    parts << part;
+  }
+  return parts.join(u' ').trimmed();
 }
 
 bool FileValueDiffers(const TImageData &was, const TImageData &now, TImageDataItemType type) {
@@ -71,18 +88,12 @@ QString OtherPictureText(TImageData &was, TImageData &now) {
   using T = TImageDataItemType;
   const TImageDataPtr before = AsInFile(was);
   const TImageDataPtr after = AsInFile(now);
-  const auto text = [](TImageData &record, std::initializer_list<T> fields) {
-    QStringList parts;
-    for (const T type : fields)
-      parts << record.GetValueText(type, SourceCurrent, true, false, false, false, QString(), 0, QString()).trimmed();
-    return parts.join(u' ').trimmed();
-  };
   QStringList facts;
   // A fact counts only when both files hold it: a metadata program may add one a file lacked (a lens
   // tagger the aperture of a manual lens), but none changes what the camera recorded.
   const auto compare = [&](const QString &name, std::initializer_list<T> fields) {
-    const QString from = text(*before, fields);
-    const QString to = text(*after, fields);
+    const QString from = FieldsText(*before, fields);
+    const QString to = FieldsText(*after, fields);
     if (!from.isEmpty() && !to.isEmpty() && from != to)
       facts << QStringLiteral("%1 \"%2\" → \"%3\"").arg(name, from, to);
   };

@@ -13,17 +13,26 @@ void TChangesAffected::Add(const TChangesAffected &other) {
 QString ChangesAffectedText(const TChangesAffected &affected) {
   QStringList paragraphs;
   if (!affected.Gone.isEmpty())
-    paragraphs << TranslateText(QStringLiteral(
-                      "%1 photos with unsaved changes are gone from the folder: it was removed or unmounted, or "
-                      "another program moved, renamed or deleted them. Their changes are kept: the photos stay in "
-                      "the list, struck through, and take their changes back when their files return (Refresh). "
-                      "Until then a save of them fails."))
+    paragraphs << TranslateCountedText(
+                      QStringLiteral("%1 photos with unsaved changes are gone from the folder: it was removed or "
+                                     "unmounted, or another program moved, renamed or deleted them. Their changes are "
+                                     "kept: the photos stay in the list, struck through, and take their changes back "
+                                     "when their files return (Refresh). Until then a save of them fails."),
+                      QStringLiteral("%1 photo with unsaved changes is gone from the folder: it was removed or "
+                                     "unmounted, or another program moved, renamed or deleted it. Its changes are "
+                                     "kept: the photo stays in the list, struck through, and takes its changes back "
+                                     "when its file returns (Refresh). Until then a save of it fails."),
+                      static_cast<int>(affected.Gone.size()))
                       .arg(affected.Gone.size());
   if (!affected.Replaced.isEmpty())
-    paragraphs << TranslateText(QStringLiteral(
-                      "%1 photos with unsaved changes hold other pictures now: another program put other pictures "
-                      "in their place. Their changes were not put on the new pictures; they are kept, and a save "
-                      "asks before it writes them."))
+    paragraphs << TranslateCountedText(
+                      QStringLiteral("%1 photos with unsaved changes hold other pictures now: another program put "
+                                     "other pictures in their place. Their changes were not put on the new pictures; "
+                                     "they are kept, and a save asks before it writes them."),
+                      QStringLiteral("%1 photo with unsaved changes holds another picture now: another program put "
+                                     "another picture in its place. Its changes were not put on the new picture; they "
+                                     "are kept, and a save asks before it writes them."),
+                      static_cast<int>(affected.Replaced.size()))
                       .arg(affected.Replaced.size());
   if (!affected.Overwritten.isEmpty())
     paragraphs << TranslateText(QStringLiteral(

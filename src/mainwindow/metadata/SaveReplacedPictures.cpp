@@ -20,10 +20,16 @@ std::vector<TReplacedPicture> FindReplacedPictures(const std::vector<TImageDataP
 }
 
 QString ReplacedPicturesQuestion(int count) {
-  return TranslateText(QStringLiteral(
-             "Photos changed here hold other pictures now (%1 files): another program put other pictures in their "
-             "place after they were changed.\r\n\r\nWrite the changes into the new pictures?\r\n\r\n"
-             "No saves the other photos and keeps these changes unsaved in the list; Cancel saves nothing."))
+  return TranslateCountedText(
+             QStringLiteral("Photos changed here hold other pictures now (%1 files): another program put other pictures "
+                            "in their place after they were changed.\r\n\r\nWrite the changes into the new "
+                            "pictures?\r\n\r\nNo saves the other photos and keeps these changes unsaved in the list; "
+                            "Cancel saves nothing."),
+             QStringLiteral("A photo changed here holds another picture now (%1 file): another program put another "
+                            "picture in its place after it was changed.\r\n\r\nWrite the changes into the new "
+                            "picture?\r\n\r\nNo saves the other photos and keeps these changes unsaved in the list; "
+                            "Cancel saves nothing."),
+             count)
       .arg(count);
 }
 

@@ -1333,6 +1333,61 @@ TEST_F(SaveQueueTest, DeclinedEarlierRecordsAreNotOfferedAgain) {
   EXPECT_EQ(next.GetUnsaved(0)->GetFileName(), taken);
 }
 
+// Two runs ended by the system: the first kept its changes for the next start; the second took them over
+// (the user answered Yes), changed one of them further, saved two and was ended too. The third start
+// offers exactly the changes still unwritten, as the second run left them, and never an edit already
+// written. Answered No or Cancel, the second start keeps what it kept before.
+TEST_F(SaveQueueTest, ChangesTakenOverFromAnEarlierRunAreOfferedOnceAsThisRunLeftThem) {
+  enum class Answer { Yes, No, Cancel };
+  struct Case {
+    Answer answer;  // the second start's answer to the question about the first run's changes
+    QMap<QString, QString> offered;  // by the third start: file -> city
+  };
+  const Case cases[] = {
+      {Answer::Yes, {{"e2.jpg", "Lima"}, {"e3.jpg", "Cusco"}}},
+      {Answer::No, {}},
+      {Answer::Cancel, {{"e0.jpg", "Oslo"}, {"e1.jpg", "Rome"}, {"e2.jpg", "Lima"}, {"e3.jpg", "Quito"}}},
+  };
+  const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    QDir(queueFolder).removeRecursively();
+    std::vector<TImageDataPtr> first;
+    for (const auto &[name, city] : {std::pair{"e0.jpg", "Oslo"}, {"e1.jpg", "Rome"}, {"e2.jpg", "Lima"}, {"e3.jpg", "Quito"}}) {
+      first.push_back(Load(MakeBlankImage(folder.Path(QString::fromLatin1(name)))));
+      first.back()->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
+    }
+    TImageDataQueue(*settings, 1).KeepForNextRun(first);
+
+    {
+      TImageDataQueue second(*settings, 1);
+      ASSERT_EQ(second.GetUnsavedCount(), 4);
+      if (c.answer == Answer::No) second.ClearUnsaved();
+      if (c.answer == Answer::Yes) {
+        // The list shows the files, each taking its earlier record over.
+        std::vector<TImageDataPtr> listed;
+        for (const TImageDataPtr &record : first) {
+          listed.push_back(Load(record->GetFileName()));
+          const TImageDataPtr earlier = second.TakeUnsaved(record->GetFileName());
+          ASSERT_NE(earlier, nullptr);
+          listed.back()->Assign(*earlier, true, true);
+        }
+        listed[0]->SetValue(T::IptcCity, Variant(QStringLiteral("Paris")));
+        listed[3]->SetValue(T::IptcCity, Variant(QStringLiteral("Cusco")));
+        SaveAll({listed[0], listed[1]}, second);
+        second.KeepForNextRun({listed[2], listed[3]});
+      }
+    }
+
+    TImageDataQueue third(*settings, 1);
+    QMap<QString, QString> offered;
+    for (int i = 0; i < third.GetUnsavedCount(); ++i)
+      offered.insert(QFileInfo(third.GetUnsaved(i)->GetFileName()).fileName(), VariantText(third.GetUnsaved(i)->GetValue(T::IptcCity)));
+    EXPECT_EQ(offered, c.offered);
+    third.ClearUnsaved();
+  }
+}
+
 // A cancel of this run's saves leaves an earlier run's records and their file alone; a list item that
 // shows the file takes its record over.
 TEST_F(SaveQueueTest, CancellingSavesKeepsAnEarlierRunsRecords) {

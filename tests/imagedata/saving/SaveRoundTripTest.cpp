@@ -313,6 +313,10 @@ TEST_F(SaveRoundTripTest, AFileThatHoldsAnotherPictureNowIsNotWritten) {
       {"another camera", [this] { return Fixture("images/Pentax.jpg", "Pentax_K10D.jpg"); },
        [this] { return Fixture("images/FujiFilm.jpg", "DSCF0001.jpg"); },
        "camera \"PENTAX Corporation PENTAX K10D\" → \"FUJIFILM FinePix2400Zoom\""},
+      // The make is said once where the model repeats it.
+      {"a camera whose model names its make", [this] { return Fixture("images/Canon.jpg", "IMG_0001.jpg"); },
+       [this] { return Fixture("images/Pentax.jpg", "IMGP0001.jpg"); },
+       "camera \"Canon EOS DIGITAL REBEL\" → \"PENTAX Corporation PENTAX K10D\""},
       {"another shot", [Shot] { return Shot("shot.jpg", "1/100"); }, [Shot] { return Shot("later.jpg", "1/250"); },
        "exposure "},
   };

@@ -289,7 +289,8 @@ class FolderChangesWindowTest : public QObject {
     PressSave(window);
     QCOMPARE(prompter.Requests().size(), 1);
     const TPromptRequest question = prompter.Requests().first();
-    QVERIFY2(question.Text.contains(QStringLiteral("hold other pictures now")), qPrintable(question.Text));
+    QVERIFY2(question.Text.startsWith(QStringLiteral("A photo changed here holds another picture now (1 file)")),
+             qPrintable(question.Text));
     QVERIFY2(question.Details.contains(pentax) && question.Details.contains(QStringLiteral("PENTAX K10D")) &&
                  question.Details.contains(QStringLiteral("FinePix2400Zoom")) && !question.Details.contains(other),
              qPrintable(question.Details));
@@ -341,7 +342,7 @@ class FolderChangesWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(prompter.Requests().size(), 1, test::kUiWaitMs);
     const TPromptRequest notice = prompter.Requests().first();
     QVERIFY2(notice.Details.contains(told), qPrintable(notice.Details));
-    QVERIFY2(notice.Text.contains(replaced ? QStringLiteral("hold other pictures now") : QStringLiteral("values given here are kept")),
+    QVERIFY2(notice.Text.contains(replaced ? QStringLiteral("1 photo with unsaved changes holds another picture now") : QStringLiteral("values given here are kept")),
              qPrintable(notice.Text));
     TImageData &record = Listed(window, pentax);
     QVERIFY(record.HasChanges());

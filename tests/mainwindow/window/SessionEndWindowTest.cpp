@@ -241,14 +241,14 @@ class SessionEndWindowTest : public QObject {
   // The session manager's save request: with leave to ask, the close's question about the changes, whose
   // Cancel has the manager cancel the session's end; without, no question, and the changes are kept for
   // the next start. When the session is to end, the settings and lists are written at once: it may end
-  // without the window's close.
+  // without the window's close. A request that did not end the session leaves the program as it was.
   void theSessionManagersSaveRequest_data() {
     QTest::addColumn<bool>("interaction");
     QTest::addColumn<int>("answer");  // mrNone: nothing is to be asked
     QTest::addColumn<bool>("sessionEnds");
     QTest::addColumn<bool>("kept");
     QTest::newRow("asked, the user stays") << true << int(mrCancel) << false << false;
-    QTest::newRow("asked, the changes go") << true << int(mrNo) << true << false;
+    QTest::newRow("asked, the user declines the changes") << true << int(mrNo) << true << false;
     QTest::newRow("not to ask") << false << int(mrNone) << true << true;
   }
 
@@ -280,6 +280,16 @@ class SessionEndWindowTest : public QObject {
     TSettings written(HomeOf(home.path()), MakeSettingsLists);
     written.Load();
     QCOMPARE(!written.WindowGeometry.isEmpty(), sessionEnds);
+
+    // The request was a checkpoint: the program goes on, and the answer held for that end of the session
+    // only. A later signal keeps the changes for the next start; a close asks about them again.
+    window.Saving().KeepChangesForNextRun();
+    QVERIFY(test::QueueFileNames(window.SaveQueue()->GetSessionFileName()).contains(rated));
+    FPrompter.Answer(mrCancel);
+    QVERIFY(!window.close());
+    QCOMPARE(FPrompter.Requests().size(), asked + (answer != mrNone ? 2 : 1));
+    QVERIFY2(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")),
+             qPrintable(FPrompter.Requests().last().Text));
   }
 
   // KILL cannot be caught: what the dialogs' Ok stored is on disk before it comes.

@@ -182,8 +182,8 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   bool AskAboutUnsavedData(bool deferSave);
   // The program is to end without asking anything (the system or the session asks it to): a close from
   // now on keeps the unsaved changes for the next start instead of asking about them, and the errors of
-  // the end go to the log only.
-  void EndWithoutQuestions() { FEndWithoutQuestions = true; }
+  // the end go to the log only. false: the program goes on after all, and asks again.
+  void EndWithoutQuestions(bool without = true) { FEndWithoutQuestions = without; }
   // Shows an error that reached the window (a deferred command that raised, a settings file that
   // could not be read or written).
   void ShowError(const QString &text) override;

@@ -75,13 +75,20 @@ void TSessionEnd::CloseStep() {
 
 bool TSessionEnd::CommitData(bool interaction) {
   if (FCloseSteps.isActive() || FWindow.Closing()) return true;
+  // The request may be a checkpoint, after which the program goes on: what it decides holds for this
+  // end of the session only, and a later close asks again. Should the session end, its quit keeps the
+  // changes for the next start, as a signal does.
   if (interaction) {
-    if (!FWindow.AskAboutUnsavedData(false)) return false;
+    const bool answered = FWindow.AskAboutUnsavedData(false);
+    FWindow.Saving().AskAgainBeforeDiscard();
+    if (!answered) return false;
+    FWindow.SaveAllSettings();
   } else {
     FWindow.EndWithoutQuestions();
     FWindow.Saving().KeepChangesForNextRun();
+    FWindow.SaveAllSettings();
+    FWindow.EndWithoutQuestions(false);
   }
-  FWindow.SaveAllSettings();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "map/ui/MapView.h"
 #include "platform/ChildProcesses.h"
 #include "platform/ExitSignals.h"
+#include "platform/SessionManagerConnection.h"
 #include "platform/SingleInstance.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
@@ -129,6 +130,8 @@ int Run(int argc, char *argv[]) {
   } catch (const std::exception &error) {
     std::fprintf(stderr, "%s\n", error.what());
   }
+  // A session manager that goes away leaves the program running, to end later as the user decides.
+  quorvel::KeepRunningWithoutSessionManager();
 
   quorvel::TWidgetScreenCursor cursor;
   quorvel::SetScreenCursor(&cursor);
