@@ -590,10 +590,11 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
           break;
         }
         if (args.Log != nullptr)
-          args.Log->AddResult(sidecarName, QString(), QByteArray(), nullptr, 0,
-                              QStringLiteral("Warning: %1: it was left as it is, not written as the sidecar")
-                                  .arg(sidecarObstacle),
-                              0);
+          args.Log
+              ->AddResult(sidecarName, QString(), QByteArray(), nullptr, 0,
+                          QStringLiteral("Warning: %1: it was left as it is, not written as the sidecar").arg(sidecarObstacle),
+                          0)
+              ->SetLeftFileAlone();
         FLastSaveWarning = true;
       }
       if (!sidecarMode && !sidecarExists) continue;

@@ -132,6 +132,8 @@ TEST_F(SaveFilesBesideTest, WhatIsNoSidecarIsLeftAloneAndTheSaveSaysWhy) {
         EXPECT_TRUE(item->IsWarning() && !item->IsError()) << Report(log);
         EXPECT_EQ(City(photo), QStringLiteral("Lima"));
       }
+      // The report opens for it, as for an error.
+      EXPECT_EQ(log.GetLeftAloneCount(), sidecarMode ? 0 : 1) << Report(log);
       EXPECT_EQ(Entry(sidecar), sidecarBefore);
       EXPECT_EQ(ReadFile(victim), victimBefore);
       EXPECT_EQ(QDir(folder.Path("photos")).entryList({".g.*", "g.xmp_*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
