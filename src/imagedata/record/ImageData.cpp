@@ -81,6 +81,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   FIptcDigestStale = source.FIptcDigestStale;
   FHasIptcDigest = source.FHasIptcDigest;
   FListsReadInPart = source.FListsReadInPart;
+  FReadLeftOut = source.FReadLeftOut;
   FFileStamp = source.FFileStamp;
   SetPosition(FGpsDateIsLocal, source.FDirectionRef, source.FLatitude[0], source.FLongitude[0],
               source.GetImageDirection(), source.FLatitude[1], source.FLongitude[1], destinationFollowsDirection);
@@ -137,6 +138,7 @@ void TImageData::ResetLocked() {
   FExposureTime = 0;
   FHasEmbeddedXmp = FHasSidecar = FHasIptc = FIptcDigestStale = FHasIptcDigest = false;
   FListsReadInPart = 0;
+  FReadLeftOut.clear();
   FFileStamp.clear();
   FPersons.clear();
   FImageWidth = FImageHeight = 0;

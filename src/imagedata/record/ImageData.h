@@ -110,6 +110,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // the packet came from, which a log line of what was left out names (empty: the record's file).
   void ReadXmp(const QByteArray &packet, int source, const QString &origin = QString());
   void LoadFromXmpFile(const QString &fileName);
+  // What the last read left out (FReadLeftOut), taken under the record's lock.
+  QStringList GetReadLeftOut() const;
   static QString SidecarFileName(const QString &imageFile);
   // The sidecar file of an image; empty when there is none. passedOver: what stands under a sidecar's
   // name but is no file of the folder (CompanionObstacle), which is left alone.
@@ -320,6 +322,10 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // The fields whose list in the file's XMP held more entries than are read (kMaxXmpListEntries): the
   // record holds the first ones, which a save must not write back as if they were the whole list.
   TImageDataItemTypeSet FListsReadInPart = 0;
+  // What the last read left out of the record's files, a sentence each that names the file: a sidecar
+  // not read (too large, no file of the folder), a packet over its bounds, lists cut. The log has them,
+  // and the window tells the user.
+  QStringList FReadLeftOut;
   double FLatitude[2] = {1000, 1000};
   double FLongitude[2] = {1000, 1000};
   double FExposureTime = 0;
@@ -370,6 +376,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void SetLoaded(bool loaded) { FLoaded.store(loaded); }
   void ResetLocked();
   void ReadFileMetadata();
+  // Logs what a read leaves out and keeps it for the window (FReadLeftOut).
+  void LeaveOut(const QString &text);
   void ReadPersons();
   void TakeExifZoneForCreatedDates();
   // The taken-date zone the file's own data fixes; 1000 when none does.

@@ -75,6 +75,16 @@ void TImageData::ResetRefreshStatistics() {
   gRefreshMicroseconds = 0;
 }
 
+QStringList TImageData::GetReadLeftOut() const {
+  std::lock_guard guard(FLock);
+  return FReadLeftOut;
+}
+
+void TImageData::LeaveOut(const QString &text) {
+  GLog(lcError, text);
+  FReadLeftOut.append(text);
+}
+
 QString TImageData::SidecarFileName(const QString &imageFile) { return ChangeFileExtension(imageFile, ".xmp"); }
 
 QString TImageData::FindSidecarFile(const QString &imageFile, QStringList *passedOver) {
@@ -125,7 +135,7 @@ void TImageData::ReadFileMetadata() {
   const QString fileName = GetFileName();
   QStringList passedOver;
   const QString sidecar = FindSidecarFile(fileName, &passedOver);
-  for (const QString &entry : passedOver) GLog(lcError, entry + QStringLiteral(": it is not read as a sidecar"));
+  for (const QString &entry : passedOver) LeaveOut(entry + QStringLiteral(": it is not read as a sidecar"));
   TQelImageDataList list;
   RequestRecordItems(list);
   const QString thm = GetThmFileName();
@@ -324,7 +334,9 @@ void TImageData::ReadFileMetadata() {
 
   ImageDataLogEnter(lcDataRead, QStringLiteral("Check Sidecar-XMP"));
   if (!sidecar.isEmpty()) {
-    const std::optional<QByteArray> bytes = ReadXmpFile(sidecar);
+    QString why;
+    const std::optional<QByteArray> bytes = ReadXmpFile(sidecar, why);
+    if (!bytes) LeaveOut(why);
     if (bytes && !bytes->isEmpty()) {
       ReadXmp(*bytes, SourceSidecar, sidecar);
       FHasSidecar = true;
@@ -452,8 +464,11 @@ void TImageData::DecodeRawTexts() {
 }
 
 void TImageData::LoadFromXmpFile(const QString &fileName) {
-  const QByteArray bytes = ReadXmpFile(fileName).value_or(QByteArray());
+  QString why;
+  const std::optional<QByteArray> read = ReadXmpFile(fileName, why);
+  const QByteArray bytes = read.value_or(QByteArray());
   std::lock_guard guard(FLock);
+  if (!read) LeaveOut(why);
   ReadXmp(bytes, SourceSidecar, fileName);
   TakeFileValues();
   SetLoaded(true);

@@ -536,7 +536,7 @@ void TImageData::ReadXmp(const QByteArray &bytes, int source, const QString &ori
   const QString named = origin.isEmpty() ? GetFileName() : origin;
   if (!xmp.Parse(text)) {
     if (xmp.OverBound())
-      GLog(lcError, QStringLiteral("The XMP data of \"%1\" are not read: %2").arg(named, xmp.ErrorText()));
+      LeaveOut(QStringLiteral("The XMP data of \"%1\" are not read: %2").arg(named, xmp.ErrorText()));
     if (logging) {
       qsizetype offset = std::min(xmp.ErrorOffset(), text.size());
       QByteArray before = text.left(offset);
@@ -558,11 +558,10 @@ void TImageData::ReadXmp(const QByteArray &bytes, int source, const QString &ori
     QStringList lists;
     for (const XmpPacket::TCutList &list : xmp.CutLists())
       lists << QStringLiteral("%1 (%2 entries)").arg(list.Property).arg(list.Entries);
-    GLog(lcError, QStringLiteral("The XMP data of \"%1\" hold lists longer than %2 entries; of %3 only the first %2 are "
-                                 "read")
-                      .arg(named)
-                      .arg(kMaxXmpListEntries)
-                      .arg(lists.join(QStringLiteral(", "))));
+    LeaveOut(QStringLiteral("The XMP data of \"%1\" hold lists longer than %2 entries; of %3 only the first %2 are read")
+                 .arg(named)
+                 .arg(kMaxXmpListEntries)
+                 .arg(lists.join(QStringLiteral(", "))));
   }
   XmpReader(*this, xmp, source).Run();
   ImageDataLogLeave(lcDataRead, QStringLiteral("TImageData.ReadXmp"));

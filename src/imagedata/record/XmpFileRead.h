@@ -12,9 +12,9 @@ namespace quorvel {
 // folder files: what is larger is none of a photo's, and reading it would cost many times its size.
 constexpr qint64 kMaxXmpFileBytes = 8 * 1024 * 1024;
 
-// The bytes of an XMP file. None, with a line in the log that says why, for a file that cannot be read,
-// is no regular file (a FIFO is never waited on) or is larger than kMaxXmpFileBytes.
-std::optional<QByteArray> ReadXmpFile(const QString &fileName);
+// The bytes of an XMP file. None, with a sentence in why that names the file, for a file that cannot be
+// read, is no regular file (a FIFO is never waited on) or is larger than kMaxXmpFileBytes.
+std::optional<QByteArray> ReadXmpFile(const QString &fileName, QString &why);
 
 // Whether the file is too large to be read as XMP.
 bool IsXmpFileTooLarge(const QString &fileName);

@@ -298,6 +298,14 @@ QString ReadInPartProblem(const TImageData &record, const QString &target, bool 
       .arg(kMaxXmpListEntries);
 }
 
+// A sidecar written larger than a read takes: the next read would leave it out whole, so the save is undone.
+QString SidecarGrownTooLargeMessage(const QString &sidecar) {
+  return QStringLiteral("Error: the sidecar \"%1\" would have grown larger than %2 MB, more than a read takes of a "
+                        "sidecar, and the next read would leave it out: the save is not kept")
+      .arg(sidecar)
+      .arg(kMaxXmpFileBytes / (1024 * 1024));
+}
+
 // A save that ends before its run: the reason as an error of the file.
 TImageDataLogItem *AddFailure(const TImageDataSaveArgs &args, const QString &file, const QString &message) {
   return args.Log != nullptr ? args.Log->AddResult(file, args.ExifToolPath, QByteArray(), nullptr, 1, message, 0)
@@ -582,10 +590,11 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
           break;
         }
         if (args.Log != nullptr)
-          args.Log->AddResult(sidecarName, QString(), QByteArray(), nullptr, 0,
-                              QStringLiteral("Warning: %1: it was left as it is, not written as the sidecar")
-                                  .arg(sidecarObstacle),
-                              0);
+          args.Log
+              ->AddResult(sidecarName, QString(), QByteArray(), nullptr, 0,
+                          QStringLiteral("Warning: %1: it was left as it is, not written as the sidecar").arg(sidecarObstacle),
+                          0)
+              ->SetLeftFileAlone();
         FLastSaveWarning = true;
       }
       if (!sidecarMode && !sidecarExists) continue;
@@ -745,6 +754,10 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       if (outcome.ExitCode == 0 && outcome.Unchanged && SetsValues(*params)) {
         outcome.ExitCode = 1;
         outcome.Message = (outcome.Message + u'\n' + UnchangedFileMessage(target)).trimmed();
+      }
+      if (outcome.ExitCode == 0 && kind == Kind::Sidecar && IsXmpFileTooLarge(target)) {
+        outcome.ExitCode = 1;
+        outcome.Message = (SidecarGrownTooLargeMessage(target) + u'\n' + outcome.Message).trimmed();
       }
       if (outcome.ExitCode != 0 && targetInfo.exists() && !QFileInfo::exists(target)) {
         // Another program removed it while the save ran: the save brings nothing of it back.

@@ -136,6 +136,10 @@ int TImageDataLogItems::GetOverwriteCount() const {
   return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [](const auto &i) { return i->OverwroteOthers(); }));
 }
 
+int TImageDataLogItems::GetLeftAloneCount() const {
+  return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [](const auto &i) { return i->LeftFileAlone(); }));
+}
+
 double TImageDataLogItems::GetTotalTime(bool problemsOnly) const {
   double total = 0;
   for (const auto &item : FItems) {

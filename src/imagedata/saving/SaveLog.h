@@ -46,6 +46,9 @@ class TImageDataLogItem {
   // The save wrote the user's values over values that another program wrote after the file was read.
   bool OverwroteOthers() const { return FOverwroteOthers && !FUndone; }
   void SetOverwroteOthers() { FOverwroteOthers = true; }
+  // The save left a file beside the photo alone that is no file of its folder (CompanionObstacle).
+  bool LeftFileAlone() const { return FLeftFileAlone && !FUndone; }
+  void SetLeftFileAlone() { FLeftFileAlone = true; }
   double Duration() const { return FDuration; }
   // The record whose values the code page cannot hold (encoding problems only); none once it is gone,
   // since a log can outlive the save queue's copies.
@@ -64,6 +67,7 @@ class TImageDataLogItem {
   bool FEncodingProblem = false;
   bool FUndone = false;
   bool FOverwroteOthers = false;
+  bool FLeftFileAlone = false;
   double FDuration = 0;
   std::weak_ptr<TImageData> FRecord;
 };
@@ -89,6 +93,8 @@ class TImageDataLogItems {
   int GetProblemCount() const;
   // Items of saves that wrote over another program's values (OverwroteOthers).
   int GetOverwriteCount() const;
+  // Items of saves that left a file beside a photo alone (LeftFileAlone).
+  int GetLeftAloneCount() const;
   // The sum of the items' durations; problemsOnly: of those with an error or a warning only.
   double GetTotalTime(bool problemsOnly = false) const;
 

@@ -60,6 +60,7 @@ TFileListModel::TFileListModel(const TFileFormatGroups &formats, QObject *parent
 
 TFileListModel::~TFileListModel() {
   OnChangesAffected = nullptr;
+  OnReadLeftOut = nullptr;
   OnListed = nullptr;
   OnClearing = nullptr;
   OnItemRemoving = nullptr;
@@ -100,10 +101,14 @@ std::unique_ptr<TMyExplorerItem> TFileListModel::MakeItem(const QString &path, b
   }
   const QPointer<TFileListModel> model(this);
   const int id = item->Id;
-  record.SetOnRefreshed([model, id](TImageData &) {
+  record.SetOnRefreshed([model, id](TImageData &readRecord) {
     if (!model) return;
     TMyExplorerItem *read = model->ItemById(id);
     if (!read) return;
+    if (model->OnReadLeftOut) {
+      const QStringList leftOut = readRecord.GetReadLeftOut();
+      if (!leftOut.isEmpty()) model->OnReadLeftOut(readRecord.GetFileName(), leftOut);
+    }
     // The row is shown again once, after the handler of the read has done with the record.
     if (model->OnDataRead) model->OnDataRead(*read);
     if (!model) return;

@@ -161,6 +161,8 @@ class TFileListModel : public QAbstractTableModel {
   std::function<void()> OnListed;
   // A change of the folder from outside met records with unsaved changes (the watcher's, a refresh's).
   std::function<void(const TChangesAffected &affected)> OnChangesAffected;
+  // A read of a listed photo left something of its files out (TImageData::FReadLeftOut).
+  std::function<void(const QString &photo, const QStringList &leftOut)> OnReadLeftOut;
 
  private:
   std::unique_ptr<TMyExplorerItem> MakeItem(const QString &path, bool isFolder, qint64 size, bool nameIsText = true);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorvel {
 namespace sidecar_read {
 namespace {
@@ -212,6 +214,45 @@ TEST_F(SidecarRead, APacketBeyondTheBoundsIsLeftOutWithTheReason) {
     EXPECT_TRUE(Logged().contains(
         QStringLiteral("The XMP data of \"%1\" are not read: %2").arg(sidecar, QString::fromLatin1(c.reason))))
         << Logged().toStdString();
+  }
+}
+
+// What a read left out is kept with the record for the window, a sentence each that names the file; a
+// read of the sidecar as it is now forgets it.
+TEST_F(SidecarRead, WhatAReadLeftOutIsKeptWithTheRecord) {
+  struct Case {
+    const char *name;
+    std::function<bool()> make;
+    QString leftOut;
+  };
+  const int entries = int(kMaxXmpListEntries) + 1;
+  const Case cases[] = {
+      {"a FIFO", [&] { return test::MakeFifo(sidecar); },
+       QStringLiteral("\"%1\" is a FIFO (a named pipe), not a regular file: it is not read as a sidecar").arg(sidecar)},
+      {"too large",
+       [&] { return test::WriteFile(sidecar, City("Large") + QByteArray(kMaxXmpFileBytes, ' ')); },
+       QStringLiteral("\"%1\" is larger than 8 MB, more than XMP data beside a photo hold: it is not read").arg(sidecar)},
+      {"a list cut", [&] { return test::WriteFile(sidecar, Packet(List("dc:subject", "Bag", entries))); },
+       QStringLiteral("The XMP data of \"%1\" hold lists longer than 10000 entries; of dc:subject (%2 entries) only "
+                      "the first 10000 are read")
+           .arg(sidecar)
+           .arg(entries)},
+      {"nested too deeply",
+       [&] { return test::WriteFile(sidecar, Packet(QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300))); },
+       QStringLiteral("The XMP data of \"%1\" are not read: Elements nested too deeply").arg(sidecar)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(sidecar);
+    ASSERT_TRUE(c.make());
+    const std::shared_ptr<TImageData> record = Read();
+    EXPECT_EQ(record->GetReadLeftOut(), QStringList{c.leftOut});
+    EXPECT_EQ(TImageData::CreateCopy(*record, false)->GetReadLeftOut(), QStringList{c.leftOut});
+    QFile::remove(sidecar);
+    ASSERT_TRUE(test::WriteFile(sidecar, City("Whole")));
+    record->Refresh(false);
+    EXPECT_EQ(Text(*record, T::IptcCity), QStringLiteral("Whole"));
+    EXPECT_EQ(record->GetReadLeftOut(), QStringList());
   }
 }
 

@@ -132,6 +132,8 @@ TEST_F(SaveFilesBesideTest, WhatIsNoSidecarIsLeftAloneAndTheSaveSaysWhy) {
         EXPECT_TRUE(item->IsWarning() && !item->IsError()) << Report(log);
         EXPECT_EQ(City(photo), QStringLiteral("Lima"));
       }
+      // The report opens for it, as for an error.
+      EXPECT_EQ(log.GetLeftAloneCount(), sidecarMode ? 0 : 1) << Report(log);
       EXPECT_EQ(Entry(sidecar), sidecarBefore);
       EXPECT_EQ(ReadFile(victim), victimBefore);
       EXPECT_EQ(QDir(folder.Path("photos")).entryList({".g.*", "g.xmp_*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
@@ -226,6 +228,54 @@ TEST_F(SaveFilesBesideTest, ASidecarTooLargeToBeReadIsNotWritten) {
                                  .arg(sidecar));
   EXPECT_TRUE(ReadFile(sidecar) == before);
   EXPECT_TRUE(ReadFile(photo) == photoBefore);
+}
+
+// A save that would make the sidecar larger than a read takes is not kept: the photo and its sidecar
+// stay as they were, and the save says why. One that keeps it within the bound goes through.
+TEST_F(SaveFilesBesideTest, ASaveThatWouldGrowTheSidecarPastTheReadBoundIsUndone) {
+  // A sidecar a few kilobytes short of the bound, as a raw developer's long history of edits makes one.
+  const QByteArray xmp = Packet("<photoshop:Instructions>" + QByteArray(kMaxXmpFileBytes - 4096, 'i') +
+                          "</photoshop:Instructions>");
+  struct Case {
+    int captionLength;
+    bool saved;
+  };
+  for (const Case c : {Case{10, true}, Case{8000, false}}) {
+    SCOPED_TRACE(c.captionLength);
+    QFile::remove(photo);
+    MakeImage(photo);
+    QFile::remove(sidecar);
+    ASSERT_TRUE(test::WriteFile(sidecar, xmp));
+    const QByteArray photoBefore = ReadFile(photo);
+    const auto Entries = [this] {
+      return QDir(folder.Path("photos")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    const QStringList entriesBefore = Entries();
+    TImageDataPtr record = Load(photo);
+    ASSERT_TRUE(record->FHasSidecar);
+    record->SetValue(T::IptcCaption, Variant(QString(c.captionLength, u'c')));
+    TImageDataLogItems log;
+    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(photo);
+    EXPECT_EQ(record->Save(settings->SaveArgs(options.get(), &log)), c.saved) << Report(log);
+    EXPECT_LE(QFileInfo(sidecar).size(), kMaxXmpFileBytes);
+    if (c.saved) {
+      EXPECT_EQ(VariantText(Load(photo)->GetValue(T::IptcCaption)), QString(c.captionLength, u'c'));
+      continue;
+    }
+    const TImageDataLogItem *item = log.FindByFileName(sidecar);
+    ASSERT_NE(item, nullptr) << Report(log);
+    EXPECT_TRUE(item->IsError()) << Report(log);
+    EXPECT_TRUE(item->Message().startsWith(
+        QStringLiteral("Error: the sidecar \"%1\" would have grown larger than 8 MB, more than a read takes of a "
+                       "sidecar, and the next read would leave it out: the save is not kept")
+            .arg(sidecar)))
+        << Report(log);
+    EXPECT_TRUE(item->Message().contains(QStringLiteral("The failed save was undone"))) << Report(log);
+    EXPECT_TRUE(ReadFile(sidecar) == xmp);
+    EXPECT_TRUE(ReadFile(photo) == photoBefore);
+    EXPECT_EQ(Entries(), entriesBefore);
+    EXPECT_TRUE(record->HasChanges());
+  }
 }
 
 // A list read in part is never written back as the whole list: an entry added or removed is saved and

@@ -435,6 +435,29 @@ TEST(FileListModel, ARowIsShownAgainOnceAfterItsRead) {
   for (int row : {0, 1}) EXPECT_EQ(shown.value(row), QStringList({"Set after reading"})) << row;
 }
 
+// A read that left something of a photo's files out says so once the record is read, naming the photo;
+// a photo read whole says nothing.
+TEST(FileListModel, AReadThatLeftSomethingOutSaysSo) {
+  RefreshThread thread;
+  QTemporaryDir root;
+  for (const char *name : {"a.jpg", "b.jpg"}) ASSERT_TRUE(QFile::copy(Fixture("GPS.jpg"), root.filePath(name)));
+  QFile sidecar(root.filePath("a.xmp"));
+  ASSERT_TRUE(sidecar.open(QIODevice::WriteOnly) && sidecar.resize(9 * 1024 * 1024));
+  sidecar.close();
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  std::vector<std::pair<QString, QStringList>> told;
+  model.OnReadLeftOut = [&told](const QString &photo, const QStringList &leftOut) { told.emplace_back(photo, leftOut); };
+  model.SetRootFolder(root.path());
+  ASSERT_TRUE(WaitFor([&] { return AllRecordsLoaded(model) && !told.empty(); }));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].first, root.filePath("a.jpg"));
+  EXPECT_EQ(told[0].second,
+            QStringList{QStringLiteral("\"%1\" is larger than 8 MB, more than XMP data beside a photo hold: it is not read")
+                            .arg(root.filePath("a.xmp"))});
+}
+
 // Copies of camera files, two of them given positions by exiftool, and a ".crw" with its ".thm": once
 // every record is read, the counts agree with what exiftool finds in the folder.
 TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {

@@ -6,6 +6,7 @@
 #include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/filelist/ui/ChangesAffectedNotice.h"
 #include "mainwindow/filelist/ui/FileHint.h"
+#include "mainwindow/filelist/ui/ReadLeftOutNotice.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 #include "mainwindow/filelist/ui/SlowClickRename.h"
 
@@ -134,6 +135,7 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
     FThumbKeeper.Forget(item.Id);
   };
   new TChangesAffectedNotice(*FModel, this);
+  FReadLeftOutNotice = new TReadLeftOutNotice(*FModel, this);
   connect(FModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { FSelectionTimer.start(); });
   // The focused record read or changed: the rules' view of it follows without a count of all files.
   connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &top, const QModelIndex &bottom) {
@@ -639,6 +641,7 @@ void TFileListPanel::RecountFiles() {
   if (IsListing()) FCounts.AllLoaded = false;
   UpdateFocusedRecordState();
   ShowStatusText();
+  if (FCounts.AllLoaded) FReadLeftOutNotice->ListRead();
   if (FCounts.AllLoaded && !FAllReadDone) {
     FAllReadDone = true;
     if (OnAllRecordsRead) OnAllRecordsRead();

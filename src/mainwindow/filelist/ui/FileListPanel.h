@@ -35,6 +35,7 @@ namespace quorvel {
 class TdmImageLists;
 class TFileHint;
 class TfrmSelectFolderPopup;
+class TReadLeftOutNotice;
 
 // What a long operation of the list (reading records at once) needs of the window. Without a Begin
 // the records are read without progress.
@@ -361,6 +362,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   bool FFocusDone = false;
   bool FSorted = false;
   bool FAllReadDone = false;
+  // Tells what reads left out of the files once the list's records are read.
+  TReadLeftOutNotice *FReadLeftOutNotice = nullptr;  // owned by the panel
   bool FListedUncounted = false;
   QTimer FSelectionTimer;
   QTimer FScrollTimer;

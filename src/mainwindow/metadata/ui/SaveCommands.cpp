@@ -294,8 +294,11 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
     FSaveRunning = false;
     FContext.Window().UpdateActionStates();
     // After a cancel nothing is pending while the saves that ran still report, one by one: the report
-    // opens once, after the last of them. A save that wrote over another program's values is told too.
-    if (!queue->IsBusy() && (FSaveLog->GetErrorCount() > 0 || FSaveLog->GetOverwriteCount() > 0)) ShowSaveLog(true);
+    // opens once, after the last of them. A save that wrote over another program's values, or left a
+    // file beside a photo alone, is told too.
+    if (!queue->IsBusy() &&
+        (FSaveLog->GetErrorCount() > 0 || FSaveLog->GetOverwriteCount() > 0 || FSaveLog->GetLeftAloneCount() > 0))
+      ShowSaveLog(true);
     // After the queue's call has returned: a step may show a modal window, which would run the queue's
     // next events inside it.
     std::vector<std::function<void()>> steps;
