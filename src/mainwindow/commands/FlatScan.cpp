@@ -1,9 +1,11 @@
 #include "mainwindow/commands/FlatScan.h"
 
 #include "common/base/Errors.h"
+#include "common/base/SafeFormat.h"
 #include "common/files/FileSearch.h"
 #include "common/files/Logger.h"
 #include "common/files/TextLineReader.h"
+#include "common/text/Translation.h"
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/FileFormat.h"
 #include "platform/CodePageConversion.h"
@@ -66,28 +68,37 @@ bool TFlatScan::Scan(const QStringList &topFolders) {
   return !cancel;
 }
 
-QStringList LoadCollectionFile(const QString &fileName) {
+QStringList LoadCollectionFile(const QString &fileName, QStringList *leftOut) {
   TTextLineReader lines(fileName, kMaxCollectionLineBytes);
   // The system's code page is UTF-8; a line of the Windows program, not valid as UTF-8, is Windows-1252.
   lines.Fallback = [](QByteArrayView bytes) { return CodePageToWide(bytes.toByteArray(), 1252); };
   QStringList paths;
-  QStringList leftOut;
+  QStringList cut;
   QString line;
   while (lines.ReadLine(line)) {
     if (line.isEmpty()) continue;
     if (paths.size() == kMaxCollectionEntries) {
-      leftOut.append(QStringLiteral("the entries after the first %1").arg(kMaxCollectionEntries));
+      cut.append(SafeWideFormat(TranslateText(QStringLiteral("the entries after the first %d")),
+                                static_cast<int>(kMaxCollectionEntries)));
       break;
     }
     paths.append(line);
   }
   if (lines.LongLines() > 0)
-    leftOut.prepend(
-        QStringLiteral("lines longer than %1 KiB (%2)").arg(kMaxCollectionLineBytes / 1024).arg(lines.LongLines()));
-  if (!leftOut.isEmpty())
-    GLog(lcError, QStringLiteral("The collection file \"%1\" is not read whole: %2")
-                      .arg(fileName, leftOut.join(QStringLiteral(", "))));
+    cut.prepend(SafeWideFormat(TranslateText(QStringLiteral("lines longer than %d KiB (%d)")),
+                               static_cast<int>(kMaxCollectionLineBytes / 1024), static_cast<int>(lines.LongLines())));
+  if (!cut.isEmpty())
+    GLog(lcError, QStringLiteral("The collection file \"%1\" is not read whole: %2").arg(fileName, cut.join(QStringLiteral(", "))));
+  if (leftOut) *leftOut = cut;
   return paths;
+}
+
+QString CollectionLeftOutText(const QString &name, QStringList leftOut, int notListed) {
+  if (notListed > 0)
+    leftOut.append(SafeWideFormat(TranslateText(QStringLiteral("%d listed photos not found")), notListed));
+  if (leftOut.isEmpty()) return {};
+  return SafeWideFormat(TranslateText(QStringLiteral("The collection \"%s\" is not shown whole: %s.")), name,
+                        leftOut.join(QStringLiteral(", ")));
 }
 
 QStringList CollectionFiles(const QString &folder) {

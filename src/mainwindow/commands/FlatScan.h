@@ -50,9 +50,13 @@ constexpr qsizetype kMaxCollectionEntries = 100'000;
 
 // The paths of a collection file: UTF-16 (either byte order) or UTF-8 by its byte-order mark, UTF-8
 // without one (Windows-1252 for a line that is no UTF-8); one path a line, empty lines skipped. Lines
-// and entries past the bounds are left out with a line in the log. Throws Error when it cannot be read
-// or is no ordinary file.
-QStringList LoadCollectionFile(const QString &fileName);
+// and entries past the bounds are left out with a line in the log, and said in leftOut when given
+// ("lines longer than 16 KiB (2)" ...). Throws Error when it cannot be read or is no ordinary file.
+QStringList LoadCollectionFile(const QString &fileName, QStringList *leftOut = nullptr);
+
+// What the user is told of a collection shown in part: what its file's read left out and how many of
+// its photos were not found; empty when it is shown whole.
+QString CollectionLeftOutText(const QString &name, QStringList leftOut, int notListed);
 
 // The collection files ("*.txt") of a folder, sorted by path.
 QStringList CollectionFiles(const QString &folder);

@@ -327,6 +327,7 @@ void TFileListModel::ListCollection(const std::function<bool()> &nextPath) {
   QHash<QString, int> listed;
   for (const auto &item : FItems) ++listed[PathKey(item->GetFilePath())];
   QSet<QString> loaded;
+  FCollectionNotListed = 0;
   for (const QString &path : FExplicitFiles) {
     if (nextPath && !nextPath()) break;
     const QFileInfo info(path);
@@ -339,7 +340,7 @@ void TFileListModel::ListCollection(const std::function<bool()> &nextPath) {
       GPicasaContacts().LoadFolder(folder);
     }
     if (int &count = listed[PathKey(info.absoluteFilePath())]; count > 0) --count;
-    else AddFileItem(path, false);
+    else if (!AddFileItem(path, false)) ++FCollectionNotListed;
   }
   QSet<QString> folders;
   for (const auto &item : FItems) folders.insert(PathKey(QFileInfo(item->GetFilePath()).absolutePath()));

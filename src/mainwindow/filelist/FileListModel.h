@@ -91,6 +91,8 @@ class TFileListModel : public QAbstractTableModel {
   // Lists exactly these files (skipping those whose extension no group knows or that do not exist).
   // nextPath is asked before each path; false stops the listing there (the files listed stay).
   void BuildCollectionList(const QStringList &paths, const std::function<bool()> &nextPath = {});
+  // The paths of a known type its last listing of the explicit list passed over: no file there.
+  int CollectionNotListed() const { return FCollectionNotListed; }
   // Ends collection mode over the folder a flat scan fills the list from; the items stay till then.
   void LeaveCollection(const QString &folder);
   // Adds one item; false when the path does not exist.
@@ -196,6 +198,7 @@ class TFileListModel : public QAbstractTableModel {
   QString FRoot;
   QStringList FExplicitFiles;
   int FFoldersFound = 0;
+  int FCollectionNotListed = 0;
   bool FFlatMode = false;
   std::vector<std::unique_ptr<TMyExplorerItem>> FItems;
   QHash<int, int> FRowById;

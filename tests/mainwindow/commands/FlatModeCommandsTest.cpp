@@ -7,6 +7,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/commands/FilterApplication.h"
+#include "mainwindow/commands/FlatScan.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "support/HostBench.h"
@@ -356,6 +357,44 @@ class FlatModeCommandsTest : public QObject {
       QCOMPARE(bench.Shown(photos), QStringList{QStringLiteral("y/b.jpg")});
       QCOMPARE(bench.Settings->CurrentCollection, QStringLiteral("Walk"));
     }
+  }
+
+  // A collection shown in part says so in a box once its list is there: the lines its file held past
+  // the bound and the photos it names that are not there (a file of another type is no photo the list
+  // would show). A rebuild of the same collection tells nothing new; a collection shown whole tells
+  // nothing.
+  void aCollectionShownInPartTellsWhatWasLeftOut() {
+    test::THostBench bench;
+    const QString photos = bench.Home.Path(QStringLiteral("photos"));
+    const QStringList x = test::CopyPhotos(photos + QStringLiteral("/x"), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    QVERIFY(x.size() == 2 && bench.BrowsePanel(photos + QStringLiteral("/x")));
+    const QString folder = bench.Settings->DataFolder() + QStringLiteral("collections/");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(test::WriteFile(folder + QStringLiteral("Trip.txt"),
+                            x[0].toUtf8() + "\n" + QByteArray(kMaxCollectionLineBytes + 1, 'x') + "\n" +
+                                photos.toUtf8() + "/gone.jpg\n" + photos.toUtf8() + "/notes.txt\n"));
+    QVERIFY(test::WriteFile(folder + QStringLiteral("Walk.txt"), x[1].toUtf8()));
+    QStatusBar statusBar;
+    QLabel filesStatus;
+    TFilterCommands filter(bench.Context);
+    TFlatModeCommands commands(bench.Context, filter, statusBar, filesStatus);
+    QAction *rebuild = bench.Context.Action(QStringLiteral("acTimerRebuildCollection"));
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    QVERIFY(commands.OpenCollection(QStringLiteral("Trip")));
+    rebuild->trigger();
+    QCOMPARE(bench.Shown(photos), QStringList{QStringLiteral("x/a.jpg")});
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(prompter.Requests()[0].Kind, mtWarning);
+    QCOMPARE(prompter.Requests()[0].Text,
+             QStringLiteral("The collection \"Trip\" is not shown whole: lines longer than 16 KiB (1), 1 listed photos "
+                            "not found."));
+    rebuild->trigger();
+    QCOMPARE(prompter.Requests().size(), 1);
+    QVERIFY(commands.OpenCollection(QStringLiteral("Walk")));
+    rebuild->trigger();
+    QCOMPARE(bench.Shown(photos), QStringList{QStringLiteral("x/b.jpg")});
+    QCOMPARE(prompter.Requests().size(), 1);
   }
 };
 
