@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
+
+#include "mainwindow/filelist/FolderScan.h"
 
 namespace quorvel {
 
@@ -19,19 +22,20 @@ struct TFlatScanCounts {
 
 // Walks folders and all their sub-folders for the images the file-format groups know, without
 // following symbolic links, and hands each to AddItem: first the top folder's direct sub-folders
-// as folder items, then the images of every level. Each folder's photo-album faces are loaded as
-// the scan enters it.
+// as folder items, then the images of every level. A name that is no UTF-8 is handed on as the
+// folder's own list shows it (its folder is not entered). Each folder's photo-album faces are loaded
+// as the scan enters it.
 class TFlatScan {
  public:
   explicit TFlatScan(const TFileFormatGroups &formats) : FFormats(formats) {}
 
   // The file-name test of the filter; null passes every name.
   std::function<bool(const QString &fileName)> NameFilter;
-  // Adds one item; false when it was not added.
-  std::function<bool(const QString &path, bool isFolder)> AddItem;
+  // Adds the item of an entry of the folder (which ends in "/"); false when it was not added.
+  std::function<bool(const QString &folder, const TFolderEntry &entry)> AddItem;
   // A folder is entered (for the progress text).
   std::function<void(const QString &folder)> OnFolder;
-  // Asked between entries; true stops the scan.
+  // Asked between entries, while the program's events run; true stops the scan.
   std::function<bool()> IsCancelled;
 
   // Scans each top folder in turn, none that is empty; false when it was cancelled.
@@ -39,6 +43,10 @@ class TFlatScan {
   const TFlatScanCounts &Counts() const { return FCounts; }
 
  private:
+  // The images of the folder and of every folder below it; false when it was cancelled.
+  bool ScanImages(const QString &folder, const std::vector<TFolderEntry> &entries);
+  bool Cancelled() const;
+
   const TFileFormatGroups &FFormats;
   TFlatScanCounts FCounts;
 };

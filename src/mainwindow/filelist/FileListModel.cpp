@@ -121,7 +121,7 @@ bool TFileListModel::IsListed(const QFileInfo &info, const TFolderEntry &entry) 
 
 std::unique_ptr<TMyExplorerItem> TFileListModel::MakeListedItem(const QFileInfo &info, const TFolderEntry &entry) {
   if (entry.NameIsText) return MakeItem(info.absoluteFilePath(), info.isDir(), info.size());
-  return MakeItem(info.absoluteFilePath(), entry.IsFolder, EntrySize(FRoot, entry), false);
+  return MakeItem(info.absoluteFilePath(), entry.IsFolder, EntrySize(info.absolutePath(), entry), false);
 }
 
 void TFileListModel::AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items) {
@@ -311,6 +311,15 @@ bool TFileListModel::AddFileItem(const QString &path, bool isFolder) {
   if (!info.exists()) return false;
   std::vector<std::unique_ptr<TMyExplorerItem>> items;
   items.push_back(MakeItem(PathKey(info.absoluteFilePath()), isFolder, info.size()));
+  AppendItems(std::move(items));
+  return true;
+}
+
+bool TFileListModel::AddFolderEntry(const QString &folder, const TFolderEntry &entry) {
+  const QFileInfo info(QDir(PathKey(folder)), entry.Name);
+  if (entry.NameIsText && !info.exists()) return false;
+  std::vector<std::unique_ptr<TMyExplorerItem>> items;
+  items.push_back(MakeListedItem(info, entry));
   AppendItems(std::move(items));
   return true;
 }

@@ -97,6 +97,9 @@ class TFileListModel : public QAbstractTableModel {
   void LeaveCollection(const QString &folder);
   // Adds one item; false when the path does not exist.
   bool AddFileItem(const QString &path, bool isFolder);
+  // Adds the item of an entry of the folder as the folder's own list makes it (a name that is no
+  // UTF-8 shown, never opened); false when a name that is text names nothing.
+  bool AddFolderEntry(const QString &folder, const TFolderEntry &entry);
   // Lists the folder or the explicit list again: items of files gone leave (those with unsaved changes
   // stay, missing, unless dropChanges), new files join, the others stay with their records. A record is
   // read again when its file or sidecar changed since it was read (another size, date or file), and with

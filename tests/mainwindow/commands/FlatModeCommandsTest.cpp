@@ -26,7 +26,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvel {
@@ -112,6 +115,42 @@ class FlatModeCommandsTest : public QObject {
       const QStringList files = c.shown.filter(QStringLiteral(".jpg"));
       QVERIFY2(flat.Bench.Panel->Counts().FilesTotal == files.size(), c.name);
     }
+  }
+
+  // Names others give their files show in flat mode as the folder's own list shows them: one that is
+  // no UTF-8 greyed with its bytes as "\xHH" (a folder of such a name listed, not entered), one with a
+  // line break whole on one line; the status line counts those that cannot be used.
+  void flatModeShowsNamesAsTheFolderListDoes() {
+    TFlatBench flat;
+    QVERIFY(flat.Written);
+    const QByteArray x = QFile::encodeName(flat.Tree + QStringLiteral("/x/"));
+    for (const QByteArray &name : {QByteArray("bad\xFF.jpg"), QByteArray("line\nbreak.jpg")})
+      QCOMPARE(::close(::open((x + name).constData(), O_WRONLY | O_CREAT, 0600)), 0);
+    QCOMPARE(::mkdir((QFile::encodeName(flat.Tree) + "/sub\xFE").constData(), 0700), 0);
+    QCOMPARE(::close(::open((QFile::encodeName(flat.Tree) + "/sub\xFE/inside.jpg").constData(), O_WRONLY | O_CREAT, 0600)), 0);
+    const auto shownIn = [&flat](const QString &folder) {
+      QStringList shown;
+      const IFileSelection &files = flat.Bench.Context.Selection();
+      for (int row = 0; row < files.ItemRowCount(); ++row) {
+        const TMyExplorerItem *item = files.ItemAtRow(row);
+        if (QFileInfo(item->GetFilePath()).path() != folder) continue;
+        shown << item->DisplayName() + (item->NameIsText() ? QString() : QStringLiteral(" (greyed)"));
+      }
+      shown.sort();
+      return shown;
+    };
+    QVERIFY(flat.Bench.Panel->BrowseTo(flat.Tree + QStringLiteral("/x")));
+    const QStringList inFolder = shownIn(flat.Tree + QStringLiteral("/x"));
+    QCOMPARE(inFolder, (QStringList{"a.jpg", "bad\\xFF.jpg (greyed)", "line\\nbreak.jpg"}));
+    QVERIFY(flat.Bench.Panel->BrowseTo(flat.Tree));
+    const QStringList top = shownIn(flat.Tree);
+    QVERIFY(top.contains(QStringLiteral("sub\\xFE (greyed)")));
+    flat.Bench.Context.Action(kFlatMode)->trigger();
+    QVERIFY(flat.Commands.IsOn());
+    QCOMPARE(shownIn(flat.Tree + QStringLiteral("/x")), inFolder);
+    QCOMPARE(shownIn(flat.Tree), top);
+    QVERIFY(flat.Bench.Panel->Counts().NamesNotText == 2);
+    QVERIFY(BuildFilesStatusText(flat.Bench.Panel->Counts(), 0, false).endsWith(QLatin1String(" - 2 Names not UTF-8")));
   }
 
   // The flat scan sorts by name, whatever the list was sorted by: a sort by metadata would wait for the

@@ -198,7 +198,7 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   // A flat list sorts by name: a sort by metadata would wait for the records of the whole tree.
   list.ResetSortToName();
   TFlatScan scan(FContext.Settings().FileFormatGroups());
-  scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };
+  scan.AddItem = [&model](const QString &folder, const TFolderEntry &entry) { return model.AddFolderEntry(folder, entry); };
   // The filter's name test decides while scanning, so a file type filter reads no record.
   const TFileFilter &filter = FFilter.Filter();
   if (filter.Enabled) scan.NameFilter = [&filter](const QString &fileName) { return FileNamePassesFilter(filter, fileName); };
