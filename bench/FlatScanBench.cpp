@@ -24,7 +24,7 @@ void BM_FlatScan20000Files(benchmark::State &state) {
   for (auto _ : state) {
     quorvel::TFlatScan scan(formats);
     int added = 0;
-    scan.AddItem = [&added](const QString &, bool) {
+    scan.AddItem = [&added](const QString &, const quorvel::TFolderEntry &) {
       ++added;
       return true;
     };

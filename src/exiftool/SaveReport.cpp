@@ -1,6 +1,7 @@
 #include "exiftool/SaveReport.h"
 
 #include "common/base/SafeFormat.h"
+#include "common/files/ShownFileName.h"
 #include "common/text/Formatting.h"
 #include "common/text/Translation.h"
 
@@ -68,7 +69,7 @@ QString TSaveReport::ListText(int index, const std::function<QString(const QStri
                        : entry.IsUndone()  ? TranslateText(QStringLiteral("Undone"))
                        : entry.IsWarning() ? TranslateText(QStringLiteral("Warning"))
                                            : TranslateText(QStringLiteral("Saved"));
-  return kind + SafeWideFormat(QStringLiteral(" (%fs): "), {TimeToSeconds(entry.Duration())}) + shorten(entry.FileName());
+  return kind + SafeWideFormat(QStringLiteral(" (%fs): "), {TimeToSeconds(entry.Duration())}) + shorten(ShownFileName(entry.FileName()));
 }
 
 QString TSaveReport::Statistics() const {

@@ -1,6 +1,8 @@
 #include "mapobjects/MapObject.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include "common/files/Files.h"
 #include "common/files/FolderFile.h"
 #include "common/files/Logger.h"
+#include "common/files/ShownFileName.h"
 #include "common/files/TempFiles.h"
 #include "common/storage/XmlDepthLimit.h"
 #include "common/storage/XmlMarkupLimit.h"
@@ -88,32 +91,42 @@ void SetText(pugi::xml_node &element, const QString &text) {
 
 // What an href names: a web address, an ordinary file inside the boundary folder (its clean path), a
 // path inside it naming nothing, a name inside it that is left out (a link on the way, no ordinary
-// file, too large: Reason says which), or anything else (an absolute path, a way out, another scheme).
+// file, too large), or anything else (an absolute path, a way out, another scheme). Reason says why
+// a reference that is no web address is not taken.
 struct TKmlReference {
   enum TKind { Web, File, Missing, LeftOut, Refused } Kind = Refused;
   QString Path;
   QString Reason;
 };
 
+const QString kOutsideFolder = QStringLiteral("outside the object's folder");
+
 TKmlReference ClassifyReference(const QString &href, const QString &folder, const QString &root) {
   if (href.isEmpty()) return {TKmlReference::Missing, {}, {}};
   const QUrl url(href);
-  if (!url.scheme().isEmpty()) return {IsWebAddress(url) ? TKmlReference::Web : TKmlReference::Refused, {}, {}};
+  if (!url.scheme().isEmpty()) {
+    if (IsWebAddress(url)) return {TKmlReference::Web, {}, {}};
+    return {TKmlReference::Refused, {}, QStringLiteral("neither a web address nor a file of the object's folder")};
+  }
   QString path = href;
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  if (QDir::isAbsolutePath(path)) return {};
+  if (QDir::isAbsolutePath(path)) return {TKmlReference::Refused, {}, kOutsideFolder};
   const QString boundary = QDir::cleanPath(root.isEmpty() ? folder : root) + QLatin1Char('/');
   const QString clean = QDir::cleanPath(folder + QLatin1Char('/') + path);
-  if (!clean.startsWith(boundary)) return {};
+  if (!clean.startsWith(boundary)) return {TKmlReference::Refused, {}, kOutsideFolder};
   // Files others leave in a folder may be links to anywhere: only what lies in it counts.
   const TFolderFileKind kind = CheckFolderFile(boundary, clean.mid(boundary.size()), kMaxMapObjectFileBytes);
   if (kind == TFolderFileKind::Regular) return {TKmlReference::File, clean, {}};
-  if (kind == TFolderFileKind::Missing) return {TKmlReference::Missing, clean, {}};
-  return {TKmlReference::LeftOut, clean, FolderFileKindText(kind, kMaxMapObjectFileBytes)};
+  const QString reason = FolderFileKindText(kind, kMaxMapObjectFileBytes);
+  if (kind == TFolderFileKind::Missing) return {TKmlReference::Missing, clean, reason};
+  return {TKmlReference::LeftOut, clean, reason};
 }
 
-void LogLeftOutReference(const QString &href, const QString &reason) {
-  GLog(lcError, QStringLiteral("The map object's reference \"%1\" is left out: %2").arg(href, reason));
+void LeaveOut(QList<TMapObjectLeftOut> &leftOut, const QString &name, const QString &reason) {
+  const bool known = std::any_of(leftOut.begin(), leftOut.end(), [&](const TMapObjectLeftOut &item) { return item.Name == name; });
+  if (known) return;
+  GLog(lcError, QStringLiteral("The map object's reference \"%1\" is left out: %2").arg(ShownFileName(name), reason));
+  leftOut.append({name, reason});
 }
 
 // The text of a file the map page is to draw: its size is bounded, as the whole text goes to the page.
@@ -123,9 +136,11 @@ QString ReadObjectFile(const QString &fileName) {
   return DecodeObjectText(LoadFileToString(fileName));
 }
 
-}  // namespace
-
-QStringList FindLocalReferences(const QString &kml, const QString &folder, const QString &root, QStringList *leftOut) {
+// The texts of a KML's href elements that name ordinary files inside root (the KML's folder when
+// empty), resolved against the KML's folder and reached without a link, of at most 64 MiB. Each other
+// reference that is no web address goes to leftOut with its reason and a line in the log.
+QStringList FindLocalReferences(const QString &kml, const QString &folder, const QString &root,
+                                QList<TMapObjectLeftOut> *leftOut) {
   pugi::xml_document document;
   if (!ParseKml(kml, document)) return {};
   QStringList references;
@@ -133,15 +148,24 @@ QStringList FindLocalReferences(const QString &kml, const QString &folder, const
     const QString text = HrefText(href);
     const TKmlReference reference = ClassifyReference(text, folder, root);
     if (reference.Kind == TKmlReference::File && !references.contains(text)) references.append(text);
-    if (reference.Kind == TKmlReference::LeftOut && leftOut && !leftOut->contains(text)) {
-      LogLeftOutReference(text, reference.Reason);
-      leftOut->append(text);
-    }
+    if (leftOut && !reference.Reason.isEmpty()) LeaveOut(*leftOut, text, reference.Reason);
   }
   return references;
 }
 
-QString RewriteLocalReferences(const QString &kml, const QString &folder, const QString &root) {
+// Where the references of a KML lead once it is read.
+struct TReferencePlaces {
+  bool FilesStay = false;           // an unpacked archive: its files are read where they lie
+  QHash<QString, QString> Copies;   // a file's clean path where the KML names it: its copy
+  QSet<QString> Gone;               // clean paths of files left out before the KML was read
+};
+
+// The KML with each href judged against its folder (and root) where it was written: one naming a
+// file made the absolute path of where the file is read, one naming no file or a web address kept,
+// every other dropped (a way out, an absolute path, another scheme, a file not copied or gone), so that
+// none stands for a place where the file is not. Unchanged, byte for byte, when no href needs either.
+QString RewriteLocalReferences(const QString &kml, const QString &folder, const QString &root,
+                               const TReferencePlaces &places) {
   pugi::xml_document document;
   if (!ParseKml(kml, document)) return kml;
   // A document type could declare entities that the page's parser would expand into references:
@@ -157,19 +181,25 @@ QString RewriteLocalReferences(const QString &kml, const QString &folder, const 
   for (auto it = hrefs.rbegin(); it != hrefs.rend(); ++it) {
     pugi::xml_node &href = *it;
     const TKmlReference reference = ClassifyReference(HrefText(href), folder, root);
-    if (reference.Kind == TKmlReference::Refused || reference.Kind == TKmlReference::LeftOut) {
+    if (reference.Kind == TKmlReference::Web ||
+        (reference.Kind == TKmlReference::Missing && !places.Gone.contains(reference.Path)))
+      continue;
+    const QString target = reference.Kind != TKmlReference::File ? QString()
+                           : places.FilesStay                   ? reference.Path
+                                                                : places.Copies.value(reference.Path);
+    if (target.isEmpty())
       href.parent().remove_child(href);
-      changed = true;
-    } else if (reference.Kind == TKmlReference::File) {
-      SetText(href, reference.Path);
-      changed = true;
-    }
+    else
+      SetText(href, target);
+    changed = true;
   }
   if (!changed) return kml;
   std::ostringstream out;
   document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return QString::fromStdString(out.str());
 }
+
+}  // namespace
 
 TMapObject::TMapObject() : FColor(DefaultMapObjectColor()) {}
 
@@ -210,11 +240,12 @@ void TMapObject::RemoveTemporaryFolder() {
 void TMapObject::ReadFromFile(const TUnpackProgress &progress) {
   RemoveTemporaryFolder();
   FLocalReferences.clear();
-  FRefusedEntries.clear();
+  FLeftOut.clear();
+  FLeftOutTold = false;
   QString text;
-  QString root;
+  QString rewritten;
   if (FUrl.endsWith(QLatin1String(".kmz"), Qt::CaseInsensitive)) {
-    root = CreateTemporaryFolder();
+    const QString root = CreateTemporaryFolder();
     TKmzUnpackResult unpacked;
     try {
       unpacked = UnpackKmz(FUrl, root, progress);
@@ -223,39 +254,51 @@ void TMapObject::ReadFromFile(const TUnpackProgress &progress) {
       RemoveTemporaryFolder();
       throw;
     }
-    FRefusedEntries = unpacked.Refused;
+    TReferencePlaces places;
+    places.FilesStay = true;
+    for (const QString &entry : std::as_const(unpacked.Refused)) {
+      LeaveOut(FLeftOut, entry, QStringLiteral("a link, or a name leading out of the archive"));
+      places.Gone.insert(QDir::cleanPath(root + entry));
+    }
     FLocalFile = unpacked.MainDocument;
     if (FLocalFile.isEmpty()) return;
     text = ReadObjectFile(FLocalFile);
-    FLocalReferences = FindLocalReferences(text, ExtractFilePath(FLocalFile), root, &FRefusedEntries);
+    const QString folder = ExtractFilePath(FLocalFile);
+    FLocalReferences = FindLocalReferences(text, folder, root, &FLeftOut);
+    rewritten = RewriteLocalReferences(text, folder, root, places);
   } else {
     text = ReadObjectFile(FUrl);
     const QString folder = ExtractFilePath(QFileInfo(FUrl).absoluteFilePath());
-    FLocalReferences = FindLocalReferences(text, folder, QString(), &FRefusedEntries);
+    FLocalReferences = FindLocalReferences(text, folder, QString(), &FLeftOut);
     FLocalFile = FUrl;
+    TReferencePlaces places;
     if (!FLocalReferences.isEmpty()) {
-      root = CreateTemporaryFolder();
+      const QString root = CreateTemporaryFolder();
       FLocalFile = root + ExtractFileName(FUrl);
-      CopyLocalReferences(folder, root);
+      places.Copies = CopyLocalReferences(folder, root);
     }
+    rewritten = RewriteLocalReferences(text, folder, QString(), places);
   }
-  // References into the folder point to the files there; those leaving it are dropped. The user's own
-  // file is never written: only a copy in the work folder is.
-  const QString rewritten = RewriteLocalReferences(text, ExtractFilePath(FLocalFile), root);
-  const bool ownCopy = !root.isEmpty();
+  // The user's own file is never written: only a copy in the work folder is.
+  const bool ownCopy = !TemporaryFolder().isEmpty();
   if (ownCopy && (rewritten != text || !FileExists(FLocalFile)) && !SaveStringToFile(rewritten.toUtf8(), FLocalFile))
     throw Error(QStringLiteral("The file \"%1\" cannot be written.").arg(FLocalFile));
   FReadContent = rewritten;
 }
 
-void TMapObject::CopyLocalReferences(const QString &folder, const QString &root) {
+QHash<QString, QString> TMapObject::CopyLocalReferences(const QString &folder, const QString &root) {
   // Each copy opens its file anew without following a link; the copies together are bounded as an
   // archive's unpacking is.
   TArchiveBudget budget;
   QStringList copied;
+  QHash<QString, QString> copies;
+  const QString base = QDir::cleanPath(folder) + QLatin1Char('/');
   for (const QString &href : std::as_const(FLocalReferences)) {
-    const QString base = QDir::cleanPath(folder) + QLatin1Char('/');
     const QString clean = QDir::cleanPath(base + QString(href).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    if (copies.contains(clean)) {
+      copied.append(href);
+      continue;
+    }
     const QString relative = clean.mid(base.size());
     const QString copy = root + relative;
     const qint64 room = std::min<qint64>(kMaxMapObjectFileBytes, static_cast<qint64>(budget.BytesLeft()));
@@ -264,14 +307,39 @@ void TMapObject::CopyLocalReferences(const QString &folder, const QString &root)
     const TFolderFileKind kind = CopyFolderFile(base, relative, copy, room, error);
     if (!error.isEmpty()) throw Error(QStringLiteral("The file \"%1\" cannot be copied: %2").arg(clean, error));
     if (kind != TFolderFileKind::Regular) {
-      LogLeftOutReference(href, FolderFileKindText(kind, room));
-      FRefusedEntries.append(href);
+      LeaveOut(FLeftOut, href, FolderFileKindText(kind, room));
       continue;
     }
     budget.Spend(static_cast<quint64>(QFileInfo(copy).size()));
+    copies.insert(clean, copy);
     copied.append(href);
   }
   FLocalReferences = copied;
+  return copies;
+}
+
+QStringList TMapObject::RefusedEntries() const {
+  QStringList names;
+  for (const TMapObjectLeftOut &item : FLeftOut) names.append(item.Name);
+  return names;
+}
+
+QString TMapObject::LeftOutText() const {
+  if (FLeftOut.isEmpty()) return {};
+  // A file of thousands of references is told by its first few.
+  constexpr qsizetype kToldNames = 10;
+  QStringList told;
+  for (const TMapObjectLeftOut &item : FLeftOut.first(std::min(kToldNames, FLeftOut.size())))
+    told.append(QStringLiteral("\"%1\" (%2)").arg(ShownFileName(item.Name), item.Reason));
+  if (FLeftOut.size() > kToldNames) told.append(QStringLiteral("%1 more").arg(FLeftOut.size() - kToldNames));
+  const QString object = FName.isEmpty() ? ExtractFileName(FUrl) : FName;
+  return QStringLiteral("Not taken along with the map object \"%1\": %2.").arg(ShownFileName(object), told.join(QStringLiteral(", ")));
+}
+
+QString TMapObject::TakeLeftOutText() {
+  if (FLeftOutTold) return {};
+  FLeftOutTold = true;
+  return LeftOutText();
 }
 
 QString TMapObject::GetContent(const TUnpackProgress &progress) {
@@ -335,7 +403,7 @@ void TMapObject::Clear() {
   FVisible = false;
   FOsmId = kNoOsmId;
   FLocalReferences.clear();
-  FRefusedEntries.clear();
+  FLeftOut.clear();
   FNeedsReading = true;
   RemoveTemporaryFolder();
   Changed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,6 +13,12 @@
 class QTemporaryDir;
 
 namespace quorvel {
+
+// A reference of a KML, or an entry of a KMZ archive, that was not taken along, and why.
+struct TMapObjectLeftOut {
+  QString Name;    // as the KML or the archive writes it
+  QString Reason;  // "a link, or reached through one", "not there" ...
+};
 
 // One of the user's own geometries on the map: KML or GeoJSON given inline or read from a KML, KMZ or
 // text file, with a name, a colour and a visible flag. Knows the text the map page draws.
@@ -54,10 +62,17 @@ class TMapObject {
   bool NeedsReading() const { return FNeedsReading; }
   const QString &ReadContent() const { return FReadContent; }
   // The file that was read last, its local references, and the archive entries and references that
-  // were left out (a link, no ordinary file of the folder, a file larger than a copy may take).
+  // were left out (a link, outside the folder, no ordinary file, a file larger than a copy may take,
+  // a name of no file), with their names alone.
   const QString &LocalFile() const { return FLocalFile; }
   const QStringList &LocalReferences() const { return FLocalReferences; }
-  const QStringList &RefusedEntries() const { return FRefusedEntries; }
+  const QList<TMapObjectLeftOut> &LeftOut() const { return FLeftOut; }
+  QStringList RefusedEntries() const;
+  // What the user is told of the left-out files: one line naming each (the first few) with its reason;
+  // empty when none was left out.
+  QString LeftOutText() const;
+  // The same, once after each read of the file, so that an object shown again is not told again.
+  QString TakeLeftOutText();
   // The object's work folder, empty when it has none.
   QString TemporaryFolder() const;
 
@@ -74,7 +89,8 @@ class TMapObject {
   void ReadFromFile(const TUnpackProgress &progress);
   // Copies the local references from the KML's folder into the work folder; those that are no
   // ordinary file of the folder (a link taken in since they were found) or pass the bound are left out.
-  void CopyLocalReferences(const QString &folder, const QString &root);
+  // Gives each copied file's clean path in the folder with the path of its copy.
+  QHash<QString, QString> CopyLocalReferences(const QString &folder, const QString &root);
 
   int FId = 0;
   QString FName;
@@ -89,26 +105,13 @@ class TMapObject {
   bool FNeedsReading = true;
   bool FReading = false;
   QStringList FLocalReferences;
-  QStringList FRefusedEntries;
+  QList<TMapObjectLeftOut> FLeftOut;
+  bool FLeftOutTold = true;
   std::unique_ptr<QTemporaryDir> FTemporaryFolder;
 };
 
 // The colour of an object made without one.
 QString DefaultMapObjectColor();
-
-// The texts of a KML's href elements (the places where KML says a reference stands) that name
-// ordinary files inside root, resolved against the KML's folder and reached without a link, of at most
-// 64 MiB; root is that folder when empty. Web addresses, absolute paths and references leaving root are
-// left out; those inside root that are links (or lie behind one), no ordinary files or too large go to
-// leftOut (when given) with a line in the log.
-QStringList FindLocalReferences(const QString &kml, const QString &folder, const QString &root = QString(),
-                                QStringList *leftOut = nullptr);
-
-// The KML with each href naming a file inside root (resolved against the KML's folder) made that
-// file's absolute path, and each href naming an absolute path, leaving root, using a scheme other than
-// http(s) or naming what FindLocalReferences leaves out dropped; other texts are kept. Unchanged, byte
-// for byte, when no href needs either.
-QString RewriteLocalReferences(const QString &kml, const QString &folder, const QString &root = QString());
 
 // A file's text: UTF-8 without a leading byte-order mark, else Windows-1252.
 QString DecodeObjectText(const QByteArray &bytes);

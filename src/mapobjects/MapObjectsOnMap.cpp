@@ -3,6 +3,7 @@
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
 #include "map/page/GoogleMap.h"
+#include "mapobjects/MapObject.h"
 #include "mapobjects/MapObjects.h"
 
 namespace quorvel {
@@ -35,6 +36,8 @@ bool TMapObjectsOnMap::CanSend() const { return FShown && FMap.IsReady(); }
 void TMapObjectsOnMap::Send(TMapObject *object) {
   try {
     const QString content = object->GetContent(NewUnpackProgress ? NewUnpackProgress() : TUnpackProgress());
+    // Told in the map's log, which opens itself for it.
+    if (const QString leftOut = object->TakeLeftOutText(); !leftOut.isEmpty()) FMap.AddLogItem({}, leftOut);
     FMap.AddCustomObject(object->Id(), object->Name(), object->Color(), content);
   } catch (const TUnpackCancelled &) {
     // Given up by the user, or asked again while the first send still reads the object.

@@ -13,6 +13,7 @@ class TMapObjects;
 
 // The map objects on the main window's map: the visible objects of the list and the object opened
 // from a file are sent while map objects are shown and the page is ready, and follow every change.
+// The files an object's read left out are told in the map's log.
 class TMapObjectsOnMap {
  public:
   // The flag is the settings' "map objects shown"; the opened object belongs to the window.

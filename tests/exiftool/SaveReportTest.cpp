@@ -34,6 +34,16 @@ TEST(SaveReport, AStepOfAFailedSaveSaysItWasUndone) {
   EXPECT_EQ(report.ListText(1, Same), "Error (1.00s): /p/a.nef");
 }
 
+// A file whose name holds a line break is listed on one line, its name as the file list shows it.
+TEST(SaveReport, ANameWithALineBreakIsListedOnOneLine) {
+  TImageDataLogItems log;
+  log.AddResult("/p/a\nb.jpg", "/usr/bin/exiftool", "\"/p/a\nb.jpg\"", nullptr, 1, "Error: refused", SecondsToDays(1.0));
+  const TSaveReport report(log);
+  EXPECT_EQ(report.ListText(0, Same), "Error (1.00s): /p/a\\nb.jpg");
+  EXPECT_EQ(log.GetItem(0)->GetReportText(),
+            "Error: (1.00s): /p/a\\nb.jpg\r\n  Error: refused\r\n  Params: /usr/bin/exiftool \"/p/a\\nb.jpg\"");
+}
+
 TEST(SaveReport, ListsEveryRunOrOnlyProblems) {
   TImageDataLogItems log;
   Fill(log);

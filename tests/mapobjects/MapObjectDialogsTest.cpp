@@ -2,6 +2,7 @@
 // (tiles from a scheme handler, nothing beyond this machine) and scripted forms and prompts.
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,18 +131,23 @@ class MapObjectDialogsTest : public QObject {
   }
 
   // An address whose content cannot be read, typed and left with Tab, is told once: with the reason
-  // when reading failed, else with the plain notice.
-  void anUnreadableAddressIsToldOnce() {
+  // when reading failed, else with the plain notice; one read in part names the files it left out.
+  void anAddressReadInPartOrNotAtAllIsToldOnce() {
     const QString broken = test::WrittenFile(FHome.filePath(QStringLiteral("broken.kmz")), "no archive");
+    QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), FHome.filePath(QStringLiteral("pic.png"))));
+    const QString linking =
+        test::WrittenFile(FHome.filePath(QStringLiteral("linking.kml")), "<kml><href>pic.png</href></kml>");
     struct Case {
       const char *name;
       QString url;
       const char *told;
       TMsgDlgType kind;
+      bool shown;
     };
     const Case cases[] = {
-        {"missing file", FHome.filePath(QStringLiteral("missing.kml")), "Reading not possible", mtWarning},
-        {"broken archive", broken, "cannot be opened", mtError},
+        {"missing file", FHome.filePath(QStringLiteral("missing.kml")), "Reading not possible", mtWarning, false},
+        {"broken archive", broken, "cannot be opened", mtError, false},
+        {"a reference left out", linking, "\"pic.png\" (a link, or reached through one)", mtWarning, true},
     };
     for (const Case &c : cases) {
       auto form = TfrmEditMapObject::CreateForOne(nullptr, *FSettings, QString(), QString(), QString(), QString());
@@ -156,7 +162,7 @@ class MapObjectDialogsTest : public QObject {
       QVERIFY2(prompter.Requests().size() == 1, c.name);
       QVERIFY2(prompter.Requests().first().Kind == c.kind, c.name);
       QVERIFY2(prompter.Requests().first().Text.contains(QLatin1String(c.told)), c.name);
-      QVERIFY2(form->memContent->toPlainText().isEmpty(), c.name);
+      QVERIFY2(form->memContent->toPlainText().isEmpty() != c.shown, c.name);
     }
   }
 

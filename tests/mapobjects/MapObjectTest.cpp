@@ -119,7 +119,8 @@ TEST_F(MapObjectTest, KmzArchiveIsUnpackedWithItsReferencesAndHostileEntriesStay
   const QString content = object.GetContent();
   const QString folder = object.TemporaryFolder();
   EXPECT_EQ(object.LocalFile(), folder + QStringLiteral("doc.kml"));
-  EXPECT_EQ(content, QStringLiteral("<kml><href>") + folder + QStringLiteral("files/x.png</href><href>link</href></kml>"));
+  // The link the archive held is no file of the work folder: its href goes.
+  EXPECT_EQ(content, QStringLiteral("<kml><href>") + folder + QStringLiteral("files/x.png</href></kml>"));
   QStringList refused = object.RefusedEntries();
   refused.sort();
   QStringList expected{"../escape.txt", absolute, "files/../../up.txt", "link"};
@@ -319,10 +320,61 @@ TEST_F(MapObjectTest, OnlyOrdinaryFilesOfTheFolderAreCopiedAlong) {
       wanted.sort();
       EXPECT_EQ(files, wanted);
     }
-    // The page is given no way to what was left out.
-    for (const QString &gone : c.leftOut) EXPECT_FALSE(content.contains(Path("shared/") + gone)) << gone.toStdString();
+    // The page is given no way to what was left out: no href names it, neither where it lies nor in
+    // the work folder, where a name would now stand for a file that is not there. The work copy says
+    // what the page gets; each copied file is named by its copy.
+    for (const QString &gone : c.leftOut) {
+      EXPECT_FALSE(content.contains(Path("shared/") + gone)) << gone.toStdString();
+      EXPECT_FALSE(content.contains(">" + gone + "<")) << gone.toStdString();
+    }
     EXPECT_FALSE(content.contains(QLatin1String("/etc"))) << content.toStdString();
+    for (const QString &kept : c.copied) EXPECT_TRUE(content.contains(">" + folder + kept + "<")) << kept.toStdString();
+    if (!folder.isEmpty()) EXPECT_EQ(DecodeObjectText(LoadFileToString(object.LocalFile())), content);
   }
+}
+
+// What was not taken along is told once after each read, each name with its reason: a link, a name
+// leaving the folder, a file too large, a name of no file. A missing file's href stays as written.
+TEST_F(MapObjectTest, TheFilesLeftOutAreToldOnceAReadWithTheirReasons) {
+  ASSERT_TRUE(test::WriteFile(Path("outside.png"), "outside"));
+  ASSERT_TRUE(test::WriteFile(Path("trip/real.png"), "png"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), Path("trip/pic.png")));
+  QFile big(Path("trip/big.png"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(64ll * 1024 * 1024 + 1));  // sparse: no disk taken
+  big.close();
+  ASSERT_TRUE(test::WriteFile(Path("trip/trip.kml"),
+                              "<kml><href>real.png</href><href>pic.png</href><href>../outside.png</href>"
+                              "<href>big.png</href><href>gone.png</href><href>https://example.org/i.png</href>"
+                              "<href>line\nbreak.png</href></kml>"));
+  TMapObject object(7, true, {}, Path("trip/trip.kml"), nullptr, {}, "Trip", -1);
+  EXPECT_TRUE(object.TakeLeftOutText().isEmpty()) << "nothing read yet";
+  const QString content = object.GetContent();
+  const QString told = object.TakeLeftOutText();
+  EXPECT_EQ(told, QStringLiteral("Not taken along with the map object \"Trip\": \"pic.png\" (a link, or reached "
+                                 "through one), \"../outside.png\" (outside the object's folder), \"big.png\" "
+                                 "(larger than 64 MiB), \"gone.png\" (not there), \"line\\nbreak.png\" (not there)."));
+  EXPECT_EQ(object.LeftOutText(), told);
+  EXPECT_TRUE(object.TakeLeftOutText().isEmpty()) << "told once";
+  EXPECT_TRUE(content.contains(QLatin1String("<href>gone.png</href>"))) << content.toStdString();
+  object.GetContent();
+  EXPECT_TRUE(object.TakeLeftOutText().isEmpty()) << "no new read";
+  object.ResetContent();
+  object.GetContent();
+  EXPECT_EQ(object.TakeLeftOutText(), told);
+}
+
+TEST_F(MapObjectTest, ManyFilesLeftOutAreToldByTheFirstFew) {
+  QByteArray hrefs;
+  for (int i = 0; i < 25; ++i) hrefs += "<href>missing" + QByteArray::number(i) + ".png</href>";
+  ASSERT_TRUE(test::WriteFile(Path("many.kml"), "<kml>" + hrefs + "</kml>"));
+  TMapObject object;
+  object.SetUrl(Path("many.kml"));
+  object.GetContent();
+  EXPECT_EQ(object.RefusedEntries().size(), 25);
+  const QString told = object.LeftOutText();
+  EXPECT_TRUE(told.startsWith(QLatin1String("Not taken along with the map object \"many.kml\": \"missing0.png\""))) << told.toStdString();
+  EXPECT_TRUE(told.endsWith(QLatin1String("\"missing9.png\" (not there), 15 more."))) << told.toStdString();
 }
 
 TEST_F(MapObjectTest, ClearForgetsEverythingAndRemovesTheWorkFolder) {

@@ -133,5 +133,30 @@ TEST_F(MapObjectsOnMapTest, AnArchiveUnpacksWithProgressAndACancelIsNotAnError) 
       << Calls("addCustomObject")[1].toStdString();
 }
 
+// The files an object's read left out are told in the map's log as an error, which opens the log; the
+// object shown again is not told again.
+TEST_F(MapObjectsOnMapTest, FilesLeftOutOfAnObjectAreToldInTheMapLogOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), dir.filePath("pic.png")));
+  QFile out(dir.filePath("route.kml"));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("<kml><href>pic.png</href></kml>");
+  out.close();
+  LoadReadyPage();
+  shown = true;
+  const auto toldErrors = [this] {
+    QStringList told;
+    for (const auto &item : map.Log())
+      if (item->HasError()) told << item->Error();
+    return told;
+  };
+  onMap.OpenFile(dir.filePath("route.kml"));
+  EXPECT_EQ(toldErrors(), QStringList{"Not taken along with the map object \"route.kml\": \"pic.png\" (a link, or "
+                                      "reached through one)."});
+  onMap.ShowAllMapObjects();
+  EXPECT_EQ(toldErrors().size(), 1);
+  EXPECT_EQ(Calls("addCustomObject").size(), 3);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -105,6 +105,7 @@ int RunMapObject(const QStringList &args) {
   result.insert(QStringLiteral("localReferences"), QJsonArray::fromStringList(object.LocalReferences()));
   result.insert(QStringLiteral("workFolderFiles"), QJsonArray::fromStringList(files));
   result.insert(QStringLiteral("refusedEntries"), QJsonArray::fromStringList(object.RefusedEntries()));
+  result.insert(QStringLiteral("leftOut"), object.LeftOutText());
   qvinfo::PrintJson(result);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "imagedata/saving/ExifToolParams.h"
 
+#include "common/files/ShownFileName.h"
 #include "common/text/TextTools.h"
 #include "imagedata/record/ImageDataLines.h"
 #include "platform/CodePageConversion.h"
@@ -320,11 +321,14 @@ void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, 
   if (ignoreMinorErrors) InsertOption(at++, "m");
 }
 
-QString ShownExifToolMessages(const QString &errors) {
+QString ShownExifToolMessages(const QString &errors, const QStringList &fileNames) {
   QStringList skipped{QStringLiteral("EXIF:ShutterSpeedValue")};
   for (const char *name : kIfd0Structure) skipped << QStringLiteral("IFD0:") + QLatin1String(name);
+  QString messages = errors;
+  for (const QString &name : fileNames)
+    if (const QString shown = ShownFileName(name); shown != name) messages.replace(name, shown);
   QStringList kept;
-  for (const QString &line : errors.split(u'\n')) {
+  for (const QString &line : messages.split(u'\n')) {
     // A copy skipped because the expression left the value out, or because the file lacks the tag; a
     // copy of its own that found nothing to copy.
     const bool isSkip =

@@ -104,8 +104,9 @@ class TExifToolParams {
 // ExifTool's error output as the user is shown it: without its warnings of the copies the mirror block
 // skips on purpose (a shutter speed it reads as 0, the size of a preview in a raw's IFD0, a tag the file
 // lacks, a copy of its own that found nothing), which are no news, and each line once, though every
-// command of the run reported it.
-QString ShownExifToolMessages(const QString &errors);
+// command of the run reported it. A name of the files the run was given that holds a line break is
+// shown as the lists show it wherever ExifTool repeats it, so that its message stays one line.
+QString ShownExifToolMessages(const QString &errors, const QStringList &fileNames = {});
 
 // The most bytes an IPTC dataset holds, from the tag ("IPTC:By-Line"); 0 for other tags.
 qsizetype IptcDatasetLimit(const QByteArray &tag);

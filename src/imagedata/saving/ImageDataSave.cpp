@@ -74,10 +74,12 @@ struct RunOutcome {
 
 // A program that could not start, crashed or exited non-zero is an error, even without error output; one
 // that did not end by itself says why before what it wrote. timeoutMs: the time-out of its command. With
-// the save's arguments, one that could not start is told with where it was looked for.
-RunOutcome OutcomeOf(const TRunResult &run, int timeoutMs = 0, const TImageDataSaveArgs *args = nullptr) {
+// the save's arguments, one that could not start is told with where it was looked for. fileNames: the
+// files the run was given, whose names its messages repeat.
+RunOutcome OutcomeOf(const TRunResult &run, const QStringList &fileNames, int timeoutMs = 0,
+                     const TImageDataSaveArgs *args = nullptr) {
   RunOutcome outcome;
-  outcome.Message = ShownExifToolMessages(QString::fromUtf8(run.Errors)).trimmed();
+  outcome.Message = ShownExifToolMessages(QString::fromUtf8(run.Errors), fileNames).trimmed();
   outcome.Unchanged = run.Exited() && ReportsFileUnchanged(run.Output);
   if (!run.Started()) {
     outcome.ExitCode = 1;
@@ -102,8 +104,8 @@ RunOutcome OutcomeOf(const TRunResult &run, int timeoutMs = 0, const TImageDataS
   return outcome;
 }
 
-RunOutcome RunExifTool(const QString &program, const QStringList &arguments) {
-  return OutcomeOf(RunAndCapture(program, arguments));
+RunOutcome RunExifTool(const QString &program, const QStringList &arguments, const QStringList &fileNames) {
+  return OutcomeOf(RunAndCapture(program, arguments), fileNames);
 }
 
 // The save's ExifTool did not answer its start: one that is not there, cannot be run or ends before it
@@ -112,7 +114,7 @@ RunOutcome NotReadyOutcome(const TImageDataSaveArgs &args) {
   const TRunResult &start = args.ExifTool->StartFailure();
   if (start.End == TRunResult::TEnd::Crashed || start.Exited())
     return {1, kExecutionFailed + u'\n' + ExifToolNotRunningText(args.ExifToolPath, args.ExifToolSearch, start)};
-  return OutcomeOf(start, args.ExifTool->StartTimeoutMs(), &args);
+  return OutcomeOf(start, {}, args.ExifTool->StartTimeoutMs(), &args);
 }
 
 // How often a save starts again from reading the file, when another program wrote it while it ran.
@@ -180,7 +182,7 @@ CommandsRun RunSaveCommands(const TImageDataSaveArgs &args, const TExifToolComma
   // A name the pipe cannot carry goes to an ExifTool of its own, which takes it as an argument.
   if (!PipeCanCarry(target)) {
     steps.Begin();
-    run.Outcome = RunExifTool(args.ExifToolPath, commandLine.Arguments);
+    run.Outcome = RunExifTool(args.ExifToolPath, commandLine.Arguments, {target});
     steps.End(run.Outcome.ExitCode == 0);
     return run;
   }
@@ -204,7 +206,7 @@ CommandsRun RunSaveCommands(const TImageDataSaveArgs &args, const TExifToolComma
     all.End = rest.End;
     if (all.ExitCode == 0) all.ExitCode = rest.ExitCode;
   }
-  run.Outcome = OutcomeOf(all, exifTool.Timeout().For(bytes), &args);
+  run.Outcome = OutcomeOf(all, {target}, exifTool.Timeout().For(bytes), &args);
   return run;
 }
 
@@ -371,7 +373,7 @@ void TImageData::CopyMetadataToFile(const QString &target, const QString &exifTo
   }
   arguments << target;
   text += " \"" + target.toUtf8() + '"';
-  const RunOutcome outcome = RunExifTool(exifToolPath, arguments);
+  const RunOutcome outcome = RunExifTool(exifToolPath, arguments, {GetFileName(), target});
   // A file without metadata gives a new sidecar nothing (the warning that says so is left out of the
   // outcome); the save's values write it.
   const bool nothingToCopy = outcome.Message.startsWith(QLatin1String("Warning: No writable tags found")) ||

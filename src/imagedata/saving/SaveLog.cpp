@@ -1,5 +1,6 @@
 #include "imagedata/saving/SaveLog.h"
 
+#include "common/files/ShownFileName.h"
 #include "common/text/Formatting.h"
 #include "common/text/TextCatalog.h"
 
@@ -68,9 +69,13 @@ QByteArray TImageDataLogItem::GetReportText() const {
   } else {
     head = QStringLiteral("Saved (%1s): ");
   }
-  QByteArray text = head.arg(seconds).toUtf8() + FFileName.toUtf8();
+  // A name with a line break stays on its line, as the lists show it.
+  const QString shownName = ShownFileName(FFileName);
+  QByteArray commandLine = FCommandLine;
+  if (shownName != FFileName) commandLine.replace(FFileName.toUtf8(), shownName.toUtf8());
+  QByteArray text = head.arg(seconds).toUtf8() + shownName.toUtf8();
   if (!FMessage.isEmpty()) text += "\r\n  " + IndentedBytes(FMessage.toUtf8(), "  ");
-  text += "\r\n  Params: " + FExifToolPath.toUtf8() + ' ' + FCommandLine;
+  text += "\r\n  Params: " + FExifToolPath.toUtf8() + ' ' + commandLine;
   if (FParams) text += "\r\n  Arguments: \r\n    " + IndentedBytes(FParams->GetArgsText(), "    ");
   return text;
 }

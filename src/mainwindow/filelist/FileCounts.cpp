@@ -23,6 +23,7 @@ TFileCounts CountFiles(const TFileListModel &model, const std::function<bool(con
   TFileCounts c;
   for (int row = 0; row < model.ItemCount(); ++row) {
     TMyExplorerItem *item = model.Item(row);
+    if (!item->NameIsText()) ++c.NamesNotText;
     if (!HasImageData(item)) continue;
     TImageData &record = item->GetImageData();
     const bool selected = isSelected && isSelected(*item);
@@ -94,6 +95,7 @@ QString BuildFilesStatusText(const TFileCounts &c, int foldersFound, bool filter
     if (selectedText) text += QLatin1Char(',');
     text += QLatin1Char(' ') + F(QStringLiteral("%d Changed"), c.FilesUnsaved);
   }
+  if (c.NamesNotText > 0) text += QStringLiteral(" - ") + F(QStringLiteral("%d Names not UTF-8"), c.NamesNotText);
   return text;
 }
 

@@ -26,6 +26,8 @@ struct TFileCounts {
   int SelectedWithPosition = 0;
   int SelectedWithoutDirection = 0;
   int SelectedDirectionMismatch = 0;
+  // Files and folders whose names are no UTF-8: shown greyed, never opened.
+  int NamesNotText = 0;
   bool AllLoaded = true;
 };
 
@@ -36,7 +38,8 @@ TFileCounts CountFiles(const TFileListModel &model, const std::function<bool(con
 // Whether every file's record has been read: CountFiles' AllLoaded without the rest of its work.
 bool AllRecordsLoaded(const TFileListModel &model);
 
-// The status line under the list: "12 Images , Reading 42% (3 with Geo Data) - 2 selected".
+// The status line under the list: "12 Images , Reading 42% (3 with Geo Data) - 2 selected", and
+// " - 1 Names not UTF-8" while the list holds such names.
 QString BuildFilesStatusText(const TFileCounts &counts, int foldersFound, bool filterOn);
 
 // The share of a whole in percent, rounded half to even as every percentage the list and the long

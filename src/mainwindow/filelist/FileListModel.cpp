@@ -126,7 +126,7 @@ bool TFileListModel::IsListed(const QFileInfo &info, const TFolderEntry &entry) 
 
 std::unique_ptr<TMyExplorerItem> TFileListModel::MakeListedItem(const QFileInfo &info, const TFolderEntry &entry) {
   if (entry.NameIsText) return MakeItem(info.absoluteFilePath(), info.isDir(), info.size());
-  return MakeItem(info.absoluteFilePath(), entry.IsFolder, EntrySize(FRoot, entry), false);
+  return MakeItem(info.absoluteFilePath(), entry.IsFolder, EntrySize(info.absolutePath(), entry), false);
 }
 
 void TFileListModel::AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items) {
@@ -320,6 +320,15 @@ bool TFileListModel::AddFileItem(const QString &path, bool isFolder) {
   return true;
 }
 
+bool TFileListModel::AddFolderEntry(const QString &folder, const TFolderEntry &entry) {
+  const QFileInfo info(QDir(PathKey(folder)), entry.Name);
+  if (entry.NameIsText && !info.exists()) return false;
+  std::vector<std::unique_ptr<TMyExplorerItem>> items;
+  items.push_back(MakeListedItem(info, entry));
+  AppendItems(std::move(items));
+  return true;
+}
+
 void TFileListModel::BuildCollectionList(const QStringList &paths, const std::function<bool()> &nextPath) {
   Clear();
   FRoot.clear();
@@ -332,6 +341,7 @@ void TFileListModel::ListCollection(const std::function<bool()> &nextPath) {
   QHash<QString, int> listed;
   for (const auto &item : FItems) ++listed[PathKey(item->GetFilePath())];
   QSet<QString> loaded;
+  FCollectionNotListed = 0;
   for (const QString &path : FExplicitFiles) {
     if (nextPath && !nextPath()) break;
     const QFileInfo info(path);
@@ -344,7 +354,7 @@ void TFileListModel::ListCollection(const std::function<bool()> &nextPath) {
       GPicasaContacts().LoadFolder(folder);
     }
     if (int &count = listed[PathKey(info.absoluteFilePath())]; count > 0) --count;
-    else AddFileItem(path, false);
+    else if (!AddFileItem(path, false)) ++FCollectionNotListed;
   }
   QSet<QString> folders;
   for (const auto &item : FItems) folders.insert(PathKey(QFileInfo(item->GetFilePath()).absolutePath()));

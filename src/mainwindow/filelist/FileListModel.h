@@ -91,10 +91,15 @@ class TFileListModel : public QAbstractTableModel {
   // Lists exactly these files (skipping those whose extension no group knows or that do not exist).
   // nextPath is asked before each path; false stops the listing there (the files listed stay).
   void BuildCollectionList(const QStringList &paths, const std::function<bool()> &nextPath = {});
+  // The paths of a known type its last listing of the explicit list passed over: no file there.
+  int CollectionNotListed() const { return FCollectionNotListed; }
   // Ends collection mode over the folder a flat scan fills the list from; the items stay till then.
   void LeaveCollection(const QString &folder);
   // Adds one item; false when the path does not exist.
   bool AddFileItem(const QString &path, bool isFolder);
+  // Adds the item of an entry of the folder as the folder's own list makes it (a name that is no
+  // UTF-8 shown, never opened); false when a name that is text names nothing.
+  bool AddFolderEntry(const QString &folder, const TFolderEntry &entry);
   // Lists the folder or the explicit list again: items of files gone leave (those with unsaved changes
   // stay, missing, unless dropChanges), new files join, the others stay with their records. A record is
   // read again when its file or sidecar changed since it was read (another size, date or file), and with
@@ -198,6 +203,7 @@ class TFileListModel : public QAbstractTableModel {
   QString FRoot;
   QStringList FExplicitFiles;
   int FFoldersFound = 0;
+  int FCollectionNotListed = 0;
   bool FFlatMode = false;
   std::vector<std::unique_ptr<TMyExplorerItem>> FItems;
   QHash<int, int> FRowById;

@@ -11,11 +11,15 @@ namespace quorvel {
 
 namespace {
 
-bool IsFolderEntry(const QByteArray &folder, const dirent &entry) {
-  if (entry.d_type == DT_DIR) return true;
-  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
-  struct stat target {};
-  return stat((folder + '/' + entry.d_name).constData(), &target) == 0 && S_ISDIR(target.st_mode);
+// Whether the entry is a folder (a link counts as what it points at) and whether it is a link.
+void Classify(const QByteArray &folder, const dirent &entry, bool &isFolder, bool &isLink) {
+  isFolder = entry.d_type == DT_DIR;
+  isLink = entry.d_type == DT_LNK;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return;
+  const QByteArray path = folder + '/' + entry.d_name;
+  struct stat info {};
+  if (entry.d_type == DT_UNKNOWN) isLink = lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+  isFolder = stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -28,15 +32,17 @@ std::vector<TFolderEntry> ScanFolder(const QString &folder, bool foldersOnly) {
   while (const dirent *entry = readdir(dir)) {
     // Hidden names, "." and ".." among them.
     if (entry->d_name[0] == '.') continue;
-    const bool isFolder = IsFolderEntry(path, *entry);
+    bool isFolder = false;
+    bool isLink = false;
+    Classify(path, *entry, isFolder, isLink);
     if (foldersOnly && !isFolder) continue;
     // A name that is not UTF-8 loses its bytes in the decoding and could not be opened again by its
     // text: it is shown in a form that keeps every byte, and marked.
     const QString name = QFile::decodeName(entry->d_name);
     if (QFile::encodeName(name) == entry->d_name)
-      entries.push_back({name, isFolder, true, {}});
+      entries.push_back({name, isFolder, isLink, true, {}});
     else
-      entries.push_back({ShownFileName(QByteArray(entry->d_name)), isFolder, false, QByteArray(entry->d_name)});
+      entries.push_back({ShownFileName(QByteArray(entry->d_name)), isFolder, isLink, false, QByteArray(entry->d_name)});
   }
   closedir(dir);
   return entries;

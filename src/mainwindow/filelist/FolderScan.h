@@ -9,6 +9,7 @@ namespace quorvel {
 struct TFolderEntry {
   QString Name;  // for a name that is no UTF-8, its shown form (ShownFileName)
   bool IsFolder = false;  // a link counts as what it points at
+  bool IsLink = false;
   // The name is no UTF-8: its text would lose bytes and could not open the entry again, so the entry
   // is shown, never opened. Its bytes as the system gives them.
   bool NameIsText = true;

@@ -1,16 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
-namespace quorvel {
+#include "common/files/ShownFileName.h"
 
-// A file name as the lists show it, whole and on one line: a control character (a line break) as
-// "\n", "\r", "\t" or "\xHH".
-QString ShownFileName(const QString &name);
-// A name the system gives as bytes: what is UTF-8 as its text, each byte that is not as "\xHH", and
-// control characters as above.
-QString ShownFileName(const QByteArray &bytes);
+namespace quorvel {
 
 // Why an entry whose name is no UTF-8 is shown but cannot be used.
 QString NameNotTextHint(bool folder);

@@ -127,6 +127,8 @@ void TfrmEditMapObject::ShowUrlContent() {
     }
     if (content.isEmpty() && !failed)
       MessageDlgCentered(this, TranslateText(QStringLiteral("Reading not possible")), mtWarning, mbOK);
+    else if (const QString leftOut = failed ? QString() : FReader->TakeLeftOutText(); !leftOut.isEmpty())
+      MessageDlgCentered(this, leftOut, mtWarning, mbOK);
     if (ContentFitsBox(content))
       memContent->setPlainText(content);
     else

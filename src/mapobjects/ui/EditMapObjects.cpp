@@ -228,6 +228,8 @@ void TfrmEditMapObjects::ShowSelected() {
   QString content;
   try {
     content = object->GetContent(UnpackProgressDialog(this));
+    if (const QString leftOut = object->TakeLeftOutText(); !leftOut.isEmpty())
+      MessageDlgCentered(this, leftOut, mtWarning, mbOK);
   } catch (const TUnpackCancelled &) {
     // The user stopped it: nothing to tell.
   } catch (const Error &error) {

@@ -524,6 +524,30 @@ TEST_F(SaveFaultsTest, ASaveOfAFileThatIsGoneSaysOnlyThatItIsGone) {
   }
 }
 
+// ExifTool's message on a file whose name holds a line break names it whole: one message a file, the
+// name as the list shows it, in the message and in the report's lines, never split into a second line
+// that reads as another message.
+TEST_F(SaveFaultsTest, AMessageOnANameWithALineBreakStaysOneMessage) {
+  const QString file = folder.Path(QStringLiteral("bad\nname.jpg"));
+  ASSERT_TRUE(test::WriteFile(file, "no picture at all"));
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  TImageDataLogItems log;
+  EXPECT_FALSE(record->Save(Args(*record, log, exifTool)));
+  ASSERT_EQ(log.GetCount(), 1) << Report(log);
+  const QString shown = folder.Path(QStringLiteral("bad\\nname.jpg"));
+  const QString message = log.GetItem(0)->Message();
+  EXPECT_TRUE(log.GetItem(0)->IsError());
+  EXPECT_FALSE(message.isEmpty());
+  for (const QString &line : message.split(u'\n'))
+    EXPECT_TRUE(line.startsWith(QLatin1String("Error: ")) && line.endsWith(shown)) << message.toStdString();
+  const QByteArray report = log.GetItem(0)->GetReportText();
+  EXPECT_TRUE(report.startsWith("Error: (")) << report.toStdString();
+  EXPECT_FALSE(report.contains('\n' + QByteArray("name.jpg"))) << report.toStdString();
+  EXPECT_TRUE(report.contains(shown.toUtf8())) << report.toStdString();
+}
+
 // An ExifTool that is not there, cannot be run, or ends before it answers (a Perl without ExifTool's
 // modules) is told as such, with where it was looked for and how to get it, at each save; nothing is
 // written and the queue keeps the change.

@@ -7,6 +7,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/commands/FilterApplication.h"
+#include "mainwindow/commands/FlatScan.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "support/HostBench.h"
@@ -25,7 +26,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvel {
@@ -111,6 +115,42 @@ class FlatModeCommandsTest : public QObject {
       const QStringList files = c.shown.filter(QStringLiteral(".jpg"));
       QVERIFY2(flat.Bench.Panel->Counts().FilesTotal == files.size(), c.name);
     }
+  }
+
+  // Names others give their files show in flat mode as the folder's own list shows them: one that is
+  // no UTF-8 greyed with its bytes as "\xHH" (a folder of such a name listed, not entered), one with a
+  // line break whole on one line; the status line counts those that cannot be used.
+  void flatModeShowsNamesAsTheFolderListDoes() {
+    TFlatBench flat;
+    QVERIFY(flat.Written);
+    const QByteArray x = QFile::encodeName(flat.Tree + QStringLiteral("/x/"));
+    for (const QByteArray &name : {QByteArray("bad\xFF.jpg"), QByteArray("line\nbreak.jpg")})
+      QCOMPARE(::close(::open((x + name).constData(), O_WRONLY | O_CREAT, 0600)), 0);
+    QCOMPARE(::mkdir((QFile::encodeName(flat.Tree) + "/sub\xFE").constData(), 0700), 0);
+    QCOMPARE(::close(::open((QFile::encodeName(flat.Tree) + "/sub\xFE/inside.jpg").constData(), O_WRONLY | O_CREAT, 0600)), 0);
+    const auto shownIn = [&flat](const QString &folder) {
+      QStringList shown;
+      const IFileSelection &files = flat.Bench.Context.Selection();
+      for (int row = 0; row < files.ItemRowCount(); ++row) {
+        const TMyExplorerItem *item = files.ItemAtRow(row);
+        if (QFileInfo(item->GetFilePath()).path() != folder) continue;
+        shown << item->DisplayName() + (item->NameIsText() ? QString() : QStringLiteral(" (greyed)"));
+      }
+      shown.sort();
+      return shown;
+    };
+    QVERIFY(flat.Bench.Panel->BrowseTo(flat.Tree + QStringLiteral("/x")));
+    const QStringList inFolder = shownIn(flat.Tree + QStringLiteral("/x"));
+    QCOMPARE(inFolder, (QStringList{"a.jpg", "bad\\xFF.jpg (greyed)", "line\\nbreak.jpg"}));
+    QVERIFY(flat.Bench.Panel->BrowseTo(flat.Tree));
+    const QStringList top = shownIn(flat.Tree);
+    QVERIFY(top.contains(QStringLiteral("sub\\xFE (greyed)")));
+    flat.Bench.Context.Action(kFlatMode)->trigger();
+    QVERIFY(flat.Commands.IsOn());
+    QCOMPARE(shownIn(flat.Tree + QStringLiteral("/x")), inFolder);
+    QCOMPARE(shownIn(flat.Tree), top);
+    QVERIFY(flat.Bench.Panel->Counts().NamesNotText == 2);
+    QVERIFY(BuildFilesStatusText(flat.Bench.Panel->Counts(), 0, false).endsWith(QLatin1String(" - 2 Names not UTF-8")));
   }
 
   // The flat scan sorts by name, whatever the list was sorted by: a sort by metadata would wait for the
@@ -356,6 +396,44 @@ class FlatModeCommandsTest : public QObject {
       QCOMPARE(bench.Shown(photos), QStringList{QStringLiteral("y/b.jpg")});
       QCOMPARE(bench.Settings->CurrentCollection, QStringLiteral("Walk"));
     }
+  }
+
+  // A collection shown in part says so in a box once its list is there: the lines its file held past
+  // the bound and the photos it names that are not there (a file of another type is no photo the list
+  // would show). A rebuild of the same collection tells nothing new; a collection shown whole tells
+  // nothing.
+  void aCollectionShownInPartTellsWhatWasLeftOut() {
+    test::THostBench bench;
+    const QString photos = bench.Home.Path(QStringLiteral("photos"));
+    const QStringList x = test::CopyPhotos(photos + QStringLiteral("/x"), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    QVERIFY(x.size() == 2 && bench.BrowsePanel(photos + QStringLiteral("/x")));
+    const QString folder = bench.Settings->DataFolder() + QStringLiteral("collections/");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(test::WriteFile(folder + QStringLiteral("Trip.txt"),
+                            x[0].toUtf8() + "\n" + QByteArray(kMaxCollectionLineBytes + 1, 'x') + "\n" +
+                                photos.toUtf8() + "/gone.jpg\n" + photos.toUtf8() + "/notes.txt\n"));
+    QVERIFY(test::WriteFile(folder + QStringLiteral("Walk.txt"), x[1].toUtf8()));
+    QStatusBar statusBar;
+    QLabel filesStatus;
+    TFilterCommands filter(bench.Context);
+    TFlatModeCommands commands(bench.Context, filter, statusBar, filesStatus);
+    QAction *rebuild = bench.Context.Action(QStringLiteral("acTimerRebuildCollection"));
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    QVERIFY(commands.OpenCollection(QStringLiteral("Trip")));
+    rebuild->trigger();
+    QCOMPARE(bench.Shown(photos), QStringList{QStringLiteral("x/a.jpg")});
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(prompter.Requests()[0].Kind, mtWarning);
+    QCOMPARE(prompter.Requests()[0].Text,
+             QStringLiteral("The collection \"Trip\" is not shown whole: lines longer than 16 KiB (1), 1 listed photos "
+                            "not found."));
+    rebuild->trigger();
+    QCOMPARE(prompter.Requests().size(), 1);
+    QVERIFY(commands.OpenCollection(QStringLiteral("Walk")));
+    rebuild->trigger();
+    QCOMPARE(bench.Shown(photos), QStringList{QStringLiteral("x/b.jpg")});
+    QCOMPARE(prompter.Requests().size(), 1);
   }
 };
 

@@ -30,8 +30,8 @@ class FlatScanTest : public ::testing::Test {
 
   QStringList Scan(TFlatScan &scan) {
     QStringList added;
-    scan.AddItem = [&](const QString &path, bool isFolder) {
-      added.append(QDir(folder.path()).relativeFilePath(path) + (isFolder ? QStringLiteral("/") : QString()));
+    scan.AddItem = [&](const QString &in, const TFolderEntry &entry) {
+      added.append(QDir(folder.path()).relativeFilePath(in + entry.Name) + (entry.IsFolder ? QStringLiteral("/") : QString()));
       return true;
     };
     scan.Scan({folder.path()});
@@ -100,8 +100,8 @@ TEST_F(FlatScanTest, AnEmptyTopFolderIsNoFolder) {
   ASSERT_TRUE(QDir::setCurrent(folder.path()));
   TFlatScan scan(formats);
   QStringList added;
-  scan.AddItem = [&](const QString &path, bool) {
-    added.append(path);
+  scan.AddItem = [&](const QString &in, const TFolderEntry &entry) {
+    added.append(in + entry.Name);
     return true;
   };
   EXPECT_TRUE(scan.Scan({QString()}));

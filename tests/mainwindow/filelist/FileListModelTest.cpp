@@ -106,6 +106,10 @@ TEST(FileListModel, NamesThatAreNoTextOrHoldALineBreakAreShownWhole) {
   }
   EXPECT_TRUE(model.Item(0)->IsFolder());
   EXPECT_EQ(model.Item(1)->GetFileSize(), 3);
+  // The status line says how many of the names cannot be used; they are no images it counts.
+  const TFileCounts counts = CountFiles(model, nullptr, nullptr);
+  EXPECT_EQ(counts.NamesNotText, 2);
+  EXPECT_EQ(counts.FilesTotal, 2);
   const TMyExplorerItem *lineBreak = model.Item(2);
   EXPECT_TRUE(HasImageData(lineBreak));
   EXPECT_EQ(lineBreak->GetFilePath(), root.filePath(QStringLiteral("line\nbreak.jpg")));
@@ -399,6 +403,8 @@ TEST(FileListModel, StatusTexts) {
   TFileCounts unsavedOnly;
   unsavedOnly.FilesTotal = unsavedOnly.FilesLoaded = unsavedOnly.VisibleFiles = 1;
   unsavedOnly.FilesUnsaved = 1;
+  TFileCounts notText = changed;
+  notText.NamesNotText = 2;
   const Case cases[] = {
       {empty, 0, false, "0 Images"},
       {reading, 0, false, "12 Images , Reading 42% (3 with Geo Data)"},
@@ -409,6 +415,7 @@ TEST(FileListModel, StatusTexts) {
       {filtered, 0, true, "6/10 Images (4/4 with Geo Data) - 3 selected (1 with Geo Data)"},
       {unsavedOnly, 0, false, "1 Images (0 with Geo Data) 1 Changed"},
       {selected, 2, false, "10 Images in 2 Directories (4 with Geo Data) - 3 selected (1 with Geo Data)"},
+      {notText, 0, false, "10 Images (4 with Geo Data) - 3 selected (1 with Geo Data), 2 Changed - 2 Names not UTF-8"},
   };
   for (const Case &c : cases) EXPECT_EQ(BuildFilesStatusText(c.counts, c.foldersFound, c.filterOn), c.expected);
 }

@@ -61,6 +61,12 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
     FContext.Settings().CurrentCollection = FCollectionName;
     FFilter.UpdateModeLabels();
     FContext.Window().UpdateActionStates();
+    if (FTellCollectionLeftOut) {
+      FTellCollectionLeftOut = false;
+      const QString leftOut =
+          CollectionLeftOutText(FCollectionName, FCollectionLeftOut, FContext.FileList().Model().CollectionNotListed());
+      if (!leftOut.isEmpty()) MessageDlgCentered(FContext.Window().Widget(), leftOut, mtWarning, mbOK);
+    }
   });
 
   filter.FlatListFiltered = [flat = QPointer<TFlatModeCommands>(this)] { return !flat || flat->FlatFiltered(); };
@@ -192,7 +198,7 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   // A flat list sorts by name: a sort by metadata would wait for the records of the whole tree.
   list.ResetSortToName();
   TFlatScan scan(FContext.Settings().FileFormatGroups());
-  scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };
+  scan.AddItem = [&model](const QString &folder, const TFolderEntry &entry) { return model.AddFolderEntry(folder, entry); };
   // The filter's name test decides while scanning, so a file type filter reads no record.
   const TFileFilter &filter = FFilter.Filter();
   if (filter.Enabled) scan.NameFilter = [&filter](const QString &fileName) { return FileNamePassesFilter(filter, fileName); };
@@ -237,12 +243,13 @@ bool TFlatModeCommands::OpenCollection(const QString &name) {
   }
   if (!QFileInfo(file).isFile()) return false;
   try {
-    FCollectionFiles = LoadCollectionFile(file);
+    FCollectionFiles = LoadCollectionFile(file, &FCollectionLeftOut);
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("Collection %1").arg(file), &error);
     return false;
   }
   FCollectionName = name;
+  FTellCollectionLeftOut = true;
   FContext.Settings().CurrentCollection = name;
   FContext.Schedule(QStringLiteral("acTimerRebuildCollection"));
   return true;
@@ -251,6 +258,7 @@ bool TFlatModeCommands::OpenCollection(const QString &name) {
 void TFlatModeCommands::ShowFilesLater(const QStringList &files) {
   FCollectionFiles = files;
   FCollectionName.clear();
+  FTellCollectionLeftOut = false;
   FContext.Schedule(QStringLiteral("acTimerRebuildCollection"));
 }
 
@@ -271,12 +279,13 @@ void TFlatModeCommands::RebuildCollectionsMenu() {
       if (AskSaveChanges && !AskSaveChanges(true, true)) return;
       try {
         // Kept for the rebuild, which also shows it again later: else that shows the one before.
-        FCollectionFiles = LoadCollectionFile(file);
+        FCollectionFiles = LoadCollectionFile(file, &FCollectionLeftOut);
       } catch (const std::exception &error) {
         FContext.Window().ShowError(QString::fromUtf8(error.what()));
         return;
       }
       FCollectionName = name;
+      FTellCollectionLeftOut = true;
       FContext.Settings().CurrentCollection = name;
       FContext.Schedule(QStringLiteral("acTimerRebuildCollection"));
     });

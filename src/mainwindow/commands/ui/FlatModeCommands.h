@@ -69,6 +69,9 @@ class TFlatModeCommands : public QObject {
   // The collection the next rebuild shows, and its name.
   QStringList FCollectionFiles;
   QString FCollectionName;
+  // What the read of the collection's file left out, told once its list is shown.
+  QStringList FCollectionLeftOut;
+  bool FTellCollectionLeftOut = false;
 };
 
 }  // namespace quorvel
