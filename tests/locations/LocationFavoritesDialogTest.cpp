@@ -283,8 +283,9 @@ class LocationFavoritesDialogTest : public QObject {
       QCOMPARE(TopLevelTexts(dialog.tvItems),
                (QStringList{"France (1)", "Germany (3)", "Somewhere"}));
       QVERIFY(!dialog.btnToggleEditMode->isVisible());
-      // Nothing selected: the name takes what is typed, the other fields wait for a favourite.
-      QVERIFY(dialog.edName->isEnabled());
+      // Nothing selected: the fields wait for a favourite.
+      QVERIFY(!dialog.edName->isEnabled());
+      QVERIFY(!dialog.edCoordinate->isEnabled());
       QVERIFY(!dialog.edCity->isEnabled());
 
       dialog.SelectFavorites({QStringLiteral("Cathedral"), QStringLiteral("English Garden")});
@@ -321,6 +322,26 @@ class LocationFavoritesDialogTest : public QObject {
     // The grouping chosen is the next dialog's.
     const TIniFile ini(FSettings->SettingsFile());
     QVERIFY(!ini.ReadBool(QStringLiteral("Favorites"), QStringLiteral("GroupByCountry"), true));
+  }
+
+  // With no favourite in the list of all, no field takes keys: typed text starts no edit, a blank
+  // presses no button, and the favourites stay as they were.
+  void keysTypedWithNoFavouriteToEditChangeNothing() {
+    TLocationFavorites caller;
+    TfrmLocationFavorites dialog(nullptr, caller, nullptr, QString(), 1000, 1000, kUnsetAltitude, *FSettings);
+    QVERIFY(test::ShowActive(dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.tvItems);
+    test::TypeIntoWindow(dialog, QStringLiteral("TestFav 43.4674, 11.8851"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.edName->isEnabled());
+    QVERIFY(dialog.edName->text().isEmpty());
+    QVERIFY(dialog.btnOk->isEnabled());
+    QVERIFY(!dialog.btnEditAcceptChanges->isEnabled());
+    QVERIFY(dialog.tvItems->isEnabled());
+    SaveWidgetPicture(&dialog, QStringLiteral("location_favorites_none_typed"));
+    test::PressInWindow(dialog, Qt::Key_Escape);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(caller.GetCount(), 0);
   }
 
   void snapIsOnlySetAfterTheQuestion() {
