@@ -257,9 +257,7 @@ TLocationFavoritesStates TLocationFavoritesEdit::States() const {
   const bool list = FMode == List;
   const std::size_t selected = FSelection.size();
   s.FieldsEditable = !list || FFocused || selected > 0;
-  // The name does not wait for a favourite: it is the box the dialog opens in, and what is typed
-  // there stays in the dialog.
-  s.NameEnabled = selected <= 1;
+  s.NameEnabled = s.FieldsEditable && selected <= 1;
   const bool radiusZero = Fields.Active[ffRadius] && Fields.Radius == 0;
   s.SnapEnabled = s.FieldsEditable && Fields.AutoAssign == TFavoriteSwitch::On && !radiusZero;
   s.OkEnabled = list ? !FEditing : !Fields.Name.trimmed().isEmpty();

@@ -22,6 +22,12 @@ bool GetTimeZoneOffset(const TOlsonTZData &data, const QString &zoneId, bool con
   return true;
 }
 
+QString TimeZoneListName(const QString &zone) {
+  QString region, city;
+  GetTimeZoneDisplayNames(zone, region, city);
+  return city == QLatin1String("-") ? region : region + QStringLiteral(" / ") + city;
+}
+
 std::vector<TTimeZoneListEntry> FillTimeZoneListForDates(const TOlsonTZData &data, const QList<double> &dates,
                                                          bool showDst) {
   QList<TOlsonTZSimpleItem> items;
@@ -38,10 +44,7 @@ std::vector<TTimeZoneListEntry> FillTimeZoneListForDates(const TOlsonTZData &dat
     } else {
       offset += QLatin1Char(')');
     }
-    QString region, city;
-    GetTimeZoneDisplayNames(item.Name, region, city);
-    const QString names = city == QLatin1String("-") ? region : region + QStringLiteral(" / ") + city;
-    entries.push_back({offset + QLatin1Char(' ') + names, item.Name});
+    entries.push_back({offset + QLatin1Char(' ') + TimeZoneListName(item.Name), item.Name, item});
   }
   return entries;
 }

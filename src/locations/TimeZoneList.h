@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geo/OlsonTZData.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,13 +9,16 @@
 
 namespace quorvel {
 
-class TOlsonTZData;
-
-// One row of a time-zone list: "(UTC+01:00, some with DST+01:00) Europe / Berlin" and its zone.
+// One row of a time-zone list: "(UTC+01:00, some with DST+01:00) Europe / Berlin" and its zone, with
+// the zone's offsets at the dates the list was filled for, from which a list may word its own text.
 struct TTimeZoneListEntry {
   QString Text;
   QString Zone;
+  TOlsonTZSimpleItem Item;
 };
+
+// A zone as the lists name it: "region / city", or the region alone when the zone has no city.
+QString TimeZoneListName(const QString &zone);
 
 // The UTC offset of a zone at a date (fraction of a day), with the daylight-saving part when asked
 // for; false when the zone is unknown.

@@ -9,6 +9,7 @@
 #include "../support/SharedFixtures.h"
 #include "../support/WidgetPictures.h"
 #include "../support/WindowKeys.h"
+#include "common/interaction/Prompt.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
@@ -16,6 +17,7 @@
 #include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -190,8 +192,8 @@ class EditLocationDatesTest : public QObject {
         stored);
   }
 
-  // The days of a shift are whole: a typed comma is no thousands separator, and a corrected digit
-  // gives the number meant.
+  // The days of a shift are whole: a typed comma is no thousands separator, a fraction is refused with
+  // a word and kept for correction, and a corrected digit gives the number meant.
   void theShiftDaysAreTheWholeNumberTyped() {
     auto records = Records({QStringLiteral("Canon.jpg")});
     TfrmEditLocation form(nullptr, RealZoneOptions(FZones), records);
@@ -202,13 +204,25 @@ class EditLocationDatesTest : public QObject {
     QCOMPARE(form.coTakenDateOffsetOperator->currentText(), QStringLiteral("+"));
     const struct {
       QStringList keys;
-      int days;
+      int days;  // -1: refused
       const char *target;
-    } cases[] = {{{"1,5"}, 1, "2003-12-05"}, {{"3", "<Backspace>", "2"}, 2, "2003-12-06"}, {{"2,0"}, 2, "2003-12-06"}};
+    } cases[] = {{{"1,5"}, -1, nullptr},
+                 {{"3", "<Backspace>", "2"}, 2, "2003-12-06"},
+                 {{"1,5", "<Backspace>", "<Backspace>", "3"}, 13, "2003-12-17"},
+                 {{"2,0"}, 2, "2003-12-06"}};
     for (const auto &c : cases) {
+      TScriptedPrompter prompter;
+      if (c.days < 0) prompter.Answer(mrOk);
       form.edTakenDateOffsetDays->setFocus();
       QTest::keyClick(form.edTakenDateOffsetDays, Qt::Key_A, Qt::ControlModifier);
       test::PressKeys(form.edTakenDateOffsetDays, c.keys + QStringList{"<Tab>"});
+      QCOMPARE(prompter.Requests().size(), c.days < 0 ? 1 : 0);
+      if (c.days < 0) {
+        QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("Please put in a valid number."));
+        QCOMPARE(QApplication::focusWidget(), form.edTakenDateOffsetDays);
+        QCOMPARE(form.edTakenDateOffsetDays->text(), c.keys.join(QString()));
+        continue;
+      }
       QCOMPARE(form.edTakenDateOffsetDays->value(), c.days);
       QCOMPARE(form.edTakenDateOffsetTargetDate->text(), QString::fromLatin1(c.target));
     }

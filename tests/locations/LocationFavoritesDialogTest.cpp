@@ -146,19 +146,21 @@ class LocationFavoritesDialogTest : public QObject {
     QVERIFY(caller.GetItem(0)->Keywords.isEmpty());
   }
 
-  // Keys typed one at a time: a comma in the radius is no thousands separator, an altitude that is
-  // no number is refused with a word and leaves the favourite's altitude, an emptied one removes it.
+  // Keys typed one at a time: a comma in the radius is no thousands separator and a radius with a
+  // fraction is refused, as is an altitude that is no number, each with a word and leaving the
+  // favourite as it was; an emptied altitude removes it.
   void typedRadiusAndAltitudeAreStoredAsMeant() {
     const struct {
       QString radius, altitude;
-      bool refused;
+      const char *refused;  // the box refused, else none
       int storedRadius;
       double storedAltitude;
     } cases[] = {
-        {QStringLiteral("1,5"), QStringLiteral("12,5"), false, 1, 12.5},
-        {QStringLiteral("30,0"), QStringLiteral("12x,5"), true, 50, 500},
-        {QStringLiteral("30"), QStringLiteral("1.234,5"), true, 50, 500},
-        {QStringLiteral("30"), QString(), false, 30, kUnsetAltitude},
+        {QStringLiteral("1,5"), QStringLiteral("12,5"), "edRadius", 50, 500},
+        {QStringLiteral("30,0"), QStringLiteral("12,5"), nullptr, 30, 12.5},
+        {QStringLiteral("30,0"), QStringLiteral("12x,5"), "edAltitude", 50, 500},
+        {QStringLiteral("30"), QStringLiteral("1.234,5"), "edAltitude", 50, 500},
+        {QStringLiteral("30"), QString(), nullptr, 30, kUnsetAltitude},
     };
     for (const auto &c : cases) {
       TLocationFavorites caller;
@@ -167,8 +169,9 @@ class LocationFavoritesDialogTest : public QObject {
       TfrmLocationFavorites dialog(nullptr, caller, caller.GetItem(0), QString(), 1000, 1000, kUnsetAltitude,
                                    *FSettings);
       QVERIFY(test::ShowActive(dialog));
-      for (const auto &[box, keys] : {std::pair<QWidget *, QString>{dialog.edRadius, c.radius},
-                                      std::pair<QWidget *, QString>{dialog.edAltitude, c.altitude}}) {
+      // The radius last: the mouse takes the keys from it to OK.
+      for (const auto &[box, keys] : {std::pair<QWidget *, QString>{dialog.edAltitude, c.altitude},
+                                      std::pair<QWidget *, QString>{dialog.edRadius, c.radius}}) {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Delete);
@@ -177,13 +180,15 @@ class LocationFavoritesDialogTest : public QObject {
       TScriptedPrompter prompter;
       if (c.refused) prompter.Answer(mrOk);
       QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-      QCOMPARE(dialog.isVisible(), c.refused);
+      QCOMPARE(dialog.isVisible(), c.refused != nullptr);
       QCOMPARE(prompter.Requests().size(), c.refused ? 1 : 0);
       if (c.refused) {
         QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("Please put in a valid number."));
-        QVERIFY(dialog.edAltitude->hasFocus());
-        QCOMPARE(dialog.edAltitude->text(), c.altitude);
-        SaveWidgetPicture(&dialog, QStringLiteral("location_favorites_altitude_refused"));
+        const QString name = QString::fromLatin1(c.refused);
+        QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        const QString typed = name == QLatin1String("edRadius") ? dialog.edRadius->text() : dialog.edAltitude->text();
+        QCOMPARE(typed, name == QLatin1String("edRadius") ? c.radius : c.altitude);
+        SaveWidgetPicture(&dialog, QStringLiteral("location_favorites_%1_refused").arg(name));
       }
       const TLocationFavorite *home = caller.GetItem(0);
       QCOMPARE(home->Radius, c.storedRadius);
@@ -278,8 +283,9 @@ class LocationFavoritesDialogTest : public QObject {
       QCOMPARE(TopLevelTexts(dialog.tvItems),
                (QStringList{"France (1)", "Germany (3)", "Somewhere"}));
       QVERIFY(!dialog.btnToggleEditMode->isVisible());
-      // Nothing selected: the name takes what is typed, the other fields wait for a favourite.
-      QVERIFY(dialog.edName->isEnabled());
+      // Nothing selected: the fields wait for a favourite.
+      QVERIFY(!dialog.edName->isEnabled());
+      QVERIFY(!dialog.edCoordinate->isEnabled());
       QVERIFY(!dialog.edCity->isEnabled());
 
       dialog.SelectFavorites({QStringLiteral("Cathedral"), QStringLiteral("English Garden")});
@@ -316,6 +322,26 @@ class LocationFavoritesDialogTest : public QObject {
     // The grouping chosen is the next dialog's.
     const TIniFile ini(FSettings->SettingsFile());
     QVERIFY(!ini.ReadBool(QStringLiteral("Favorites"), QStringLiteral("GroupByCountry"), true));
+  }
+
+  // With no favourite in the list of all, no field takes keys: typed text starts no edit, a blank
+  // presses no button, and the favourites stay as they were.
+  void keysTypedWithNoFavouriteToEditChangeNothing() {
+    TLocationFavorites caller;
+    TfrmLocationFavorites dialog(nullptr, caller, nullptr, QString(), 1000, 1000, kUnsetAltitude, *FSettings);
+    QVERIFY(test::ShowActive(dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.tvItems);
+    test::TypeIntoWindow(dialog, QStringLiteral("TestFav 43.4674, 11.8851"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.edName->isEnabled());
+    QVERIFY(dialog.edName->text().isEmpty());
+    QVERIFY(dialog.btnOk->isEnabled());
+    QVERIFY(!dialog.btnEditAcceptChanges->isEnabled());
+    QVERIFY(dialog.tvItems->isEnabled());
+    SaveWidgetPicture(&dialog, QStringLiteral("location_favorites_none_typed"));
+    test::PressInWindow(dialog, Qt::Key_Escape);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(caller.GetCount(), 0);
   }
 
   void snapIsOnlySetAfterTheQuestion() {

@@ -3,6 +3,7 @@
 #include "../support/UiClicks.h"
 #include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
+#include "../support/WindowKeys.h"
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
@@ -129,28 +130,53 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(settings->TracksSplitMeters, 3000 * 0.3048);
   }
 
-  // A comma typed into a whole-number box is no thousands separator: "1,5" seconds never become 15.
+  // A comma typed into a whole-number box is no thousands separator: "1,5" seconds never become 15,
+  // nor silently 1. A fraction is refused with a word however the box is left or the dialog
+  // confirmed, the text kept for correction; Esc keeps nothing typed.
   void aTypedCommaIsNoThousandsSeparator() {
     const struct {
-      QString keys;
-      int timeout;  // ms
+      const char *name;
+      QStringList keys;
+      Qt::Key leave;  // Qt::Key_unknown: a click on OK
+      bool refused;
+      int timeout;  // ms; 0: the stored one stays
     } cases[] = {
-        {QStringLiteral("1,5"), 1000},
-        {QStringLiteral("9,0"), 9000},
-        {QStringLiteral("1.000"), 1000},
+        {"fraction, Tab", {"1,5"}, Qt::Key_Tab, true, 0},
+        {"fraction, Return", {"1,5"}, Qt::Key_Return, true, 0},
+        {"fraction, OK", {"1,5"}, Qt::Key_unknown, true, 0},
+        {"fraction, Esc", {"1,5"}, Qt::Key_Escape, false, 0},
+        {"fraction corrected", {"1,5", "<Backspace>", "<Backspace>", "2"}, Qt::Key_unknown, false, 12000},
+        {"zero fraction", {"9,0"}, Qt::Key_unknown, false, 9000},
+        {"thousands", {"1.000"}, Qt::Key_unknown, false, 1000},
     };
     for (const auto &c : cases) {
       auto settings = Store();
+      const int stored = settings->InternetTimeout;
       TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
       QVERIFY(test::ShowActive(dialog));
       dialog.ShowPageByTag(7);
       QSpinBox *box = dialog.InternetPage().edTimeout;
       box->setFocus();
       QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(box, c.keys);
-      QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-      QCOMPARE(dialog.result(), int(QDialog::Accepted));
-      QCOMPARE(settings->InternetTimeout, c.timeout);
+      test::PressKeys(box, c.keys);
+      TScriptedPrompter prompter;
+      if (c.refused) prompter.Answer(mrOk);
+      if (c.leave == Qt::Key_unknown)
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+      else
+        QTest::keyClick(box, c.leave);
+      QVERIFY2(prompter.Requests().size() == (c.refused ? 1 : 0), c.name);
+      if (c.refused) {
+        QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("Please put in a valid number."));
+        QVERIFY2(dialog.isVisible(), c.name);
+        QVERIFY2(QApplication::focusWidget() == box, c.name);
+        QCOMPARE(box->text(), QStringLiteral("1,5"));
+        SaveWidgetPicture(&dialog, QStringLiteral("settings_fraction_refused"));
+        test::PressInWindow(dialog, Qt::Key_Escape);
+      }
+      QVERIFY2(!dialog.isVisible(), c.name);
+      QVERIFY2(dialog.result() == (c.timeout ? int(QDialog::Accepted) : int(QDialog::Rejected)), c.name);
+      QCOMPARE(settings->InternetTimeout, c.timeout ? c.timeout : stored);
     }
   }
 

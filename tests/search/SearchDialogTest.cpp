@@ -25,10 +25,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -331,6 +333,32 @@ class SearchDialogTest : public QObject {
   }
 
   // --- the dialog ---
+
+  // The field menu shows the program's images at its seven groups and at Remove.
+  void theFieldMenuShowsTheImagesOfItsGroupsAndOfRemove() {
+    TImageSearch caller(&FFormats);
+    TfrmSearch dialog(nullptr, &caller, nullptr, &FFavorites, QString(), kUnsetCoordinate, kUnsetCoordinate, 0,
+                      &FFormats, Settings());
+    // Each image in a colour of its own, so the menu tells which one it took.
+    dialog.SetMenuImages([](int index) {
+      QPixmap image(16, 16);
+      image.fill(QColor(index, 128, 0));
+      return image;
+    });
+    dialog.show();
+    TImageSearchItemSelectorCtrl *row = dialog.Editor().RootCtrl()->Rows().at(0);
+    const auto imageOf = [](const QIcon &icon) {
+      return icon.isNull() ? -1 : icon.pixmap(16).toImage().pixelColor(8, 8).red();
+    };
+    QList<int> groups;
+    for (const QAction *action : row->FieldMenu->actions())
+      if (action->menu() && action->menu() != row->TemplateMenu) groups << imageOf(action->icon());
+    QCOMPARE(groups, (QList<int>{63, 27, 58, 3, 26, 9, 20}));
+    QCOMPARE(imageOf(row->acRemove->icon()), 12);
+    row->FieldMenu->popup(row->btnField->mapToGlobal(row->btnField->rect().bottomLeft()));
+    SaveWidgetPicture(row->FieldMenu, QStringLiteral("search_field_menu"));
+    row->FieldMenu->close();
+  }
 
   void cancelKeepsTemplateChangesAndDropsTheCondition() {
     TImageSearch caller(&FFormats);

@@ -35,4 +35,8 @@ QString DropZeroFraction(const QString &text) {
   return match.hasMatch() ? match.captured(1) : text;
 }
 
+bool IsRefusedWholeNumber(const QString &text) {
+  return ClassifyWholeNumberTyping(text) == TWholeNumberTyping::Fraction && DropZeroFraction(text) == text;
+}
+
 }  // namespace quorvel

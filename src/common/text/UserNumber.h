@@ -36,4 +36,8 @@ TWholeNumberTyping ClassifyWholeNumberTyping(const QString &text);
 // unchanged, so a fraction such as "1,5" is never made into a different whole number.
 QString DropZeroFraction(const QString &text);
 
+// A typed text a whole-number box refuses when it is left: a fraction that is not zero ("1,5", ",5"),
+// which no whole number stands for.
+bool IsRefusedWholeNumber(const QString &text);
+
 }  // namespace quorvel

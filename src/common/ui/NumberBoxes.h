@@ -2,12 +2,15 @@
 
 #include "common/text/UserNumber.h"
 
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QSpinBox>
 
-class QLineEdit;
-
 #include <type_traits>
+
+class QLineEdit;
 
 namespace quorvel {
 
@@ -15,14 +18,35 @@ namespace quorvel {
 // box of seconds became 600; here ',' and '.' are decimal points whatever the locale and nothing
 // groups digits.
 
+// What a dialog asks of its whole-number boxes before it takes their values.
+class TWholeNumberInput {
+ public:
+  virtual ~TWholeNumberInput() = default;
+  // A fraction that is not zero is typed: the box's value is not what the user meant.
+  virtual bool HoldsFraction() const = 0;
+};
+
+// The box held a refused fraction when it lost the focus for this reason: says so and takes the
+// focus back, unless the window lost it or the focus went to a button that decides (Cancel keeps
+// nothing; Ok by the mouse refuses through RefuseTypedFractions). True when refused.
+bool RefuseLeftFraction(QWidget *box, Qt::FocusReason reason);
+// Says that the box's number is refused and puts the focus there, the typed text kept.
+void SayRefusedNumber(QWidget *box);
+// Before a dialog takes its values: refuses the first visible whole-number box in the window that
+// holds a fraction. True when one did.
+bool RefuseTypedFractions(QWidget *window);
+
 // A box of whole numbers. A decimal point may be typed; when the box is left a zero fraction is
-// dropped ("60,0" is 60) and any other fraction is refused, the box keeping the whole value it held.
+// dropped ("60,0" is 60) and any other fraction is refused with a word, the box keeping the text
+// for correction: "1,5" never silently becomes 1.
 template <class TBase>
-class TWholeNumberBox : public TBase {
+class TWholeNumberBox : public TBase, public TWholeNumberInput {
  public:
   explicit TWholeNumberBox(QWidget *parent = nullptr) : TBase(parent) {
     if constexpr (std::is_same_v<TBase, QDoubleSpinBox>) this->setDecimals(0);
   }
+
+  bool HoldsFraction() const override { return IsRefusedWholeNumber(Typed(this->text())); }
 
  protected:
   QValidator::State validate(QString &input, int &pos) const override {
@@ -40,6 +64,27 @@ class TWholeNumberBox : public TBase {
     if (ClassifyWholeNumberTyping(typed) != TWholeNumberTyping::Fraction) return;
     const QString whole = DropZeroFraction(typed);
     if (whole != typed) input = this->prefix() + whole + this->suffix();
+  }
+
+  // The base would put back the whole value held before the fraction was typed.
+  void focusOutEvent(QFocusEvent *event) override {
+    if (!HoldsFraction()) {
+      TBase::focusOutEvent(event);
+      return;
+    }
+    QCoreApplication::sendEvent(this->lineEdit(), event);
+    QWidget::focusOutEvent(event);
+    RefuseLeftFraction(this, event->reason());
+  }
+
+  // The base takes Return as leaving the box, and its dialog then closes with the value held before.
+  void keyPressEvent(QKeyEvent *event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && HoldsFraction()) {
+      event->accept();
+      SayRefusedNumber(this);
+      return;
+    }
+    TBase::keyPressEvent(event);
   }
 
  private:

@@ -21,6 +21,7 @@
 #include "common/interaction/Prompt.h"
 #include "common/text/TextCatalog.h"
 #include "common/ui/ControlTools.h"
+#include "common/ui/NumberBoxes.h"
 
 namespace quorvel {
 
@@ -97,7 +98,10 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
     }
   });
 
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  // A fraction typed into a whole-number box would be taken as the whole value held before.
+  connect(btnOk, &QPushButton::clicked, this, [this] {
+    if (!RefuseTypedFractions(this)) accept();
+  });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -151,6 +151,8 @@ TfrmLocationFavorites::TfrmLocationFavorites(QWidget *owner, TLocationFavorites 
   FFilling = false;
   FillTree();
   ApplyMode();
+  // With no favourite to edit the keys go to the list, where a typed letter or blank changes nothing.
+  if (!FEdit.States().FieldsEditable) tvItems->setFocus();
 }
 
 TfrmLocationFavorites::~TfrmLocationFavorites() {

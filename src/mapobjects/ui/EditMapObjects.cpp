@@ -122,7 +122,7 @@ TfrmEditMapObjects::TfrmEditMapObjects(QWidget *owner, TSettings &settings, TMap
   connect(lbItems, &QListWidget::itemClicked, this, &TfrmEditMapObjects::ShowSelected);
   connect(lbItems, &QListWidget::itemDoubleClicked, this, &TfrmEditMapObjects::EditSelected);
   connect(lbItems, &QListWidget::itemSelectionChanged, this, &TfrmEditMapObjects::UpdateActions);
-  disconnect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  disconnect(btnOk, &QPushButton::clicked, this, nullptr);
   connect(btnOk, &QPushButton::clicked, this, &TfrmEditMapObjects::btnOkClick);
 
   RunObjectForm = [](TfrmEditMapObject &form) { return form.exec() == QDialog::Accepted; };

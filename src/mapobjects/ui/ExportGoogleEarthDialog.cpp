@@ -222,7 +222,7 @@ void TfrmExportGoogleEarth::CreateControls() {
   ContentLayout->addLayout(templates);
 
   // OK closes only when the options are complete.
-  disconnect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  disconnect(btnOk, &QPushButton::clicked, this, nullptr);
   connect(btnOk, &QPushButton::clicked, this, &TfrmExportGoogleEarth::btnOkClick);
 }
 
@@ -511,6 +511,7 @@ void TfrmExportGoogleEarth::RemoveTemplateClick() {
 }
 
 void TfrmExportGoogleEarth::btnOkClick() {
+  if (RefuseTypedFractions(this)) return;
   if (edWebsite->isEnabled() && edWebsite->currentText().trimmed().isEmpty()) {
     MessageDlgCentered(this, GetCatalogText2(303), mtWarning, mbOK);
     edWebsite->setFocus();

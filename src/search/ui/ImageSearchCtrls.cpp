@@ -8,6 +8,7 @@
 #include "search/ui/DropDownButton.h"
 #include "search/ui/MenuItemTools.h"
 
+#include <QIcon>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,6 +17,10 @@
 namespace quorvel {
 
 namespace {
+
+// The images of the field menu's groups (Location to File) and of its Remove entry.
+constexpr int kFieldGroupImages[7] = {63, 27, 58, 3, 26, 9, 20};
+constexpr int kRemoveImage = 12;
 
 // The row's tag for a condition (500 for none).
 int SearchTagOf(const TCustomImageSearchItem *item) {
@@ -188,10 +193,11 @@ TImageSearchItemSelectorCtrl::TImageSearchItemSelectorCtrl(TImageSearchItemCtrlG
 }
 
 void TImageSearchItemSelectorCtrl::BuildFieldMenu() {
+  const auto image = [this](int index) { return State().MenuImage ? QIcon(State().MenuImage(index)) : QIcon(); };
   AddMenuItem(FieldMenu, TranslateText(QStringLiteral("Filename")), kSearchTagFileName);
   AddMenuItem(FieldMenu, TranslateText(QStringLiteral("File Type")), kSearchTagFiletype);
   for (int group = 1; group <= 7; ++group) {
-    QMenu *sub = FieldMenu->addMenu(GetImageDataItemGroupCaption(group));
+    QMenu *sub = FieldMenu->addMenu(image(kFieldGroupImages[group - 1]), GetImageDataItemGroupCaption(group));
     for (int ordinal = 2; ordinal <= 61; ++ordinal) {
       const TField field = ItemTypeFromOrd(ordinal);
       if (GetImageDataItemGroup(field) == group) AddMenuItem(sub, GetImageDataItemCaption(field, false), ordinal);
@@ -209,6 +215,7 @@ void TImageSearchItemSelectorCtrl::BuildFieldMenu() {
   }
   FieldMenu->addSeparator();
   acRemove = AddMenuItem(FieldMenu, TranslateText(QStringLiteral("Remove")), kSearchTagRemove);
+  acRemove->setIcon(image(kRemoveImage));
   connect(FieldMenu, &QMenu::triggered, this, [this](QAction *action) {
     if (action->parent() == TemplateMenu || action->menu() != nullptr) return;
     const int tag = MenuItemTag(action);

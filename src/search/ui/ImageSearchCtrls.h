@@ -3,6 +3,7 @@
 #include "search/ImageSearch.h"
 
 #include <QComboBox>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ struct TImageSearchEditorState {
   int LengthUnit = 0;    // 0 metric, 1 imperial
   TImageSearch *Templates = nullptr;
   bool UseCurrentImageValues = false;
+  // The program's 16-pixel images by index, for the field menus; none without it.
+  std::function<QPixmap(int index)> MenuImage;
   std::function<void(TCustomImageSearchItem *)> OnChange;
   std::function<void()> OnLayoutChange;
 
@@ -291,6 +294,8 @@ class TImageSearchControls {
 
   void Rebuild();
   void SetUseCurrentImageValues(bool value) { FState.UseCurrentImageValues = value; }
+  // Before the rows are built.
+  void SetMenuImages(std::function<QPixmap(int index)> images) { FState.MenuImage = std::move(images); }
   void SetOnChange(std::function<void(TCustomImageSearchItem *)> event) { FState.OnChange = std::move(event); }
   void SetOnLayoutChange(std::function<void()> event) { FState.OnLayoutChange = std::move(event); }
   QRect GetBounds() const;

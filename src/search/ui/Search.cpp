@@ -124,6 +124,8 @@ void TfrmSearch::SetFilterMode() {
 
 void TfrmSearch::SetApplyToSubfolders(bool value) { cbtnApplyToSubfolders->setChecked(value); }
 
+void TfrmSearch::SetMenuImages(std::function<QPixmap(int index)> images) { FControls->SetMenuImages(std::move(images)); }
+
 bool TfrmSearch::GetApplyToSubfolders() const { return cbtnApplyToSubfolders->isChecked(); }
 
 void TfrmSearch::showEvent(QShowEvent *event) {

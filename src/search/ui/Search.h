@@ -3,6 +3,8 @@
 #include "common/ui/QuorvelCustomForm.h"
 #include "search/ImageSearch.h"
 
+#include <QPixmap>
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,8 @@ class TfrmSearch : public TfrmQuorvelCustomForm {
 
   void SetFilterMode();
   void SetApplyToSubfolders(bool value);
+  // The program's 16-pixel images by index, for the conditions' field menus; set before showing.
+  void SetMenuImages(std::function<QPixmap(int index)> images);
   bool GetApplyToSubfolders() const;
 
   TImageSearch &WorkingCopy() { return *FSearch; }

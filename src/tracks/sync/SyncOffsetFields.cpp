@@ -1,8 +1,11 @@
 #include "tracks/sync/SyncOffsetFields.h"
 
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "geo/SystemTimeZone.h"
+#include "locations/TimeZoneList.h"
 #include "tracks/sync/SyncTexts.h"
 
 #include <algorithm>
@@ -91,6 +94,18 @@ QString SyncZoneLabelCaption(const TSyncZoneState &state) {
   if (imageZonesCount)
     return SyncText("Use Following Time Zone when Image doesn't contain Time Zone already and/or Web Request fails");
   return SyncText("Use Following Time Zone when Web Request Fails");
+}
+
+QString SyncZoneListText(const TOlsonTZSimpleItem &item) {
+  const auto offset = [](double days) {
+    return std::fabs(days) > kOneMillisecond ? TimeZoneOffsetToText(true, days) : QString();
+  };
+  QString text = QStringLiteral("(UTC") + offset(item.UtcOffset) + QStringLiteral(") ") + TimeZoneListName(item.Name);
+  if (std::fabs(item.DstSave) > kOneMillisecond) {
+    const char *pattern = item.DstCount == item.DateCount ? "plus DST%s for all images" : "plus DST%s for some images";
+    text += QStringLiteral(" (") + SafeWideFormat(Tr(pattern), offset(item.DstSave)) + QLatin1Char(')');
+  }
+  return text;
 }
 
 int SyncZoneIndex(const QStringList &zoneIds, const QString &storedId) {

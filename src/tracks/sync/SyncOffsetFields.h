@@ -6,6 +6,8 @@
 
 namespace quorvel {
 
+struct TOlsonTZSimpleItem;
+
 // A camera clock offset as the options dialog edits it: four signed fields, each keeping the sign
 // of what was typed.
 struct TSyncOffsetFields {
@@ -52,6 +54,11 @@ QString SyncLocalZoneTexts(const std::vector<double> &takenDates, bool withDst);
 // Caption of the web check box and of the zone list's label (without the colon).
 QString SyncWebServiceCaption(const TSyncZoneState &state);
 QString SyncZoneLabelCaption(const TSyncZoneState &state);
+
+// An entry of the zone list: the standard offset ("(UTC+01:00)", "(UTC)"), the zone's name and, for
+// a zone with daylight saving at some of the photos' dates, " (plus DST+01:00 for all images)" or
+// " (plus DST+01:00 for some images)".
+QString SyncZoneListText(const TOlsonTZSimpleItem &item);
 
 // Index of the stored zone id in the list (case-insensitive), falling back to "Europe/Dublin" for an
 // empty or unknown id; -1 when neither is listed.

@@ -112,7 +112,7 @@ void TfrmSyncGps::FillZoneList() {
   QList<double> dates;
   for (const TImageDataPtr &image : FImages) dates.append(TGpsSyncRun::ImageTime(*image));
   for (const TTimeZoneListEntry &entry : FillTimeZoneListForDates(*FSetup.ZoneData, dates, true))
-    coTATZDSTTimeZone->addItem(entry.Text, entry.Zone);
+    coTATZDSTTimeZone->addItem(SyncZoneListText(entry.Item), entry.Zone);
 }
 
 void TfrmSyncGps::StoreSettings() {

@@ -211,13 +211,13 @@ class EditImageDataTextTemplateDialogTest : public QObject {
   }
 
   // A comma typed into the counter's start is no thousands separator: "60,0" starts at 60, never 600,
-  // and a start with a fraction keeps its whole part.
+  // and a start with a fraction is refused with a word until it is corrected.
   void aTypedCommaInTheCounterStartIsNoThousandsSeparator() {
     const struct {
       QString keys, pattern;
     } cases[] = {
         {QStringLiteral("60,0"), QStringLiteral("{Counter:60}_x")},
-        {QStringLiteral("7,5"), QStringLiteral("{Counter:7}_x")},
+        {QStringLiteral("7,5"), QStringLiteral("{Counter:78}_x")},
     };
     for (const auto &c : cases) {
       QTemporaryDir dir;
@@ -230,7 +230,21 @@ class EditImageDataTextTemplateDialogTest : public QObject {
         TypeCounterPattern(form);
         QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Counter);
         TypeOver(form.edCounterStart, c.keys);
+        TScriptedPrompter prompter;
+        const bool fraction = !c.keys.endsWith(QLatin1Char('0'));
+        if (fraction) prompter.Answer(mrOk);
         QTest::keyClick(form.edCounterStart, Qt::Key_Tab);
+        QCOMPARE(prompter.Requests().size(), fraction ? 1 : 0);
+        if (fraction) {
+          QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("Please put in a valid number."));
+          QCOMPARE(QApplication::focusWidget(), form.edCounterStart);
+          QCOMPARE(form.edCounterStart->text(), c.keys);
+          // The digit after the comma was meant as the last one.
+          QTest::keyClick(form.edCounterStart, Qt::Key_Backspace);
+          QTest::keyClick(form.edCounterStart, Qt::Key_Backspace);
+          QTest::keyClick(form.edCounterStart, Qt::Key_8);
+          QTest::keyClick(form.edCounterStart, Qt::Key_Tab);
+        }
         QCOMPARE(form.GetTemplate(), c.pattern);
         QTest::mouseClick(form.btnOk, Qt::LeftButton);
         QCOMPARE(form.result(), int(QDialog::Accepted));

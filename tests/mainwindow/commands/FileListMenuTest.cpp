@@ -60,7 +60,8 @@ class FileListMenuTest : public QObject {
     for (const bool withPositionMenu : {true, false}) {
       TMenuBench bench;
       QVERIFY(bench.Make(withPositionMenu));
-      QStringList expected = {"acFilesOpenWithStandardApp", "acFilesOpenInExplorer", "-", "acFilesPrevTreeFolder", "acFilesNextTreeFolder", "-",
+      QStringList expected = {"acFilesOpenWithStandardApp", "acFilesOpenInExplorer", "-", "acFilesRename", "-",
+                              "acFilesPrevTreeFolder", "acFilesNextTreeFolder", "-",
                               "acFilesSelectAll", "acFilesOrTracksInvertSelection", "acFilesOrTracksSelectNone", "-",
                               "subImagesRating", "psubLocationFavorites", "psubOpenImagePositionInBrowser", "-",
                               "subFilesFoldersFavorites", "msubFilesSort", "-", "-", "acFilesRefresh"};

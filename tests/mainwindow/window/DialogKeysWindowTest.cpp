@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -177,7 +178,14 @@ class DialogKeysWindowTest : public QObject {
       CheckKeys("favourite_new", added, [&added] { return added.edName; });
       TfrmLocationFavorites all(&FOwner, favorites, nullptr, QString(), kUnsetCoordinate, kUnsetCoordinate,
                                 kUnsetAltitude, *FSettings);
-      CheckKeys(withOne ? "favourites_all" : "favourites_none", all, [&all] { return all.edName; });
+      // With no favourite to edit no field takes keys: the list has them, and a typed blank presses
+      // no button.
+      CheckKeys(withOne ? "favourites_all" : "favourites_none", all,
+                [&all]() -> QWidget * { return all.tvItems; }, QString(), [&all](QDialog &opened) {
+                  test::TypeIntoWindow(opened, QStringLiteral("Rome 12"));
+                  QVERIFY(opened.isVisible());
+                  QVERIFY(all.edName->text().isEmpty());
+                });
       if (!harbour) continue;
       TfrmLocationFavorites one(&FOwner, favorites, harbour, harbour->Name, harbour->Latitude, harbour->Longitude,
                                 kUnsetAltitude, *FSettings);

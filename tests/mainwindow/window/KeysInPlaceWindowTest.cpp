@@ -90,8 +90,8 @@ class KeysInPlaceWindowTest : public QObject {
 
   void cleanupTestCase() { FWindow.reset(); }
 
-  // With no favourite, the favourites dialog opens with the keys in the name box: a name with blanks
-  // and digits stays there, and no key presses a button or rates the photo focused behind it.
+  // With no favourite, the favourites dialog opens with the keys in its empty list: a name with blanks
+  // and digits starts no edit there, and no key presses a button or rates the photo focused behind it.
   void whatIsTypedIntoTheFavouritesStaysThere() {
     QAbstractItemView *view = ListWithKeys();
     QTest::keyClick(view, Qt::Key_Home);
@@ -109,9 +109,9 @@ class KeysInPlaceWindowTest : public QObject {
       if (open) test::PressInWindow(dialog, Qt::Key_Escape);
     });
     FWindow->MapHost()->EditPanel().Command(QStringLiteral("acLocationFavorites"))->trigger();
-    QCOMPARE(focused, QStringLiteral("QLineEdit edName"));
+    QCOMPARE(focused, QStringLiteral("QTreeWidget tvItems"));
     QVERIFY(open);
-    QCOMPARE(name, typed);
+    QCOMPARE(name, QString());
     QCOMPARE(RatedFiles(), 0);
     QCOMPARE(List().Counts().FilesUnsaved, 0);
   }

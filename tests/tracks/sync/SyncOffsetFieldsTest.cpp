@@ -1,6 +1,7 @@
 #include "tracks/sync/SyncOffsetFields.h"
 
 #include "common/values/DateTimeValue.h"
+#include "geo/OlsonTZData.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -117,6 +118,35 @@ TEST(SyncOffsetFields, StoredZoneFallsBackToDublin) {
   EXPECT_EQ(SyncZoneIndex(ids, QString()), 1);
   EXPECT_EQ(SyncZoneIndex(ids, QStringLiteral("Mars/Olympus")), 1);
   EXPECT_EQ(SyncZoneIndex({QStringLiteral("Asia/Tokyo")}, QStringLiteral("Mars/Olympus")), -1);
+}
+
+// The zone list names a zone's standard offset first and tells its daylight saving at the photos'
+// dates after the name.
+TEST(SyncOffsetFields, ZoneListTextsTellDaylightSavingAfterTheName) {
+  const double hour = 1.0 / 24;
+  const struct {
+    const char *zone;
+    double offset, save;
+    int dates, dstDates;
+    const char *text;
+  } cases[] = {
+      {"Europe/Berlin", hour, hour, 3, 3, "(UTC+01:00) Europe / Berlin (plus DST+01:00 for all images)"},
+      {"Europe/Berlin", hour, hour, 3, 1, "(UTC+01:00) Europe / Berlin (plus DST+01:00 for some images)"},
+      {"Europe/London", 0, hour, 2, 1, "(UTC) Europe / London (plus DST+01:00 for some images)"},
+      {"America/St_Johns", -3.5 * hour, hour, 1, 1,
+       "(UTC-03:30) America / St. Johns (plus DST+01:00 for all images)"},
+      {"Asia/Tokyo", 9 * hour, 0, 2, 0, "(UTC+09:00) Asia / Tokyo"},
+      {"UTC", 0, 0, 1, 0, "(UTC) UTC"},
+  };
+  for (const auto &c : cases) {
+    TOlsonTZSimpleItem item;
+    item.Name = QString::fromLatin1(c.zone);
+    item.UtcOffset = c.offset;
+    item.DstSave = c.save;
+    item.DateCount = c.dates;
+    item.DstCount = c.dstDates;
+    EXPECT_EQ(SyncZoneListText(item), QString::fromLatin1(c.text)) << c.zone;
+  }
 }
 
 }  // namespace

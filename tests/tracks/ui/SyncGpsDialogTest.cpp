@@ -120,6 +120,27 @@ class SyncGpsDialogTest : public QObject {
     QCOMPARE(dialog.stTAWaypointTimeOffsetResult->text(), QStringLiteral("0:00:30 Hours"));
   }
 
+  // The zone list names each zone by its standard offset and tells its daylight saving at the photos'
+  // dates after the name.
+  void theZoneListTellsDaylightSavingForAllOrSomeImages() {
+    const struct {
+      bool oneInWinter;
+      const char *zone, *text;
+    } cases[] = {
+        {false, "Europe/Berlin", "(UTC+01:00) Europe / Berlin (plus DST+01:00 for all images)"},
+        {true, "Europe/Berlin", "(UTC+01:00) Europe / Berlin (plus DST+01:00 for some images)"},
+        {true, "Asia/Tokyo", "(UTC+09:00) Asia / Tokyo"},
+    };
+    for (const auto &c : cases) {
+      TSyncDialogFixture f;
+      if (c.oneInWinter) f.images[0]->SetValue(T::ExifTakenDate, Variant::FromDate(test::Utc(2010, 1, 10, 12)));
+      TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+      const int index = dialog.coTATZDSTTimeZone->findData(QString::fromLatin1(c.zone));
+      QVERIFY2(index >= 0, c.zone);
+      QCOMPARE(dialog.coTATZDSTTimeZone->itemText(index), QString::fromLatin1(c.text));
+    }
+  }
+
   // The zones the photos hold already are told in one sentence.
   void theImagesZonesAreToldInOneSentence() {
     const struct {

@@ -36,8 +36,8 @@ TFileListMenu::TFileListMenu(TPanelContext &context, QMenu *imagePositionMenu,
   if (imagePositionMenu) context.Commands().AddMenu(imagePositionMenu);
   QMenu *menu = NamedMenu(context, QStringLiteral("popupmnuFiles"), QString());
   for (const char *name :
-       {"acFilesOpenWithStandardApp", "acFilesOpenInExplorer", "-", "acFilesPrevTreeFolder", "acFilesNextTreeFolder",
-        "-", "acFilesSelectAll", "acFilesOrTracksInvertSelection", "acFilesOrTracksSelectNone", "-", "subImagesRating",
+       {"acFilesOpenWithStandardApp", "acFilesOpenInExplorer", "-", "acFilesRename", "-", "acFilesPrevTreeFolder",
+        "acFilesNextTreeFolder", "-", "acFilesSelectAll", "acFilesOrTracksInvertSelection", "acFilesOrTracksSelectNone", "-", "subImagesRating",
         "psubLocationFavorites", "psubOpenImagePositionInBrowser", "-", "subFilesFoldersFavorites", "msubFilesSort",
         "-", "psubExifToolCommands", "-", "acFilesRefresh"}) {
     const QString entry = QString::fromLatin1(name);

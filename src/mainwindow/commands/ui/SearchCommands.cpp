@@ -274,6 +274,7 @@ void TSearchCommands::RunSearchDialog(bool filterEdit, bool flatMode, const QByt
                     MapFavoriteName ? MapFavoriteName() : QString(), marker.Latitude, marker.Longitude,
                     settings.LengthUnit, &settings.SearchFileFormatGroups(), settings.SettingsFile());
   dialog.setObjectName(QStringLiteral("frmSearch"));
+  if (MenuImage) dialog.SetMenuImages(MenuImage);
   if (filterEdit) dialog.SetFilterMode();
   dialog.SetApplyToSubfolders(flatMode);
   const int result = dialog.exec();

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ class TSearchCommands : public QObject {
   // reference points of the coordinate conditions.
   std::function<TGeoCoordinate()> MapPosition;
   std::function<QString()> MapFavoriteName;
+  // Set by the window: its 16-pixel images by index, for the search dialog's menus.
+  std::function<QPixmap(int index)> MenuImage;
 
  private:
   // The commands, a separator, then the named searches' (or filters') entries.

@@ -344,9 +344,9 @@ void TfrmQuorvelMain::CreateHosts() {
   FRecords->OnRecordsReset = [this](const std::vector<TImageDataPtr> &records) { FImageData->AwaitRereads(records); };
   FMapHost = new TMapWindowHost(*FContext);
   FTracksHost->UseMap(FMapHost);
-  FTracksPanel->TreeModel().SharedImage = [images = FImageLists.get()](int index) {
-    return images->GetImages16(true)->Image(index);
-  };
+  const auto image16 = [images = FImageLists.get()](int index) { return images->GetImages16(true)->Image(index); };
+  FTracksPanel->TreeModel().SharedImage = image16;
+  FSearch->MenuImage = image16;
   FLocationCommands->ConnectMap(FMapHost, FTracksPanel);
   FMapTrackUpkeep = std::make_unique<TMapTrackUpkeep>(*FContext, *FTracksPanel, *FMapHost);
   FMapObjects = std::make_unique<TMapObjectsHost>(*FContext, *FMapHost);
@@ -356,7 +356,7 @@ void TfrmQuorvelMain::CreateHosts() {
   auto *fileListMenu =
       new TFileListMenu(*FContext, FMapHost->HasPanel() ? FMapHost->EditPanel().CreateImagePositionMenu(this) : nullptr,
                         [this](int favoriteId) { FMapHost->AssignFavoriteToSelected(favoriteId); });
-  fileListMenu->ToolbarImage = [images = FImageLists.get()](int index) { return images->GetImages16(true)->Image(index); };
+  fileListMenu->ToolbarImage = image16;
 }
 
 // What one topic asks of another or of the window.
