@@ -329,7 +329,9 @@ TEST_F(MapObjectTest, OnlyOrdinaryFilesOfTheFolderAreCopiedAlong) {
     }
     EXPECT_FALSE(content.contains(QLatin1String("/etc"))) << content.toStdString();
     for (const QString &kept : c.copied) EXPECT_TRUE(content.contains(">" + folder + kept + "<")) << kept.toStdString();
-    if (!folder.isEmpty()) EXPECT_EQ(DecodeObjectText(LoadFileToString(object.LocalFile())), content);
+    if (!folder.isEmpty()) {
+      EXPECT_EQ(DecodeObjectText(LoadFileToString(object.LocalFile())), content);
+    }
   }
 }
 
