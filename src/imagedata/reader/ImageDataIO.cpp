@@ -212,6 +212,18 @@ void TQelImageDataIO::ReadTiffData() {
     ReadLibraryExifValues();
     return;
   }
+  // An Exif block split over segments is read joined again, the file's own bytes afterwards.
+  const QByteArray joined = JoinedExifSegments(FFile, FList->App1Position, FList->App1Length);
+  const TByteCursor file = FFile;
+  struct Restore {
+    TByteCursor &cursor;
+    const TByteCursor &file;
+    ~Restore() {
+      if (cursor.Data() != file.Data()) cursor = file;
+    }
+  } restore{FFile, file};
+  if (!joined.isEmpty())
+    FFile = TByteCursor(reinterpret_cast<const uint8_t *>(joined.constData()), joined.size(), file.Intel());
   FFile.Seek(ifd0);
   ReadIfd(ifdIfd0);
   ComputeDerivedCropFactor(*FList);

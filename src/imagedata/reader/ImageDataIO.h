@@ -61,6 +61,9 @@ class TQelImageDataIO {
   static int GetIptcItemKind(int record, int dataset);
   // Scans the JPEG segments at the start of the bytes (an empty table for a damaged Exif header).
   static TJpegSegments ScanJpegSegments(TByteCursor cursor);
+  // The file's bytes up to the end of the Exif segment at app1, followed by the rest of its block from
+  // the Exif segments after it; empty when no segment follows it.
+  static QByteArray JoinedExifSegments(TByteCursor cursor, int64_t app1, int64_t app1Length);
   // Position and length of the XMP packet of a JPEG; false when it has none.
   static bool FindXmpSegment(TByteCursor cursor, int64_t &position, int64_t &length);
   // The extended XMP of a JPEG whose packet names it: the APP1 extension segments of that GUID joined in

@@ -50,6 +50,25 @@ QByteArray ExtendedXmpGuid(const QByteArray &packet) {
 
 }  // namespace
 
+QByteArray TQelImageDataIO::JoinedExifSegments(TByteCursor c, int64_t app1, int64_t app1Length) {
+  // ExifTool writes an Exif block too large for one segment on into the Exif segments that follow, the
+  // offsets counting in the whole block: the file's bytes up to the first segment's end, then the rest.
+  if (app1 <= 0 || app1Length <= 0) return {};
+  int64_t next = app1 + app1Length;
+  QByteArray joined;
+  while (c.Fits(next, 10)) {
+    c.Seek(next);
+    if (c.U16BE() != 0xFFE1) break;
+    const int64_t length = c.U16BE();
+    if (length < 8 || !c.LookingAt("Exif\0\0", 6) || !c.Fits(next + 10, length - 8)) break;
+    if (joined.isEmpty()) joined = QByteArray(reinterpret_cast<const char *>(c.Data()), app1 + app1Length);
+    c.Skip(6);
+    joined += c.Bytes(length - 8);
+    next += length + 2;
+  }
+  return joined;
+}
+
 TJpegSegments TQelImageDataIO::ScanJpegSegments(TByteCursor c) {
   TJpegSegments t;
   bool exif = false;
@@ -61,6 +80,8 @@ TJpegSegments TQelImageDataIO::ScanJpegSegments(TByteCursor c) {
     if (marker == 0xFFFE) n = 16;
     if (n == 1 && !c.LookingAt("Exif", 4)) n = 0;
     if (n == 1 && int64_t(length) + 2 <= 18) n = 0;
+    // A later Exif segment is the rest of a split block, not a TIFF header of its own.
+    if (n == 1 && exif) n = 0;
     // Only a resource block counts as APP13: a later APP13 of another kind must not hide the IPTC data.
     if (n == 13 && !c.LookingAt("Photoshop 3.0\0", 14)) n = 0;
     if (n == 13) {

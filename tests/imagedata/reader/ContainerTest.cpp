@@ -45,6 +45,14 @@ TEST(Containers, FindsTheExifSegmentOfAJpeg) {
        "Canon"},
       {"an APP1 of 16 bytes is not Exif", Jpeg({{0xFFE1, QByteArray("Exif\0\0MM\0\x2a\0\0\0\x08", 14)}}), "<none>"},
       {"a file that starts with its APP1", Jpeg({{0xFFE1, test::ExifApp1(tiff)}}).mid(2), "Canon"},
+      // ExifTool splits a block too large for one segment; the offsets count in the whole block.
+      {"a block split over two segments, the text in the second",
+       Jpeg({{0xFFE1, test::ExifApp1(tiff.left(40))}, {0xFFE1, test::ExifApp1(tiff.mid(40))}}), "Canon"},
+      {"a block split over three segments",
+       Jpeg({{0xFFE1, test::ExifApp1(tiff.left(38))},
+             {0xFFE1, test::ExifApp1(tiff.mid(38, 3))},
+             {0xFFE1, test::ExifApp1(tiff.mid(41))}}),
+       "Canon"},
   };
   for (const Case &c : cases) {
     const Read r = ReadBytes(c.file, {ikMake, ikOrientation});
