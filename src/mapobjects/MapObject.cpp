@@ -101,6 +101,11 @@ struct TKmlReference {
 
 const QString kOutsideFolder = QStringLiteral("outside the object's folder");
 
+// The path a relative href names. It is a URL: the page reads "%2e%2e" as "..", so it is judged decoded.
+QString ReferencePath(const QString &href) {
+  return QUrl::fromPercentEncoding(href.toUtf8()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 TKmlReference ClassifyReference(const QString &href, const QString &folder, const QString &root) {
   if (href.isEmpty()) return {TKmlReference::Missing, {}, {}};
   const QUrl url(href);
@@ -108,8 +113,7 @@ TKmlReference ClassifyReference(const QString &href, const QString &folder, cons
     if (IsWebAddress(url)) return {TKmlReference::Web, {}, {}};
     return {TKmlReference::Refused, {}, QStringLiteral("neither a web address nor a file of the object's folder")};
   }
-  QString path = href;
-  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QString path = ReferencePath(href);
   if (QDir::isAbsolutePath(path)) return {TKmlReference::Refused, {}, kOutsideFolder};
   const QString boundary = QDir::cleanPath(root.isEmpty() ? folder : root) + QLatin1Char('/');
   const QString clean = QDir::cleanPath(folder + QLatin1Char('/') + path);
@@ -294,7 +298,7 @@ QHash<QString, QString> TMapObject::CopyLocalReferences(const QString &folder, c
   QHash<QString, QString> copies;
   const QString base = QDir::cleanPath(folder) + QLatin1Char('/');
   for (const QString &href : std::as_const(FLocalReferences)) {
-    const QString clean = QDir::cleanPath(base + QString(href).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QString clean = QDir::cleanPath(base + ReferencePath(href));
     if (copies.contains(clean)) {
       copied.append(href);
       continue;

@@ -348,17 +348,21 @@ TEST_F(MapObjectTest, TheFilesLeftOutAreToldOnceAReadWithTheirReasons) {
   ASSERT_TRUE(test::WriteFile(Path("trip/trip.kml"),
                               "<kml><href>real.png</href><href>pic.png</href><href>../outside.png</href>"
                               "<href>big.png</href><href>gone.png</href><href>https://example.org/i.png</href>"
-                              "<href>line\nbreak.png</href></kml>"));
+                              "<href>line\nbreak.png</href><href>%2e%2e/outside.png</href>"
+                              "<href>re%61l.png</href></kml>"));
   TMapObject object(7, true, {}, Path("trip/trip.kml"), nullptr, {}, "Trip", -1);
   EXPECT_TRUE(object.TakeLeftOutText().isEmpty()) << "nothing read yet";
   const QString content = object.GetContent();
   const QString told = object.TakeLeftOutText();
   EXPECT_EQ(told, QStringLiteral("Not taken along with the map object \"Trip\": \"pic.png\" (a link, or reached "
                                  "through one), \"../outside.png\" (outside the object's folder), \"big.png\" "
-                                 "(larger than 64 MiB), \"gone.png\" (not there), \"line\\nbreak.png\" (not there)."));
+                                 "(larger than 64 MiB), \"gone.png\" (not there), \"line\\nbreak.png\" (not there), "
+                                 "\"%2e%2e/outside.png\" (outside the object's folder)."));
   EXPECT_EQ(object.LeftOutText(), told);
   EXPECT_TRUE(object.TakeLeftOutText().isEmpty()) << "told once";
   EXPECT_TRUE(content.contains(QLatin1String("<href>gone.png</href>"))) << content.toStdString();
+  EXPECT_FALSE(content.contains(QLatin1String("outside.png"))) << content.toStdString();
+  EXPECT_FALSE(content.contains(QLatin1String("re%61l.png"))) << "an encoded name of a copied file names its copy";
   object.GetContent();
   EXPECT_TRUE(object.TakeLeftOutText().isEmpty()) << "no new read";
   object.ResetContent();
