@@ -23,10 +23,14 @@ bool TReadLeftOut::Add(const QString &photo, const QStringList &leftOut) {
 }
 
 QString TReadLeftOut::Text() const {
-  return TranslateText(QStringLiteral(
-                           "The metadata of %1 photos were not read whole: a sidecar or an XMP packet was too large "
-                           "or no file of the photo's folder, or lists were longer than are read. What was left out "
-                           "is not shown, and a save leaves it in the files as it is."))
+  return TranslateCountedText(
+             QStringLiteral("The metadata of %1 photos were not read whole: a sidecar or an XMP packet was too large "
+                            "or no file of the photo's folder, or lists were longer than are read. What was left out "
+                            "is not shown, and a save leaves it in the files as it is."),
+             QStringLiteral("The metadata of %1 photo was not read whole: a sidecar or an XMP packet was too large "
+                            "or no file of the photo's folder, or lists were longer than are read. What was left out "
+                            "is not shown, and a save leaves it in the files as it is."),
+             int(FPending.size()))
       .arg(FPending.size());
 }
 

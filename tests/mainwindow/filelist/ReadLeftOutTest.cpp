@@ -25,9 +25,11 @@ TEST(ReadLeftOut, EachPhotoIsToldWithWhatWasLeftOutAndNothingTwice) {
   EXPECT_FALSE(leftOut.Add("/p/a.jpg", {"a.xmp is too large"}));
   EXPECT_FALSE(leftOut.Add("/p/b.jpg", {"b.xmp: a list cut"}));
   EXPECT_TRUE(leftOut.IsEmpty());
-  // The same sentence of another photo is that photo's news.
+  // The same sentence of another photo is that photo's news; one photo is told in the singular.
   EXPECT_TRUE(leftOut.Add("/q/a.jpg", {"a.xmp is too large"}));
   EXPECT_EQ(leftOut.Details(), QStringLiteral("/q/a.jpg\n  a.xmp is too large"));
+  EXPECT_TRUE(leftOut.Text().startsWith(QStringLiteral("The metadata of 1 photo was not read whole")))
+      << leftOut.Text().toStdString();
 }
 
 }  // namespace
