@@ -94,6 +94,7 @@ TTracksPanel::TTracksPanel(TSettings &settings, QWidget *parent)
   connect(tvTrackpoints->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateTrackpointStatus(); });
   FTreeModel->OnTrackLoadedByCheck = [this](TGpsTrack *track) { FocusTrackFileNode(track->FileName); };
+  FTreeModel->ReadWithProgress = [this](const std::function<void()> &read) { ReadTracksWithProgress(read); };
   ChooseTrackFiles = [this](const QString &folder, const QString &filter) {
     return QFileDialog::getOpenFileNames(this, tr("Open Track(s)"), folder, TrackFileDialogFilter(filter));
   };

@@ -169,6 +169,8 @@ class TTracksPanel : public QWidget {
   void BeginTrackProgress(int count, const QString &text);
   bool TrackProgressStep();
   void EndTrackProgress();
+  // A track read the user starts from the tree (a check, the point list) in that frame.
+  void ReadTracksWithProgress(const std::function<void()> &read);
   // Track files are being opened (the map side holds back its status updates meanwhile).
   bool IsOpeningFiles() const { return FOpeningFiles; }
   std::function<void(int count, const QString &text)> OnBeginProgress;

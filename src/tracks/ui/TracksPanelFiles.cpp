@@ -63,6 +63,12 @@ void TTracksPanel::EndTrackProgress() {
   UpdateTrackActions(false);
 }
 
+void TTracksPanel::ReadTracksWithProgress(const std::function<void()> &read) {
+  BeginTrackProgress(1, tr("Loading Tracks (press ESC to cancel)"));
+  read();
+  EndTrackProgress();
+}
+
 void TTracksPanel::OpenTrackFiles(const QStringList &files) {
   QList<QPair<QString, QString>> failures;  // file name, why it gave no track
   TGpsTrack *first = nullptr;
@@ -238,7 +244,7 @@ void TTracksPanel::GoToTrackPointSelection() {
     track = FTracks.GetTrack(0);
     FocusTrack(track);
   }
-  if (!track->PointsLoaded) track->EnsurePointsLoaded(true);
+  if (!track->PointsLoaded) ReadTracksWithProgress([track] { track->EnsurePointsLoaded(true); });
   if (!track->Shown) track->SetShown(true);
   if (ZoomToTracks) ZoomToTracks({track});
   FocusChanged();

@@ -153,7 +153,9 @@ bool TTracksTreeModel::setData(const QModelIndex &index, const QVariant &value, 
   }
   if (!node.Track->PointsLoaded) {
     // Checking a track that is not read yet shows it, which reads it.
-    node.Track->SetShown(true);
+    const auto show = [&node] { node.Track->SetShown(true); };
+    if (ReadWithProgress) ReadWithProgress(show);
+    else show();
     CheckStatesChanged(IndexOf(&node));
     if (OnTrackLoadedByCheck) OnTrackLoadedByCheck(node.Track);
     return true;

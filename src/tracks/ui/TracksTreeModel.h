@@ -65,6 +65,8 @@ class TTracksTreeModel : public QAbstractItemModel {
   quint32 DirectoryDefaultColor = 0xFF0000;
   // A track whose points were not read was checked, shown and so read; the window focuses its file.
   std::function<void(TGpsTrack *)> OnTrackLoadedByCheck;
+  // Runs the read a check starts; the window runs it under its progress, where Esc ends it.
+  std::function<void(const std::function<void()> &read)> ReadWithProgress;
   // An image of the program's shared 16x16 list: waypoints and, while some track stands alone at the
   // top, the file nodes show one. Set by the window; none without it.
   std::function<QPixmap(int index)> SharedImage;

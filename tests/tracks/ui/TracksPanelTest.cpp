@@ -227,6 +227,51 @@ class TracksPanelTest : public QObject {
     QCOMPARE(panel.Tracks().GetCount(), 0);
   }
 
+  // A track read later from the tree (its box checked, or the point list asked for) is read under the
+  // loading progress, and Esc ends the read as it does when files are opened.
+  void aTrackReadFromTheTreeShowsProgressAndStopsOnEsc() {
+    const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
+    QByteArray nmea;
+    for (int i = 0; i < 2000; ++i)
+      nmea += QStringLiteral("$GPRMC,%1%2%3,A,4807.038,N,01131.000,E,0.0,0.0,010510,,*")
+                  .arg(10 + i / 3600, 2, 10, QLatin1Char('0'))
+                  .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                  .arg(i % 60, 2, 10, QLatin1Char('0'))
+                  .toLatin1();
+    QByteArray lines;
+    for (const QByteArray &line : nmea.split('*')) {
+      if (line.isEmpty()) continue;
+      char sum = 0;
+      for (const char c : line.mid(1)) sum ^= c;
+      lines += line + '*' + QByteArray::number(static_cast<uchar>(sum), 16).toUpper().rightJustified(2, '0') + "\r\n";
+    }
+    const QString file = test::WrittenFile(home.Path("long walk.nmea"), lines);
+    enum TStart { byCheck, byPointList };
+    for (const TStart start : {byCheck, byPointList})
+      for (const bool cancel : {false, true}) {
+        TSettings settings(home.Folders(), MakeSettingsLists);
+        TTracksPanel panel(settings);
+        QStringList progress;
+        panel.OnBeginProgress = [&](int, const QString &text) { progress.append(text); };
+        if (cancel) panel.CancelRequested = [] { return true; };
+        TGpsTracks &tracks = panel.Tracks();
+        tracks.LoadFromFile(file, nullptr, false, false);
+        QCOMPARE(tracks.GetCount(), 1);
+        TGpsTrack *track = tracks.GetTrack(0);
+        QVERIFY(!track->PointsLoaded);
+        if (start == byCheck)
+          QVERIFY(panel.TreeModel().setData(panel.TreeModel().FindTrackNode(track), Qt::Checked, Qt::CheckStateRole));
+        else
+          panel.GoToTrackPointSelection();
+        QCOMPARE(progress, QStringList{QStringLiteral("Loading Tracks (press ESC to cancel)")});
+        QVERIFY(tracks.GetCount() >= 1);
+        // Esc stops at the first line; read whole, every point is there.
+        QCOMPARE(tracks.GetTrack(0)->GetCount(), cancel ? 0 : 2000);
+        // The window's cancel is lent only for the read.
+        QVERIFY(!tracks.IsCancelled());
+      }
+  }
+
   void theTreeKeepsItsWidthAndTheListsWidthIsKept() {
     const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
     TSettings settings(home.Folders(), MakeSettingsLists);
