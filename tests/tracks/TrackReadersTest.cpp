@@ -465,25 +465,27 @@ TEST_F(TrackReaders, OwnTrackFileWithNamesAndColours) {
   EXPECT_TRUE(list[1]->IsWaypointList);
 }
 
+// Two points of each line format, to stand before and after what a test puts between them.
+const struct TLineFormat {
+  const char *name;
+  QByteArray before, after;
+  void (TGpsTrack::*reader)(const QString &);
+} kLineFormats[] = {
+    {"a.nmea", "$GPRMC,100000,A,4806.000,N,01130.000,E,10.0,0.0,010510,,\r\n",
+     "$GPRMC,100001,A,4806.100,N,01130.100,E,10.0,0.0,010510,,\r\n", &TGpsTrack::LoadFromNmeaFile},
+    {"a.plt", "1\n2\n3\n4\n5\n6\n48.1,11.5,0,100,40299.5\n", "48.2,11.6,0,100,40299.6\n", &TGpsTrack::LoadFromPltFile},
+    {"a.log", "$PMGNTRK,4806.000,N,01130.000,W,00100,F,100000.5,A,,010510*3C\n",
+     "$PMGNTRK,4806.100,N,01130.100,W,00100,F,100001.5,A,,010510*3C\n", &TGpsTrack::LoadFromMagellanFile},
+    {"a.igc", "HFDTE010510\nB1000004806000N01130000EA0050000520\n", "B1000014806100N01130100EA0050000520\n",
+     &TGpsTrack::LoadFromIgcFile},
+    {"a.qvt", "48.1,11.5,40300.5\n", "48.2,11.6,40300.6\n", &TGpsTrack::LoadFromOwnTrackFile},
+};
+
 // Text tracks are read a line at a time: a line past the bound is passed over and said, the lines
 // around it are read, in every line format.
 TEST_F(TrackReaders, ALineLongerThanTheBoundIsPassedOverAndSaid) {
   const QByteArray longLine = QByteArray(1024 * 1024, 'A');
-  const struct Case {
-    const char *name;
-    QByteArray before, after;
-    void (TGpsTrack::*reader)(const QString &);
-  } cases[] = {
-      {"a.nmea", "$GPRMC,100000,A,4806.000,N,01130.000,E,10.0,0.0,010510,,\r\n",
-       "$GPRMC,100001,A,4806.100,N,01130.100,E,10.0,0.0,010510,,\r\n", &TGpsTrack::LoadFromNmeaFile},
-      {"a.plt", "1\n2\n3\n4\n5\n6\n48.1,11.5,0,100,40299.5\n", "48.2,11.6,0,100,40299.6\n", &TGpsTrack::LoadFromPltFile},
-      {"a.log", "$PMGNTRK,4806.000,N,01130.000,W,00100,F,100000.5,A,,010510*3C\n",
-       "$PMGNTRK,4806.100,N,01130.100,W,00100,F,100001.5,A,,010510*3C\n", &TGpsTrack::LoadFromMagellanFile},
-      {"a.igc", "HFDTE010510\nB1000004806000N01130000EA0050000520\n", "B1000014806100N01130100EA0050000520\n",
-       &TGpsTrack::LoadFromIgcFile},
-      {"a.qvt", "48.1,11.5,40300.5\n", "48.2,11.6,40300.6\n", &TGpsTrack::LoadFromOwnTrackFile},
-  };
-  for (const Case &c : cases) {
+  for (const TLineFormat &c : kLineFormats) {
     SCOPED_TRACE(c.name);
     const QList<TGpsTrack *> list = Read(c.name, c.before + longLine + "\n" + c.after, c.reader);
     ASSERT_EQ(list.size(), 1);
@@ -550,21 +552,7 @@ void WriteAroundTheBound(const QString &path, const QByteArray &before, const QB
 // A text track of terabytes (a sparse file costs nothing to make) is read up to a gigabyte, in every
 // line format; what lies beyond is left out and said.
 TEST_F(TrackReaders, ATextTrackIsReadUpToItsByteBound) {
-  const struct Case {
-    const char *name;
-    QByteArray before, after;
-    void (TGpsTrack::*reader)(const QString &);
-  } cases[] = {
-      {"a.nmea", "$GPRMC,100000,A,4806.000,N,01130.000,E,10.0,0.0,010510,,\r\n",
-       "$GPRMC,100001,A,4806.100,N,01130.100,E,10.0,0.0,010510,,\r\n", &TGpsTrack::LoadFromNmeaFile},
-      {"a.plt", "1\n2\n3\n4\n5\n6\n48.1,11.5,0,100,40299.5\n", "48.2,11.6,0,100,40299.6\n", &TGpsTrack::LoadFromPltFile},
-      {"a.log", "$PMGNTRK,4806.000,N,01130.000,W,00100,F,100000.5,A,,010510*3C\n",
-       "$PMGNTRK,4806.100,N,01130.100,W,00100,F,100001.5,A,,010510*3C\n", &TGpsTrack::LoadFromMagellanFile},
-      {"a.igc", "HFDTE010510\nB1000004806000N01130000EA0050000520\n", "B1000014806100N01130100EA0050000520\n",
-       &TGpsTrack::LoadFromIgcFile},
-      {"a.qvt", "48.1,11.5,40300.5\n", "48.2,11.6,40300.6\n", &TGpsTrack::LoadFromOwnTrackFile},
-  };
-  for (const Case &c : cases) {
+  for (const TLineFormat &c : kLineFormats) {
     SCOPED_TRACE(c.name);
     WriteAroundTheBound(Path(c.name), c.before, c.after);
     auto owned = std::make_unique<TGpsTrack>(&tracks, Path(c.name));
