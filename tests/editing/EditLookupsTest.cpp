@@ -16,7 +16,7 @@ using test::kSecond;
 // The zone is asked for the date the photo will have once saved: its taken date moved by the pending
 // shift, which may cross a daylight-saving change.
 TEST(EditLookups, TimeZoneIsAskedForTheShiftedTakenDate) {
-  const double taken = test::Days(2003, 12, 4, 6, 46, 52);  // Canon.jpg
+  const double taken = test::Days(2003, 12, 4, 6, 46, 52);
   struct Case {
     double shift;
     double asked;
@@ -26,7 +26,8 @@ TEST(EditLookups, TimeZoneIsAskedForTheShiftedTakenDate) {
       {120, taken + 120},
   };
   for (const Case &c : cases) {
-    auto record = test::ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+    auto record = TImageData::CreateEmpty(QStringLiteral("/p/a.jpg"));
+    record->SetValue(TImageDataItemType::ExifTakenDate, Variant::FromDate(taken));
     record->SetPosition(false, 0, 42.33, -83.05, 1000, 1000, 1000, false);
     record->SetTakenDateShift(c.shift);
     double asked = 0;
