@@ -55,14 +55,7 @@ class LauncherHandOver : public ::testing::Test {
     for (const char *name : {"photos/a.jpg", "photos/b.jpg", "other/c.jpg", "other/d.jpg"})
       ASSERT_TRUE(QFile::copy(quorvel::test::kPhoto, root.filePath(name)));
 
-    environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", root.filePath("run"));
-    environment.insert("HOME", root.filePath("home"));
-    environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
-    environment.insert("XDG_DATA_HOME", root.filePath("data"));
-    environment.insert("XDG_CACHE_HOME", root.filePath("cache"));
-    environment.insert("TMPDIR", root.filePath("tmp"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment = quorvel::test::PrivateDesktopEnvironment(root.path());
     environment.insert("QV_PROGRAM", kProgram);
     environment.insert("QV_ERRORS", root.filePath("errors.txt"));
     environment.insert("QV_ENDED", root.filePath("ended.txt"));

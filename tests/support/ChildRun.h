@@ -64,6 +64,22 @@ struct TChildRun {
   }
 };
 
+// The system's environment with the folders a desktop program keeps its state in (runtime, home,
+// settings, data, cache, temporary files) moved to the like-named folders under root, shown offscreen:
+// a started program meets nothing of the user's or of another test's.
+inline QProcessEnvironment PrivateDesktopEnvironment(const QString &root) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const auto folder = [&root](const char *name) { return root + QLatin1Char('/') + QLatin1String(name); };
+  environment.insert("XDG_RUNTIME_DIR", folder("run"));
+  environment.insert("HOME", folder("home"));
+  environment.insert("XDG_CONFIG_HOME", folder("config"));
+  environment.insert("XDG_DATA_HOME", folder("data"));
+  environment.insert("XDG_CACHE_HOME", folder("cache"));
+  environment.insert("TMPDIR", folder("tmp"));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  return environment;
+}
+
 inline QString ShownArgument(const QString &argument) {
   return argument.isEmpty() || argument.contains(u' ') ? u'\'' + argument + u'\'' : argument;
 }

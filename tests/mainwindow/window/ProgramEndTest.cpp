@@ -31,14 +31,7 @@ class ProgramEnd : public ::testing::Test {
       ASSERT_TRUE(QDir(root.path()).mkpath(folder));
     ASSERT_TRUE(QFile::setPermissions(root.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     for (const char *name : {"photos/a.jpg", "photos/b.jpg"}) ASSERT_TRUE(QFile::copy(test::kPhoto, root.filePath(name)));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", root.filePath("run"));
-    environment.insert("HOME", root.filePath("home"));
-    environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
-    environment.insert("XDG_DATA_HOME", root.filePath("data"));
-    environment.insert("XDG_CACHE_HOME", root.filePath("cache"));
-    environment.insert("TMPDIR", root.filePath("tmp"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment environment = test::PrivateDesktopEnvironment(root.path());
     program.setProcessEnvironment(environment);
     program.setStandardInputFile(QProcess::nullDevice());
   }
